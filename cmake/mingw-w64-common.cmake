@@ -1,0 +1,14 @@
+# Shared part of the MinGW-w64 toolchain files (posix threads); set DIVOZE_TARGET_TRIPLE first.
+set(CMAKE_SYSTEM_NAME Windows)
+
+set(CMAKE_C_COMPILER   ${DIVOZE_TARGET_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${DIVOZE_TARGET_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER  ${DIVOZE_TARGET_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${DIVOZE_TARGET_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# Test programs run under the project's Wine prefix for this architecture.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-exec.sh ${CMAKE_SYSTEM_PROCESSOR})

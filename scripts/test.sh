@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test under Wine.
+# The 32-bit build is always made; the tests run as 32-bit programs where this kernel
+# can execute 32-bit code, and otherwise as the 64-bit build of the same sources.
+# Extra arguments go to ctest (for example -R Json).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh" i686
+arch=$("$top/scripts/test-arch.sh")
+if [ "$arch" != i686 ]; then
+  echo "note: this kernel cannot run 32-bit programs; running the tests as the $arch build"
+  "$top/scripts/build.sh" "$arch"
+fi
+cd "$top/build/$arch"
+"$top/scripts/with-wine.sh" "$arch" ctest --output-on-failure --timeout 300 -j"$(nproc)" "$@"

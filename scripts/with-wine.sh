@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs a command with the project's Wine prefix for one architecture ready, one Xvfb
+# display and one persistent wineserver, so that many Windows programs start quickly
+# side by side. Usage: scripts/with-wine.sh i686|x86_64 COMMAND [ARGS...]
+set -euo pipefail
+source "$(dirname "$0")/wine-env.sh" "$1"
+shift
+
+display=
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" >/dev/null 2>&1 || true
+  wait "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+# The prefix is made once and kept. "Segoe UI", the interface font, is mapped to
+# Open Sans, since Wine ships none of Windows' fonts.
+stamp=$WINEPREFIX/.divoze-ready
+if [ ! -f "$stamp" ]; then
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
+  "$WINELOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Segoe UI" /t REG_SZ /d "Open Sans" /f >/dev/null 2>&1
+  wineserver -w
+  [ -f "$WINEPREFIX/system.reg" ] || { echo "could not make the Wine prefix $WINEPREFIX" >&2; exit 1; }
+  touch "$stamp"
+fi
+
+# Start the server and Wine's own background processes now, detached from our output:
+# started by a test instead, they would inherit its output pipe and keep CTest waiting.
+wineserver -p >/dev/null 2>&1 </dev/null || true
+"$WINELOADER" cmd /c exit >/dev/null 2>&1 </dev/null || true
+"$@"
