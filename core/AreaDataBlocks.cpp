@@ -293,12 +293,9 @@ void ParseAreaDataText(MapDocument& document, Sector& sector) {
         static_cast<std::int32_t>(std::min<std::int64_t>(next, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::string BuildObjectBlockText(const MapObject& object, int blockNumber) {
-    return BuildBlock(object, blockNumber);
-}
+std::string BuildObjectBlockText(const MapObject& object, int blockNumber) { return BuildBlock(object, blockNumber); }
 
-bool RebuildAreaDataText(const MapDocument& document, const Sector& sector, std::string& text,
-                         std::wstring& message) {
+bool RebuildAreaDataText(const MapDocument& document, const Sector& sector, std::string& text, std::wstring& message) {
     const std::int32_t sx = sector.sectorX;
     const std::int32_t sy = sector.sectorY;
     const std::string& loaded = sector.areaDataText;

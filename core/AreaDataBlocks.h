@@ -20,8 +20,7 @@ std::string BuildObjectBlockText(const MapObject& object, int blockNumber);
 
 // The complete new AreaData.txt of the sector, built from its text as loaded. Fails with
 // a message when a changed block cannot be cut out of that text; text is then unspecified.
-bool RebuildAreaDataText(const MapDocument& document, const Sector& sector, std::string& text,
-                         std::wstring& message);
+bool RebuildAreaDataText(const MapDocument& document, const Sector& sector, std::string& text, std::wstring& message);
 
 // The file a rebuilt AreaData.txt goes to: AreaData.txt when that is a regular file, else
 // areadata.txt when that is, else a new AreaData.txt.

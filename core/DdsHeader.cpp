@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "core/ByteView.h"
+#include "core/FileIo.h"
+
 namespace qor {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 128; // magic and the 124-byte header
+constexpr size_t kHeaderBytes = 128;  // magic and the 124-byte header
 
 constexpr size_t kMagicOffset = 0;
 constexpr size_t kSizeOffset = 4;
@@ -22,7 +25,7 @@ constexpr size_t kPixelFormatFlagsOffset = 80;
 constexpr size_t kFourCcOffset = 84;
 constexpr size_t kRgbBitCountOffset = 88;
 
-constexpr uint32_t kMagic = 0x20534444; // "DDS "
+constexpr uint32_t kMagic = 0x20534444;  // "DDS "
 constexpr uint32_t kHeaderSize = 124;
 constexpr uint32_t kPixelFormatSize = 32;
 
@@ -34,55 +37,24 @@ constexpr uint32_t kPixelFourCc = 0x4;
 // Alpha pixels, alpha, RGB, YUV, luminance: any of them means an uncompressed layout.
 constexpr uint32_t kPixelUncompressedMask = 0x20243;
 
-uint32_t ReadU32(const std::string& bytes, size_t offset)
-{
-    if (offset > bytes.size() || bytes.size() - offset < 4) return 0;
+uint32_t ReadU32(const std::string& bytes, size_t offset) {
     uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
-    }
+    ByteView(bytes).U32(offset, value);
     return value;
 }
 
-void WriteU32(std::string& bytes, size_t offset, uint32_t value)
-{
-    if (offset > bytes.size() || bytes.size() - offset < 4) return;
-    for (size_t i = 0; i < 4; ++i) {
-        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-}
-
-uint32_t BlockSizeOf(const std::string& fourCc)
-{
+uint32_t BlockSizeOf(const std::string& fourCc) {
     if (fourCc == "DXT1") return 8;
     if (fourCc == "DXT2" || fourCc == "DXT3" || fourCc == "DXT4" || fourCc == "DXT5") return 16;
     return 0;
 }
 
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle()
-    {
-        if (Valid()) CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE Get() const { return handle_; }
+}  // namespace
 
-private:
-    HANDLE handle_;
-};
-
-} // namespace
-
-DdsHeaderInfo InspectDdsHeader(const std::string& bytes)
-{
+DdsHeaderInfo InspectDdsHeader(const std::string& bytes) {
     DdsHeaderInfo info;
     if (bytes.size() < kHeaderBytes || ReadU32(bytes, kMagicOffset) != kMagic ||
-        ReadU32(bytes, kSizeOffset) != kHeaderSize ||
-        ReadU32(bytes, kPixelFormatSizeOffset) != kPixelFormatSize) {
+        ReadU32(bytes, kSizeOffset) != kHeaderSize || ReadU32(bytes, kPixelFormatSizeOffset) != kPixelFormatSize) {
         return info;
     }
 
@@ -111,8 +83,7 @@ DdsHeaderInfo InspectDdsHeader(const std::string& bytes)
         ok = !pitchFlag && info.storedPitchOrLinearSize == expected;
     } else {
         const uint32_t bitCount = ReadU32(bytes, kRgbBitCountOffset);
-        if ((pixelFlags & kPixelUncompressedMask) == 0 || bitCount < 8 || bitCount > 32 ||
-            bitCount % 8 != 0) {
+        if ((pixelFlags & kPixelUncompressedMask) == 0 || bitCount < 8 || bitCount > 32 || bitCount % 8 != 0) {
             return info;
         }
         info.formatText = std::to_string(bitCount) + " bit";
@@ -128,8 +99,7 @@ DdsHeaderInfo InspectDdsHeader(const std::string& bytes)
     return info;
 }
 
-bool RepairDdsHeader(std::string& bytes)
-{
+bool RepairDdsHeader(std::string& bytes) {
     const DdsHeaderInfo info = InspectDdsHeader(bytes);
     if (!info.supported || info.headerOk) return false;
 
@@ -140,32 +110,20 @@ bool RepairDdsHeader(std::string& bytes)
         flags |= kFlagLinearSize;
     }
     if (info.mipCount > 1) flags |= kFlagMipMapCount;
-    WriteU32(bytes, kFlagsOffset, flags);
-    WriteU32(bytes, kPitchOffset, info.expectedPitchOrLinearSize);
+    StoreLittleEndian<uint32_t>(bytes, kFlagsOffset, flags);
+    StoreLittleEndian<uint32_t>(bytes, kPitchOffset, info.expectedPitchOrLinearSize);
     return true;
 }
 
-DdsFileStatus CheckDdsFile(const std::wstring& path, bool checkOnly, DdsHeaderInfo* info)
-{
+DdsFileStatus CheckDdsFile(const std::wstring& path, bool checkOnly, DdsHeaderInfo* info) {
     if (info) *info = DdsHeaderInfo{};
 
-    const DWORD access = checkOnly ? GENERIC_READ : (GENERIC_READ | GENERIC_WRITE);
-    FileHandle file(CreateFileW(path.c_str(), access,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file = OpenExistingFile(path, !checkOnly);
     if (!file.Valid()) return DdsFileStatus::FileError;
 
     std::string bytes(kHeaderBytes, '\0');
     size_t total = 0;
-    while (total < kHeaderBytes) {
-        DWORD got = 0;
-        if (!ReadFile(file.Get(), &bytes[total], static_cast<DWORD>(kHeaderBytes - total), &got,
-                      nullptr)) {
-            return DdsFileStatus::FileError;
-        }
-        if (got == 0) break;
-        total += got;
-    }
+    if (!ReadUpTo(file.Get(), bytes.data(), kHeaderBytes, total)) return DdsFileStatus::FileError;
     bytes.resize(total);
 
     const DdsHeaderInfo found = InspectDdsHeader(bytes);
@@ -182,8 +140,7 @@ DdsFileStatus CheckDdsFile(const std::wstring& path, bool checkOnly, DdsHeaderIn
     size_t written = 0;
     while (written < bytes.size()) {
         DWORD put = 0;
-        if (!WriteFile(file.Get(), bytes.data() + written, static_cast<DWORD>(bytes.size() - written),
-                       &put, nullptr) ||
+        if (!WriteFile(file.Get(), bytes.data() + written, static_cast<DWORD>(bytes.size() - written), &put, nullptr) ||
             put == 0) {
             return DdsFileStatus::FileError;
         }
@@ -193,4 +150,4 @@ DdsFileStatus CheckDdsFile(const std::wstring& path, bool checkOnly, DdsHeaderIn
     return DdsFileStatus::HeaderRepaired;
 }
 
-} // namespace qor
+}  // namespace qor

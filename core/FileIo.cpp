@@ -6,35 +6,37 @@ namespace qor {
 
 namespace {
 
-class FileHandle {
-public:
-    explicit FileHandle(const std::wstring& path)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~FileHandle() {
-        if (Valid()) CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 bool ReadAll(HANDLE handle, char* dest, std::size_t count) {
-    while (count > 0) {
-        const DWORD chunk = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
-        DWORD got = 0;
-        if (!ReadFile(handle, dest, chunk, &got, nullptr) || got == 0) return false;
-        dest += got;
-        count -= got;
-    }
-    return true;
+    std::size_t got = 0;
+    return ReadUpTo(handle, dest, count, got) && got == count;
 }
 
 }  // namespace
+
+FileHandle::~FileHandle() {
+    if (Valid()) CloseHandle(handle_);
+}
+
+bool FileHandle::Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+
+FileHandle OpenExistingFile(const std::wstring& path, bool forWriting) {
+    const DWORD access = forWriting ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ;
+    return FileHandle(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool ReadUpTo(void* handle, char* dest, std::size_t count, std::size_t& got) {
+    got = 0;
+    while (got < count) {
+        const std::size_t left = count - got;
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD read = 0;
+        if (!ReadFile(handle, dest + got, chunk, &read, nullptr)) return false;
+        if (read == 0) break;
+        got += read;
+    }
+    return true;
+}
 
 bool IsRegularFile(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -57,7 +59,7 @@ bool QueryFileSize(const std::wstring& path, std::uint64_t& size) {
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     bytes.clear();
-    FileHandle file(path);
+    FileHandle file = OpenExistingFile(path, false);
     if (!file.Valid()) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return false;
@@ -72,7 +74,7 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
 }
 
 bool ReadFileRange(const std::wstring& path, std::uint64_t offset, void* dest, std::size_t count) {
-    FileHandle file(path);
+    FileHandle file = OpenExistingFile(path, false);
     if (!file.Valid()) return false;
     LARGE_INTEGER position{};
     position.QuadPart = static_cast<LONGLONG>(offset);

@@ -6,6 +6,25 @@
 
 namespace qor {
 
+// Owns a Win32 file handle (kept as void* so that this header needs no windows.h).
+class FileHandle {
+public:
+    explicit FileHandle(void* handle) : handle_(handle) {}
+    ~FileHandle();
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool Valid() const;
+    void* Get() const { return handle_; }
+
+private:
+    void* handle_;
+};
+
+// An existing file for reading (and writing), shared with other readers and writers.
+FileHandle OpenExistingFile(const std::wstring& path, bool forWriting);
+// Reads until `count` bytes or the end of the file; false on a read error.
+bool ReadUpTo(void* handle, char* dest, std::size_t count, std::size_t& got);
+
 // An existing file that is not a folder or a device.
 bool IsRegularFile(const std::wstring& path);
 bool IsDirectory(const std::wstring& path);

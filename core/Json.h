@@ -14,7 +14,7 @@ enum class JsonKind : int32_t {
     String = 3,
     Array = 4,
     Object = 5,
-    Raw = 6, // ready JSON text copied unchanged by the writer
+    Raw = 6,  // ready JSON text copied unchanged by the writer
 };
 
 // A JSON tree built by the programs and turned into text by one writer.
@@ -23,9 +23,9 @@ struct JsonValue {
     JsonKind kind = JsonKind::Null;
     bool boolValue = false;
     double numberValue = 0.0;
-    std::string text; // UTF-8; the string for String, the JSON text for Raw
+    std::string text;  // UTF-8; the string for String, the JSON text for Raw
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members; // insertion order, unique keys
+    std::vector<std::pair<std::string, JsonValue>> members;  // insertion order, unique keys
 
     static JsonValue FromBool(bool value);
     static JsonValue FromInt(int32_t value);
@@ -56,4 +56,4 @@ struct JsonValue {
 void AppendJsonString(std::string& out, const std::string& text);
 void AppendJsonNumber(std::string& out, double value);
 
-} // namespace qor
+}  // namespace qor

@@ -125,8 +125,8 @@ bool BuildTextureSetText(const std::vector<TextureSlot>& slots, std::string& tex
         if (!slot.texturePath.empty()) {
             const int length = static_cast<int>(slot.texturePath.size());
             BOOL lossy = FALSE;
-            const int needed = WideCharToMultiByte(CP_ACP, 0, slot.texturePath.data(), length, nullptr, 0, nullptr,
-                                                   &lossy);
+            const int needed =
+                WideCharToMultiByte(CP_ACP, 0, slot.texturePath.data(), length, nullptr, 0, nullptr, &lossy);
             if (needed > 0 && !lossy) {
                 path.resize(static_cast<std::size_t>(needed));
                 WideCharToMultiByte(CP_ACP, 0, slot.texturePath.data(), length, path.data(), needed, nullptr, &lossy);
@@ -308,8 +308,7 @@ bool WriteWaterFile(const Sector& sector, std::string& bytes) {
 std::string UpdateNumWaterText(std::string_view text, int levelCount) {
     const std::string value = std::to_string(levelCount);
     return ReplaceKeyedLines(
-        text, "numwater",
-        [&](std::string_view line) { return "NumWater " + value + std::string(LineEnding(line)); },
+        text, "numwater", [&](std::string_view line) { return "NumWater " + value + std::string(LineEnding(line)); },
         "\r\nNumWater " + value + "\r\n");
 }
 

@@ -12,21 +12,22 @@
 namespace qor {
 
 // File sizes and magic numbers of the sector grids.
-constexpr std::size_t kHeightFileSize = kHeightGridSide * kHeightGridSide * 2;         // 34,322
-constexpr std::size_t kTileFileSize = kTileGridSide * kTileGridSide;                   // 66,564
+constexpr std::size_t kHeightFileSize = kHeightGridSide * kHeightGridSide * 2;  // 34,322
+constexpr std::size_t kTileFileSize = kTileGridSide * kTileGridSide;            // 66,564
 constexpr std::size_t kAttributeHeaderSize = 6;
 constexpr std::size_t kAttributeFileSize = kAttributeHeaderSize + kAttributeGridSide * kAttributeGridSide;
 constexpr std::uint16_t kAttributeMagic = 2634;
 constexpr std::uint16_t kWaterMagic = 5426;
 constexpr std::size_t kWaterHeaderSize = 7;
 constexpr std::size_t kWaterBaseSize = kWaterHeaderSize + kWaterGridSide * kWaterGridSide;  // 16,391
-constexpr std::size_t kWaterMaxFileSize = kWaterBaseSize + 4 * 255;                          // 17,411
+constexpr std::size_t kWaterMaxFileSize = kWaterBaseSize + 4 * 255;                         // 17,411
 constexpr std::uint8_t kNoWaterIndex = 255;
 constexpr std::size_t kShadowRawSize = 131072;
 
 // Contents that a new map's sector files start with.
 inline constexpr std::string_view kNewAreaDataText = "AreaDataFile\r\n";
-inline constexpr std::string_view kNewAreaPropertyText = "ScriptType AreaProperty\r\n\r\nAreaName \"\"\r\n\r\nNumWater 0\r\n";
+inline constexpr std::string_view kNewAreaPropertyText =
+    "ScriptType AreaProperty\r\n\r\nAreaName \"\"\r\n\r\nNumWater 0\r\n";
 inline constexpr std::string_view kNewAreaAmbienceText = "AreaAmbienceDataFile\r\n\r\nSoundDataCount 0\r\n";
 
 // --- Setting.txt ---

@@ -57,8 +57,8 @@ Sector* MapDocument::SectorAt(int sx, int sy) {
 
 const Sector* MapDocument::SectorAt(int sx, int sy) const {
     if (sx < 0 || sy < 0 || sx >= settings.MapSize.x || sy >= settings.MapSize.y) return nullptr;
-    const std::size_t index = static_cast<std::size_t>(sx) * static_cast<std::size_t>(settings.MapSize.y) +
-                              static_cast<std::size_t>(sy);
+    const std::size_t index =
+        static_cast<std::size_t>(sx) * static_cast<std::size_t>(settings.MapSize.y) + static_cast<std::size_t>(sy);
     if (index >= sectorGrid.size()) return nullptr;
     return &sectorGrid[index];
 }
@@ -137,8 +137,8 @@ float MapDocument::HighestTerrainHeight() const {
 }
 
 int MapDocument::PresentSectorCount() const {
-    return static_cast<int>(std::count_if(sectorGrid.begin(), sectorGrid.end(),
-                                          [](const Sector& s) { return s.heightPresent; }));
+    return static_cast<int>(
+        std::count_if(sectorGrid.begin(), sectorGrid.end(), [](const Sector& s) { return s.heightPresent; }));
 }
 
 int MapDocument::TotalObjectCount() const {

@@ -10,13 +10,13 @@
 namespace qor {
 
 // Grid sizes of one sector (see Sector).
-constexpr int kSectorCells = 128;          // height cells per sector side
-constexpr int kHeightGridSide = 131;       // vertices -1..129
-constexpr int kTileGridSide = 258;         // tiles 0..257, two per cell, border ring
-constexpr int kAttributeGridSide = 256;    // two per cell, no border
-constexpr int kWaterGridSide = 128;        // one per cell
-constexpr int kMaxMapSectors = 64;         // per axis, for a map that loads
-constexpr int kMaxTextureSlots = 255;      // tile value 0 means no texture
+constexpr int kSectorCells = 128;        // height cells per sector side
+constexpr int kHeightGridSide = 131;     // vertices -1..129
+constexpr int kTileGridSide = 258;       // tiles 0..257, two per cell, border ring
+constexpr int kAttributeGridSide = 256;  // two per cell, no border
+constexpr int kWaterGridSide = 128;      // one per cell
+constexpr int kMaxMapSectors = 64;       // per axis, for a map that loads
+constexpr int kMaxTextureSlots = 255;    // tile value 0 means no texture
 
 constexpr std::uint8_t kAttributeBlock = 1;
 constexpr std::uint8_t kAttributeWater = 2;
@@ -29,12 +29,12 @@ struct IntPair {
 
 // Values of Setting.txt.
 struct MapSettings {
-    std::int32_t CellScale = 200;     // world units per height cell
-    float HeightScale = 0.5f;         // world height per raw height unit
+    std::int32_t CellScale = 200;  // world units per height cell
+    float HeightScale = 0.5f;      // world height per raw height unit
     std::int32_t ViewRadius = 128;
-    IntPair MapSize;                  // sectors along x and y
+    IntPair MapSize;  // sectors along x and y
     IntPair BasePosition;
-    std::string TextureSet;           // as written, ANSI code page
+    std::string TextureSet;  // as written, ANSI code page
     std::string Environment;
 };
 
@@ -48,7 +48,7 @@ struct Sector {
     std::int32_t sectorY = 0;
     std::wstring sectorFolder;
     std::wstring heightRawPath;
-    HeightGrid heightGrid{};          // local vertex (lx, ly) at (ly + 1) * 131 + (lx + 1)
+    HeightGrid heightGrid{};  // local vertex (lx, ly) at (ly + 1) * 131 + (lx + 1)
     TileGrid tileGrid{};
     AttributeGrid attributeGrid{};
     bool attributesPresent = false;
@@ -60,13 +60,13 @@ struct Sector {
     bool heightsChanged = false;
     bool tilesChanged = false;
     bool objectsChanged = false;
-    WaterGrid waterLevels;            // -1 = no water
+    WaterGrid waterLevels;  // -1 = no water
     bool waterFileUsable = true;
     bool waterChanged = false;
     bool shadowChanged = false;
     std::string shadowDdsBytes;
     std::string shadowRawBytes;
-    std::string areaDataText;         // AreaData.txt exactly as loaded
+    std::string areaDataText;  // AreaData.txt exactly as loaded
     std::int32_t nextBlockNumber = 0;
     bool meshRebuildNeeded = false;
     std::int32_t objectCount = 0;
@@ -81,8 +81,8 @@ struct Sector {
 struct MapObject {
     std::uint32_t propertyId = 0;
     float worldX = 0.0f;
-    float worldHeight = 0.0f;         // includes heightBias
-    float worldY = 0.0f;              // positive; the file stores -y
+    float worldHeight = 0.0f;  // includes heightBias
+    float worldY = 0.0f;       // positive; the file stores -y
     float tiltX = 0.0f;
     float tiltY = 0.0f;
     float heading = 0.0f;
@@ -95,7 +95,7 @@ struct MapObject {
     std::int32_t blockSectorX = -1;
     std::int32_t blockSectorY = -1;
     std::int32_t blockOffset = 0;
-    std::int32_t blockLength = 0;     // 0 when the block had no closing line
+    std::int32_t blockLength = 0;  // 0 when the block had no closing line
     std::string blockText;
 };
 
@@ -117,9 +117,9 @@ public:
     std::wstring folderPath;
     std::wstring mapName;
     MapSettings settings;
-    std::vector<Sector> sectorGrid;           // x-major: (sx, sy) at sx * MapSize.y + sy
+    std::vector<Sector> sectorGrid;  // x-major: (sx, sy) at sx * MapSize.y + sy
     std::vector<MapIssue> loadIssues;
-    std::vector<MapObject> placedObjects;     // only appended to; deleted objects stay flagged
+    std::vector<MapObject> placedObjects;  // only appended to; deleted objects stay flagged
     std::vector<TextureSlot> textureSlots;
     bool textureSlotsChanged = false;
     std::string environmentText;

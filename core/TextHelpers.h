@@ -17,8 +17,8 @@ std::wstring AnsiToWideWithFallback(std::string_view text);
 // One line of a text split at LF: its bytes include the LF (the last line may have none).
 struct TextLine {
     std::size_t start = 0;
-    std::size_t end = 0;   // one past the LF
-    std::string_view text; // start..end
+    std::size_t end = 0;    // one past the LF
+    std::string_view text;  // start..end
 };
 std::vector<TextLine> SplitLinesKeepingEnds(std::string_view text);
 

@@ -1,13 +1,13 @@
-#include "core/Json.h"
-
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "core/Json.h"
 
 namespace qor {
 namespace {
@@ -15,30 +15,26 @@ namespace {
 JsonValue Num(double value) { return JsonValue::FromNumber(value); }
 JsonValue Str(std::string value) { return JsonValue::FromText(std::move(value)); }
 
-JsonValue Raw(std::string text)
-{
+JsonValue Raw(std::string text) {
     JsonValue v;
     v.kind = JsonKind::Raw;
     v.text = std::move(text);
     return v;
 }
 
-JsonValue Arr(std::initializer_list<JsonValue> items)
-{
+JsonValue Arr(std::initializer_list<JsonValue> items) {
     JsonValue v = JsonValue::MakeArray();
     for (const JsonValue& item : items) v.Push(item);
     return v;
 }
 
-JsonValue Obj(std::initializer_list<std::pair<const char*, JsonValue>> members)
-{
+JsonValue Obj(std::initializer_list<std::pair<const char*, JsonValue>> members) {
     JsonValue v = JsonValue::MakeObject();
     for (const auto& member : members) v.Set(member.first, member.second);
     return v;
 }
 
-JsonValue Numbers(int count)
-{
+JsonValue Numbers(int count) {
     JsonValue v = JsonValue::MakeArray();
     for (int i = 1; i <= count; ++i) v.Push(Num(i));
     return v;
@@ -46,15 +42,13 @@ JsonValue Numbers(int count)
 
 std::string Pad(size_t length) { return std::string(length, 'x'); }
 
-std::string NumberText(double value)
-{
+std::string NumberText(double value) {
     std::string out;
     AppendJsonNumber(out, value);
     return out;
 }
 
-TEST(JsonNumber, WritesIntegersExactlyAndOtherwiseAtMostThreeDecimals)
-{
+TEST(JsonNumber, WritesIntegersExactlyAndOtherwiseAtMostThreeDecimals) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         double value;
@@ -86,16 +80,14 @@ TEST(JsonNumber, WritesIntegersExactlyAndOtherwiseAtMostThreeDecimals)
     }
 }
 
-TEST(JsonNumber, LargestDoubleIsWrittenInFullWithoutDecimalPoint)
-{
+TEST(JsonNumber, LargestDoubleIsWrittenInFullWithoutDecimalPoint) {
     const std::string text = NumberText(std::numeric_limits<double>::max());
     EXPECT_EQ(text.size(), 309u);
     EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos);
     EXPECT_EQ(text.substr(0, 6), "179769");
 }
 
-TEST(JsonNumber, DecimalCommaLocaleStillWritesPoint)
-{
+TEST(JsonNumber, DecimalCommaLocaleStillWritesPoint) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "German_Germany.1252") && !std::setlocale(LC_NUMERIC, "de-DE")) {
@@ -106,8 +98,7 @@ TEST(JsonNumber, DecimalCommaLocaleStillWritesPoint)
     EXPECT_EQ(text, "2.5");
 }
 
-TEST(JsonString, EscapesControlBytesQuoteAndBackslashOnly)
-{
+TEST(JsonString, EscapesControlBytesQuoteAndBackslashOnly) {
     const struct {
         std::string bytes;
         std::string literal;
@@ -118,7 +109,7 @@ TEST(JsonString, EscapesControlBytesQuoteAndBackslashOnly)
         {std::string("\0", 1), "\"\\u0000\""},
         {"/\x7f", "\"/\x7f\""},
         {"\xC3\xA4\xE2\x82\xAC", "\"\xC3\xA4\xE2\x82\xAC\""},
-        {"\xFF", "\"\xFF\""}, // not valid UTF-8, still passed through byte for byte
+        {"\xFF", "\"\xFF\""},  // not valid UTF-8, still passed through byte for byte
         {"", "\"\""},
     };
     for (const auto& c : cases) {
@@ -128,8 +119,7 @@ TEST(JsonString, EscapesControlBytesQuoteAndBackslashOnly)
     }
 }
 
-TEST(JsonValue, ConstructorsSetKindAndValue)
-{
+TEST(JsonValue, ConstructorsSetKindAndValue) {
     EXPECT_EQ(JsonValue().ToText(false), "null");
     EXPECT_EQ(JsonValue::FromBool(true).ToText(false), "true");
     EXPECT_EQ(JsonValue::FromBool(false).ToText(false), "false");
@@ -142,13 +132,15 @@ TEST(JsonValue, ConstructorsSetKindAndValue)
     EXPECT_EQ(JsonValue::FromCString("\xC3\xA4").text, "\xC3\xA4");
 }
 
-TEST(JsonValue, FromWideConvertsToUtf8AndRejectsBrokenText)
-{
+TEST(JsonValue, FromWideConvertsToUtf8AndRejectsBrokenText) {
     EXPECT_EQ(JsonValue::FromWide(L"Gr\u00F6\u00DFe \u20AC").text,
-              "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC");
+              "Gr\xC3\xB6\xC3\x9F"
+              "e \xE2\x82\xAC");
     EXPECT_EQ(JsonValue::FromWide(L"\U0001F600").text, "\xF0\x9F\x98\x80");
 
-    const JsonValue loneSurrogate = JsonValue::FromWide(std::wstring(L"a\xD800" L"b"));
+    const JsonValue loneSurrogate =
+        JsonValue::FromWide(std::wstring(L"a\xD800"
+                                         L"b"));
     EXPECT_EQ(loneSurrogate.kind, JsonKind::String);
     EXPECT_EQ(loneSurrogate.text, "");
 
@@ -157,8 +149,7 @@ TEST(JsonValue, FromWideConvertsToUtf8AndRejectsBrokenText)
     EXPECT_EQ(empty.text, "");
 }
 
-TEST(JsonValue, SetReplacesInPlaceAppendsNewKeysAndMakesObjects)
-{
+TEST(JsonValue, SetReplacesInPlaceAppendsNewKeysAndMakesObjects) {
     JsonValue v;
     v.Set("a", Num(1));
     EXPECT_EQ(v.kind, JsonKind::Object);
@@ -166,7 +157,7 @@ TEST(JsonValue, SetReplacesInPlaceAppendsNewKeysAndMakesObjects)
     v.Set("c", Num(3));
     JsonValue& replaced = v.Set("b", Str("two"));
     EXPECT_EQ(&replaced, &v.members[1].second);
-    v.Set("B", Num(4)); // keys compare byte-wise, so this is a new member
+    v.Set("B", Num(4));  // keys compare byte-wise, so this is a new member
     EXPECT_EQ(v.ToText(false), "{\"a\":1,\"b\":\"two\",\"c\":3,\"B\":4}");
 
     JsonValue object = JsonValue::MakeObject();
@@ -174,8 +165,7 @@ TEST(JsonValue, SetReplacesInPlaceAppendsNewKeysAndMakesObjects)
     EXPECT_EQ(object.ToText(false), "{\"x\":{\"inner\":true}}");
 }
 
-TEST(JsonValue, RawValueIsCopiedUnchangedAndEmptyRawIsNull)
-{
+TEST(JsonValue, RawValueIsCopiedUnchangedAndEmptyRawIsNull) {
     EXPECT_EQ(Raw("").ToText(true), "null");
     EXPECT_EQ(Arr({Raw(""), Raw("{\"a\": [1, 2]}")}).ToText(false), "[null,{\"a\": [1, 2]}]");
     JsonValue answer = Obj({{"ok", JsonValue::FromBool(true)}});
@@ -186,23 +176,18 @@ TEST(JsonValue, RawValueIsCopiedUnchangedAndEmptyRawIsNull)
 struct LayoutCase {
     const char* name;
     JsonValue value;
-    size_t compactSize; // 0: not checked
+    size_t compactSize;  // 0: not checked
     std::string pretty;
 };
 
-TEST(JsonPretty, KeepsShortContainersOnOneLine)
-{
+TEST(JsonPretty, KeepsShortContainersOnOneLine) {
     const std::vector<LayoutCase> cases = {
-        {"scalar object", Obj({{"ok", JsonValue::FromBool(true)}, {"n", Num(3)}}), 0,
-         "{\"ok\":true,\"n\":3}"},
+        {"scalar object", Obj({{"ok", JsonValue::FromBool(true)}, {"n", Num(3)}}), 0, "{\"ok\":true,\"n\":3}"},
         {"empty containers", Obj({{"e", JsonValue::MakeObject()}, {"f", JsonValue::MakeArray()}}), 0,
          "{\"e\":{},\"f\":[]}"},
-        {"flat object at 240 bytes", Obj({{"s", Str(Pad(232))}}), 240,
-         "{\"s\":\"" + Pad(232) + "\"}"},
-        {"flat object at 241 bytes", Obj({{"s", Str(Pad(233))}}), 241,
-         "{\n  \"s\": \"" + Pad(233) + "\"\n}"},
-        {"flat object with 8-item array at 240 bytes",
-         Obj({{"a", Numbers(8)}, {"s", Str(Pad(210))}}), 240,
+        {"flat object at 240 bytes", Obj({{"s", Str(Pad(232))}}), 240, "{\"s\":\"" + Pad(232) + "\"}"},
+        {"flat object at 241 bytes", Obj({{"s", Str(Pad(233))}}), 241, "{\n  \"s\": \"" + Pad(233) + "\"\n}"},
+        {"flat object with 8-item array at 240 bytes", Obj({{"a", Numbers(8)}, {"s", Str(Pad(210))}}), 240,
          "{\"a\":[1,2,3,4,5,6,7,8],\"s\":\"" + Pad(210) + "\"}"},
         {"object with 9-item array at 110 bytes", Obj({{"a", Numbers(9)}, {"s", Str(Pad(78))}}), 110,
          "{\"a\":[1,2,3,4,5,6,7,8,9],\"s\":\"" + Pad(78) + "\"}"},
@@ -210,12 +195,10 @@ TEST(JsonPretty, KeepsShortContainersOnOneLine)
          "{\n  \"a\": [1,2,3,4,5,6,7,8,9],\n  \"s\": \"" + Pad(79) + "\"\n}"},
         {"object with raw member at 111 bytes", Obj({{"r", Raw("1")}, {"s", Str(Pad(97))}}), 111,
          "{\n  \"r\": 1,\n  \"s\": \"" + Pad(97) + "\"\n}"},
-        {"array of objects at 110 bytes", Arr({Obj({{"s", Str(Pad(100))}})}), 110,
-         "[{\"s\":\"" + Pad(100) + "\"}]"},
+        {"array of objects at 110 bytes", Arr({Obj({{"s", Str(Pad(100))}})}), 110, "[{\"s\":\"" + Pad(100) + "\"}]"},
         {"array of objects at 111 bytes", Arr({Obj({{"s", Str(Pad(101))}})}), 111,
          "[\n  {\"s\":\"" + Pad(101) + "\"}\n]"},
-        {"array of raw values at 111 bytes", Arr({Raw("\"" + Pad(107) + "\"")}), 111,
-         "[\n  \"" + Pad(107) + "\"\n]"},
+        {"array of raw values at 111 bytes", Arr({Raw("\"" + Pad(107) + "\"")}), 111, "[\n  \"" + Pad(107) + "\"\n]"},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,29 +209,32 @@ TEST(JsonPretty, KeepsShortContainersOnOneLine)
     }
 }
 
-TEST(JsonPretty, ScalarArrayStaysOnOneLineWhateverItsLength)
-{
+TEST(JsonPretty, ScalarArrayStaysOnOneLineWhateverItsLength) {
     const JsonValue numbers = Numbers(1000);
     EXPECT_TRUE(numbers.FitsOnOneLine());
     EXPECT_EQ(numbers.ToText(true), numbers.ToText(false));
     EXPECT_GT(numbers.ToText(false).size(), 3000u);
 }
 
-TEST(JsonPretty, NestedContainersIndentTwoBlanksPerLevel)
-{
+TEST(JsonPretty, NestedContainersIndentTwoBlanksPerLevel) {
     const JsonValue value = Obj({
         {"title", Str(Pad(60))},
         {"inner", Obj({{"a", Num(1)}, {"b", Arr({Num(1), Num(2)})}})},
         {"groups", Arr({Obj({{"id", Num(1)}, {"pad", Str(Pad(100))}}), Obj({{"id", Num(2)}})})},
     });
-    const std::string expected = "{\n"
-                                 "  \"title\": \"" + Pad(60) + "\",\n"
-                                 "  \"inner\": {\"a\":1,\"b\":[1,2]},\n"
-                                 "  \"groups\": [\n"
-                                 "    {\"id\":1,\"pad\":\"" + Pad(100) + "\"},\n"
-                                 "    {\"id\":2}\n"
-                                 "  ]\n"
-                                 "}";
+    const std::string expected =
+        "{\n"
+        "  \"title\": \"" +
+        Pad(60) +
+        "\",\n"
+        "  \"inner\": {\"a\":1,\"b\":[1,2]},\n"
+        "  \"groups\": [\n"
+        "    {\"id\":1,\"pad\":\"" +
+        Pad(100) +
+        "\"},\n"
+        "    {\"id\":2}\n"
+        "  ]\n"
+        "}";
     EXPECT_EQ(value.ToText(true), expected);
     EXPECT_EQ(value.ToText(false).find_first_of(" \n"), std::string::npos);
 
@@ -258,5 +244,5 @@ TEST(JsonPretty, NestedContainersIndentTwoBlanksPerLevel)
     EXPECT_EQ(out, "[\n      {\"s\":\"" + Pad(101) + "\"}\n    ]");
 }
 
-} // namespace
-} // namespace qor
+}  // namespace
+}  // namespace qor

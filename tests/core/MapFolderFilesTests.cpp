@@ -1,5 +1,3 @@
-#include "core/MapFolderFiles.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "core/ByteView.h"
+#include "core/MapFolderFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -44,7 +43,8 @@ TEST(MapSettingsFile, ParsesKeysValuesAndDefaults) {
         {"MapSize 2 2\nHeightScale 0.25", true, 2, 2, 200, 0.25f, 128, ""},
         {"MapSize 2 2\nViewRadius abc", true, 2, 2, 200, 0.5f, 0, ""},
         {"MapSize 2 2\nViewRadius   ", true, 2, 2, 200, 0.5f, 128, ""},
-        {"MapSize 2 2\nTextureSet   textureset\\my set.txt  \r\n", true, 2, 2, 200, 0.5f, 128, "textureset\\my set.txt"},
+        {"MapSize 2 2\nTextureSet   textureset\\my set.txt  \r\n", true, 2, 2, 200, 0.5f, 128,
+         "textureset\\my set.txt"},
         {"MapSize 9 9\nUnknown 1\nmapsize 3 2\n", true, 3, 2, 200, 0.5f, 128, ""},
         {"\x01\xff garbage\0\n\n\n", false, 0, 0, 200, 0.5f, 128, ""},
     };
@@ -141,7 +141,7 @@ TEST(SectorGridFiles, RoundTripByteForByte) {
     EXPECT_EQ(TileFileBytes(sector.tileGrid), tile);
     EXPECT_EQ(AttributeFileBytes(sector.attributeGrid), attr);
     EXPECT_EQ(sector.heightGrid[1], static_cast<std::uint16_t>(static_cast<unsigned char>(height[2]) |
-                                                              static_cast<unsigned char>(height[3]) << 8));
+                                                               static_cast<unsigned char>(height[3]) << 8));
 }
 
 TEST(SectorGridFiles, DamagedFilesAreNotRead) {
@@ -155,8 +155,8 @@ TEST(SectorGridFiles, DamagedFilesAreNotRead) {
         {L"height.raw", std::string(kHeightFileSize - 1, '\x11')},
         {L"height.raw", std::string()},
         {L"tile.raw", std::string(kTileFileSize + 2, '\x11')},
-        {L"attr.atr", std::string("\x4a\x0a\x00\x01\x80\x00", 6) + attrBody},  // 256 x 128
-        {L"attr.atr", std::string("\x4b\x0a\x00\x01\x00\x01", 6) + attrBody},  // wrong magic
+        {L"attr.atr", std::string("\x4a\x0a\x00\x01\x80\x00", 6) + attrBody},            // 256 x 128
+        {L"attr.atr", std::string("\x4b\x0a\x00\x01\x00\x01", 6) + attrBody},            // wrong magic
         {L"attr.atr", std::string("\x4a\x0a\x00\x01\x00\x01", 6) + attrBody.substr(1)},  // cut short
         {L"attr.atr", std::string("\x4a\x0a\x00", 3)},
     };
@@ -166,7 +166,7 @@ TEST(SectorGridFiles, DamagedFilesAreNotRead) {
         Sector sector;
         const bool read = std::wstring(c.name) == L"height.raw" ? ReadHeightFile(path, sector)
                           : std::wstring(c.name) == L"tile.raw" ? ReadTileFile(path, sector)
-                                                                 : ReadAttributeFile(path, sector);
+                                                                : ReadAttributeFile(path, sector);
         EXPECT_FALSE(read) << c.bytes.size();
         EXPECT_EQ(sector.heightGrid, Sector::HeightGrid{});
         EXPECT_EQ(sector.tileGrid, Sector::TileGrid{});
@@ -221,9 +221,9 @@ TEST(WaterFile, DecodesLevelsAndRefusesFaults) {
     std::string badMagic = WaterBytes(0, 255, 0);
     badMagic[0] = 0;
     const std::string refused[] = {
-        WaterBytes(0, 0, 0),           // index 0 with no levels
+        WaterBytes(0, 0, 0),  // index 0 with no levels
         WaterBytes(0, 255, 0).substr(0, 16390),
-        WaterBytes(1, 255, 3),         // neither 2 nor 4 bytes per level
+        WaterBytes(1, 255, 3),  // neither 2 nor 4 bytes per level
         WaterBytes(0, 255, 0, 64, 64),
         WaterBytes(0, 255, 0, 128, 64),
         negative,

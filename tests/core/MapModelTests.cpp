@@ -1,10 +1,9 @@
-#include "core/MapModel.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "core/MapModel.h"
 #include "tests/support/MapFixtures.h"
 
 namespace qor {

@@ -10,6 +10,7 @@ namespace qor::test {
 
 // A map of sizeX x sizeY sectors under `folder`, every sector's heights set to `height`
 // and present, as a load of such a folder would leave it (flags clear).
-MapDocument MakeFlatDocument(int sizeX, int sizeY, std::uint16_t height = 0, const std::wstring& folder = L"C:\\maps\\t");
+MapDocument MakeFlatDocument(int sizeX, int sizeY, std::uint16_t height = 0,
+                             const std::wstring& folder = L"C:\\maps\\t");
 
 }  // namespace qor::test
