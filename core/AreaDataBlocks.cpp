@@ -1,7 +1,5 @@
 #include "core/AreaDataBlocks.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FileIo.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -172,18 +171,6 @@ std::string BuildBlock(const MapObject& object, std::int64_t number) {
 }
 
 bool EndsWithLf(const std::string& text) { return !text.empty() && text.back() == '\n'; }
-
-bool IsRegularFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::wstring JoinPath(const std::wstring& folder, const wchar_t* name) {
-    if (folder.empty()) return name;
-    const wchar_t last = folder.back();
-    if (last == L'\\' || last == L'/') return folder + name;
-    return folder + L"\\" + name;
-}
 
 }  // namespace
 

@@ -25,6 +25,9 @@ FileHandle OpenExistingFile(const std::wstring& path, bool forWriting);
 // Reads until `count` bytes or the end of the file; false on a read error.
 bool ReadUpTo(void* handle, char* dest, std::size_t count, std::size_t& got);
 
+// folder + "\\" + name, without doubling a separator the folder already ends with.
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+
 // An existing file that is not a folder or a device.
 bool IsRegularFile(const std::wstring& path);
 bool IsDirectory(const std::wstring& path);
