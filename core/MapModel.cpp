@@ -6,6 +6,16 @@
 
 namespace qor {
 
+namespace {
+
+// Sectors x CellScale x 128 as the 32-bit integer the map's extent is defined as; computed
+// wide so that a nonsense CellScale from a file wraps instead of overflowing.
+int MapExtent(int sectors, int cellScale) {
+    return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::int64_t>(sectors) * cellScale * kSectorCells));
+}
+
+}  // namespace
+
 MapDocument::MapDocument(MapDocument&& other) noexcept
     : folderPath(std::move(other.folderPath)),
       mapName(std::move(other.mapName)),
@@ -63,17 +73,13 @@ const Sector* MapDocument::SectorAt(int sx, int sy) const {
     return &sectorGrid[index];
 }
 
-float MapDocument::WorldSizeX() const {
-    return static_cast<float>(settings.MapSize.x * settings.CellScale * kSectorCells);
-}
+float MapDocument::WorldSizeX() const { return static_cast<float>(MapExtent(settings.MapSize.x, settings.CellScale)); }
 
-float MapDocument::WorldSizeY() const {
-    return static_cast<float>(settings.MapSize.y * settings.CellScale * kSectorCells);
-}
+float MapDocument::WorldSizeY() const { return static_cast<float>(MapExtent(settings.MapSize.y, settings.CellScale)); }
 
 bool MapDocument::ContainsPoint(float x, float y) const {
-    const int maxX = settings.MapSize.x * settings.CellScale * kSectorCells;
-    const int maxY = settings.MapSize.y * settings.CellScale * kSectorCells;
+    const int maxX = MapExtent(settings.MapSize.x, settings.CellScale);
+    const int maxY = MapExtent(settings.MapSize.y, settings.CellScale);
     return x >= 0.0f && y >= 0.0f && x <= static_cast<float>(maxX) && y <= static_cast<float>(maxY);
 }
 
@@ -90,8 +96,8 @@ std::uint16_t MapDocument::RawHeightAtVertex(int vx, int vy) const {
 }
 
 float MapDocument::TerrainHeightAt(float x, float y) const {
-    const float maxX = static_cast<float>(settings.MapSize.x * settings.CellScale * kSectorCells);
-    const float maxY = static_cast<float>(settings.MapSize.y * settings.CellScale * kSectorCells);
+    const float maxX = WorldSizeX();
+    const float maxY = WorldSizeY();
     // Written so that NaN fails every test and returns 0.
     if (!(x >= 0.0f) || !(y >= 0.0f) || x > maxX || y > maxY) return 0.0f;
     const float fx = x / static_cast<float>(settings.CellScale);

@@ -6,4 +6,4 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" >/dev/null
 "$top/scripts/build.sh" i686 >/dev/null
 echo "built in build/i686:"
-( cd "$top/build/i686" && find . -maxdepth 2 \( -name '*.exe' -o -name '*.a' \) ! -path './googletest/*' ! -path './tests/*' | sed 's|^\./|  |' | sort )
+( cd "$top/build/i686" && find . -maxdepth 2 \( -name '*.exe' -o -name '*.a' \) ! -path './googletest/*' ! -path './tests/*' ! -path './lib/*' | sed 's|^\./|  |' | sort )
