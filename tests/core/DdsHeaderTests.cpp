@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/DdsHeader.h"
+#include "tests/support/TempFolder.h"
 
 namespace qor {
 namespace {
@@ -171,34 +172,9 @@ TEST(DdsHeader, RepairChangesOnlyFlagsAndSizeOfDamagedHeaders) {
 
 class DdsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH + 1] = {};
-        const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-        ASSERT_GT(length, 0u);
-        static unsigned counter = 0;
-        folder_ = std::wstring(temp) + L"qor-dds-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                  std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter);
-        ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
-    }
-
-    void TearDown() override {
-        for (const std::wstring& path : files_) {
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(path.c_str());
-        }
-        if (!folder_.empty()) RemoveDirectoryW(folder_.c_str());
-    }
-
     std::wstring Write(const wchar_t* name, const std::string& bytes, bool readOnly = false) {
-        const std::wstring path = folder_ + L"\\" + name;
-        files_.push_back(path);
-        HANDLE file =
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-        EXPECT_EQ(written, bytes.size());
-        CloseHandle(file);
+        const std::wstring path = folder_ / name;
+        EXPECT_TRUE(test::WriteFileBytes(path, bytes));
         if (readOnly) {
             EXPECT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
         }
@@ -206,19 +182,10 @@ protected:
     }
 
     static std::string Read(const std::wstring& path) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return "<missing>";
-        std::string bytes;
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-        CloseHandle(file);
-        return bytes;
+        return test::FileExists(path) ? test::ReadFileBytes(path) : "<missing>";
     }
 
-    std::wstring folder_;
-    std::vector<std::wstring> files_;
+    test::TempFolder folder_;
 };
 
 const std::string kPixels(300, '\x5A');
@@ -300,11 +267,11 @@ TEST_F(DdsFileTest, MissingFileIsAnErrorAndClearsInfo) {
     DdsHeaderInfo info;
     info.isDds = true;
     info.formatText = "stale";
-    EXPECT_EQ(CheckDdsFile(folder_ + L"\\missing.dds", true, &info), DdsFileStatus::FileError);
+    EXPECT_EQ(CheckDdsFile(folder_ / L"missing.dds", true, &info), DdsFileStatus::FileError);
     EXPECT_FALSE(info.isDds);
     EXPECT_EQ(info.formatText, "");
-    EXPECT_EQ(CheckDdsFile(folder_ + L"\\missing.dds", false), DdsFileStatus::FileError);
-    EXPECT_EQ(CheckDdsFile(folder_, true), DdsFileStatus::FileError);  // a folder, not a file
+    EXPECT_EQ(CheckDdsFile(folder_ / L"missing.dds", false), DdsFileStatus::FileError);
+    EXPECT_EQ(CheckDdsFile(folder_.Path(), true), DdsFileStatus::FileError);  // a folder, not a file
 }
 
 }  // namespace
