@@ -1,0 +1,29 @@
+#pragma once
+// Win32 calls that show text, translating it on the way. Windows labelled through these keep
+// their untranslated text in the property "DivozeSourceLabel", so that a change of language can
+// translate them again with RetranslateWindow. EDIT controls hold user input and are never
+// translated.
+
+#include <windows.h>
+
+#include <string>
+
+namespace qor {
+
+// Name of the window property holding the untranslated text (a heap std::wstring owned by the
+// window and freed when it is destroyed).
+extern const wchar_t* const kSourceLabelProperty;
+
+HWND CreateWindowTranslated(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+BOOL SetWindowTextTranslated(HWND window, LPCWSTR text);
+BOOL SetDlgItemTextTranslated(HWND dialog, int controlId, LPCWSTR text);
+int MessageBoxTranslated(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// Separators, owner-drawn and bitmap items are appended unchanged.
+BOOL AppendMenuTranslated(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+// A favourites folder item, optionally as "Verschieben nach <folder>" in the current language.
+BOOL AppendFolderMenuItem(HMENU menu, UINT flags, UINT_PTR id, const std::wstring& folderName, bool withPrefix);
+// Sets the text of a labelled window again from its source text and invalidates it.
+void RetranslateWindow(HWND window);
+
+}  // namespace qor
