@@ -1,0 +1,134 @@
+// Runs the real DivozeCli.exe and checks what a script sees: the bytes on standard output
+// and the exit code.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/HelpText.h"
+
+namespace qor::cli {
+namespace {
+
+struct ProgramRun {
+    DWORD exitCode = 0;
+    std::string output;
+};
+
+// The build path of the program as a Windows path (Unix paths are on drive Z: under Wine).
+std::wstring ProgramPath() {
+    std::wstring path;
+    for (const char* p = DIVOZE_CLI_EXE; *p; ++p) path += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+    for (wchar_t& c : path) {
+        if (c == L'/') c = L'\\';
+    }
+    return path;
+}
+
+// Quoted so that the program's argument splitting gives back each word exactly (none of the
+// words here ends in a backslash or holds a quote).
+std::wstring CommandLine(const std::vector<std::wstring>& words) {
+    std::wstring line = L"\"" + ProgramPath() + L"\"";
+    for (const std::wstring& word : words) line += L" \"" + word + L"\"";
+    return line;
+}
+
+ProgramRun RunProgram(const std::vector<std::wstring>& words) {
+    ProgramRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        ADD_FAILURE() << "CreatePipe failed";
+        return run;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = nul;
+    PROCESS_INFORMATION process{};
+    std::wstring line = CommandLine(words);
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    CloseHandle(nul);
+    if (!started) {
+        CloseHandle(readEnd);
+        ADD_FAILURE() << "cannot start the program, error " << GetLastError();
+        return run;
+    }
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) run.output.append(buffer, got);
+    CloseHandle(readEnd);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return run;
+}
+
+// Standard output stays in text mode, so every line feed arrives as CR LF.
+std::string AsPrinted(const std::string& text) {
+    std::string printed;
+    for (char c : text) {
+        if (c == '\n') printed += '\r';
+        printed += c;
+    }
+    return printed;
+}
+
+std::string ErrorJson(const std::string& message) {
+    return AsPrinted("{\"ok\":false,\"error\":\"" + message + "\"}\n");
+}
+
+const std::string kHelp = AsPrinted(std::string("Divoze Map Editor CLI 0.5.19\n\n") + kHelpText);
+
+TEST(DivozeCliProgram, HelpAndItsExitCodes) {
+    const ProgramRun bare = RunProgram({});
+    EXPECT_EQ(bare.exitCode, 1u);
+    EXPECT_EQ(bare.output, kHelp);
+
+    const ProgramRun help = RunProgram({L"help"});
+    EXPECT_EQ(help.exitCode, 0u);
+    EXPECT_EQ(help.output, kHelp);
+
+    const ProgramRun commandHelp = RunProgram({L"export", L"--bogus", L"x", L"--help"});
+    EXPECT_EQ(commandHelp.exitCode, 0u);
+    EXPECT_EQ(commandHelp.output, kHelp);
+}
+
+TEST(DivozeCliProgram, FailuresPrintOneErrorObject) {
+    const struct {
+        std::vector<std::wstring> words;
+        DWORD exitCode;
+        std::string message;
+    } cases[] = {
+        {{L"Info2"}, 1, "unknown command 'info2'. Run 'DivozeCli help' for the list of commands."},
+        {{L"maps", L"--out", L"x"}, 1, "unknown option --out for this command (see DivozeCli help)"},
+        {{L"--out"}, 1, "option --out needs a value"},
+        {{L"render", L"map", L"--timeout", L"20", L"--timeout", L"30", L"--compact"},
+         2,
+         "the command 'render' is not available in this build yet"},
+        {{L"unbekannt-\u00FC"},
+         1,
+         "unknown command 'unbekannt-\xC3\xBC'. Run 'DivozeCli help' for the list of commands."},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram(c.words);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
+        EXPECT_EQ(run.output, ErrorJson(c.message));
+    }
+}
+
+}  // namespace
+}  // namespace qor::cli
