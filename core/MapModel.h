@@ -9,6 +9,8 @@
 
 namespace qor {
 
+struct UndoStep;  // core/UndoStep.h
+
 // Grid sizes of one sector (see Sector).
 constexpr int kSectorCells = 128;        // height cells per sector side
 constexpr int kHeightGridSide = 131;     // vertices -1..129
@@ -149,6 +151,32 @@ public:
     int PresentSectorCount() const;
     int TotalObjectCount() const;
     int UnsavedChangeCount() const;
+
+    // Edits. Each changes the document at once, marks the sectors it touched and returns
+    // the applied step; a refused edit changes nothing and returns an empty step.
+    // Steps: UndoStep.cpp. Radii are in height cells, positions in world units.
+    void ApplyUndoStep(const UndoStep& step, bool redo);
+    // TerrainBrush.cpp
+    UndoStep TerrainBrush(float x, float y, float radius, float amount, int mode, float target, bool square,
+                          int holes);
+    // PaintBrushes.cpp
+    UndoStep PaintTexture(float x, float y, float radius, std::uint8_t slot, bool square);
+    UndoStep PaintAttributes(float x, float y, float radius, std::uint8_t bits, bool erase, bool square);
+    UndoStep ResetAttributes();
+    // Only this edit words its refusal, in `message` (emptied first).
+    UndoStep PaintWater(float x, float y, float radius, std::uint32_t level, bool erase, bool square,
+                        std::wstring& message);
+    // ObjectOperations.cpp; index lists are sorted and freed of duplicates first.
+    UndoStep PlaceObject(std::uint32_t propertyId, float x, float y, float heading);
+    UndoStep InsertObjectGroup(const std::vector<MapObject>& objects);
+    UndoStep RemoveObjects(const std::vector<std::uint32_t>& indices);
+    UndoStep GroundObjects(const std::vector<std::uint32_t>& indices);
+    UndoStep MoveObjects(const std::vector<std::uint32_t>& indices, float targetX, float targetY);
+    UndoStep SetObjectsTransform(const std::vector<std::uint32_t>& indices, int field, float value);
+    UndoStep RandomizeObjectRotation(const std::vector<std::uint32_t>& indices, std::uint32_t seed);
+    // TextureSlotOperations.cpp; slot indices are 0-based, -1 adds or means no replacement.
+    UndoStep SetTextureSlot(const std::wstring& texturePath, int slotIndex);
+    UndoStep RemoveTextureSlot(int slotIndex, int replacementIndex);
 };
 
 // "%03d%03d" of column and row: the name of a sector's folder.
