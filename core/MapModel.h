@@ -152,6 +152,11 @@ public:
     int TotalObjectCount() const;
     int UnsavedChangeCount() const;
 
+    // Fills textureSlots from the map's TextureSet.txt, else from the file that Setting.txt
+    // names under the asset root; does nothing when slots are already held. Reports nothing:
+    // a file that cannot be read leaves no slots.
+    void LoadTextureSet(const std::wstring& assetRoot);
+
     // Edits. Each changes the document at once, marks the sectors it touched and returns
     // the applied step; a refused edit changes nothing and returns an empty step.
     // Steps: UndoStep.cpp. Radii are in height cells, positions in world units.
