@@ -5,21 +5,12 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/AsciiCase.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
 
-namespace {
-
-wchar_t FoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-}  // namespace
-
-std::wstring ToLowerCase(std::wstring_view text) {
-    std::wstring lower(text);
-    for (wchar_t& c : lower) c = FoldAscii(c);
-    return lower;
-}
+std::wstring ToLowerCase(std::wstring_view text) { return FoldAscii(std::wstring(text)); }
 
 std::wstring DecodeCodePage(unsigned codePage, std::string_view bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return {};

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/ByteView.h"
+#include "core/CheckedFiles.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
 
@@ -153,14 +154,31 @@ bool BuildTextureSetText(const std::vector<TextureSlot>& slots, std::string& tex
 
 // --- Sector grids ---
 
+// Each sector file is read through one open handle, straight into its grid: on a large map
+// the opens are most of the load's time.
+
 namespace {
 
+bool OpenedSize(const FileHandle& file, std::uint64_t& size) {
+    LARGE_INTEGER value{};
+    if (!GetFileSizeEx(file.Get(), &value) || value.QuadPart < 0) return false;
+    size = static_cast<std::uint64_t>(value.QuadPart);
+    return true;
+}
+
+bool ReadFully(const FileHandle& file, void* dest, std::size_t count) {
+    std::size_t got = 0;
+    return ReadUpTo(file.Get(), static_cast<char*>(dest), count, got) && got == count;
+}
+
+// The whole grid when the file has exactly its size; an unread grid is all 0.
 template <typename Grid>
-bool ReadExactGrid(const std::wstring& path, std::size_t offset, std::size_t fileSize, Grid& grid) {
+bool ReadExactGrid(const std::wstring& path, Grid& grid) {
+    const FileHandle file = OpenExistingFile(path, false);
     std::uint64_t size = 0;
-    if (!QueryFileSize(path, size) || size != fileSize) return false;
-    if (ReadFileRange(path, offset, grid.data(), sizeof(grid))) return true;
-    grid.fill(0);  // an unread grid is all 0
+    if (!file.Valid() || !OpenedSize(file, size) || size != sizeof(grid)) return false;
+    if (ReadFully(file, grid.data(), sizeof(grid))) return true;
+    grid.fill(0);
     return false;
 }
 
@@ -173,28 +191,27 @@ std::string GridBytes(const Grid& grid) {
 
 bool ReadHeightFile(const std::wstring& path, Sector& sector) {
     static_assert(sizeof(Sector::HeightGrid) == kHeightFileSize, "height.raw is the grid as stored");
-    return ReadExactGrid(path, 0, kHeightFileSize, sector.heightGrid);
+    return ReadExactGrid(path, sector.heightGrid);
 }
 
 bool ReadTileFile(const std::wstring& path, Sector& sector) {
     static_assert(sizeof(Sector::TileGrid) == kTileFileSize, "tile.raw is the grid as stored");
-    return ReadExactGrid(path, 0, kTileFileSize, sector.tileGrid);
+    return ReadExactGrid(path, sector.tileGrid);
 }
 
 bool ReadAttributeFile(const std::wstring& path, Sector& sector) {
+    const FileHandle file = OpenExistingFile(path, false);
     char header[kAttributeHeaderSize];
-    if (!ReadFileRange(path, 0, header, sizeof header)) return false;
+    if (!file.Valid() || !ReadFully(file, header, sizeof header)) return false;
     const ByteView view(std::string_view(header, sizeof header));
     std::uint16_t magic = 0, width = 0, height = 0;
     view.U16(0, magic);
     view.U16(2, width);
     view.U16(4, height);
     if (magic != kAttributeMagic || width != kAttributeGridSide || height != kAttributeGridSide) return false;
-    // A file cut short leaves the grid as it was rather than half read.
-    Sector::AttributeGrid grid;
-    if (!ReadFileRange(path, kAttributeHeaderSize, grid.data(), grid.size())) return false;
-    sector.attributeGrid = grid;
-    return true;
+    if (ReadFully(file, sector.attributeGrid.data(), sector.attributeGrid.size())) return true;
+    sector.attributeGrid.fill(0);  // a file cut short counts as not read
+    return false;
 }
 
 std::string HeightFileBytes(const Sector::HeightGrid& grid) { return GridBytes(grid); }
@@ -264,14 +281,24 @@ bool ReadWaterFile(std::string_view bytes, Sector& sector) {
 }
 
 void LoadWaterFile(const std::wstring& path, Sector& sector) {
-    if (!IsRegularFile(path)) return;
-    std::uint64_t size = 0;
-    std::string bytes;
-    if (!QueryFileSize(path, size) || size > kWaterMaxFileSize || !ReadWholeFile(path, bytes)) {
-        sector.waterFileUsable = false;
+    const FileHandle file = OpenExistingFile(path, false);
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+        // Something is there that cannot be opened: a folder is no water, a file is unusable.
+        if (IsRegularFileOrThrow(path)) sector.waterFileUsable = false;
         return;
     }
-    ReadWaterFile(bytes, sector);
+    std::uint64_t size = 0;
+    std::string bytes;
+    if (OpenedSize(file, size) && size <= kWaterMaxFileSize) {
+        bytes.resize(static_cast<std::size_t>(size));
+        if (ReadFully(file, bytes.data(), bytes.size())) {
+            ReadWaterFile(bytes, sector);
+            return;
+        }
+    }
+    sector.waterFileUsable = false;
 }
 
 bool WriteWaterFile(const Sector& sector, std::string& bytes) {

@@ -1,10 +1,7 @@
 #include "core/MapLoading.h"
 
-#include <windows.h>
-
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/AreaDataBlocks.h"
@@ -30,68 +27,6 @@ std::wstring PreferredOrLower(const std::wstring& folder, const wchar_t* preferr
     return JoinPath(folder, lower);
 }
 
-// The sector files are read through one open handle each, the bytes going straight into
-// the grids: on a large map the opens are most of the load's time.
-
-bool OpenedSize(const FileHandle& file, std::uint64_t& size) {
-    LARGE_INTEGER value{};
-    if (!GetFileSizeEx(file.Get(), &value) || value.QuadPart < 0) return false;
-    size = static_cast<std::uint64_t>(value.QuadPart);
-    return true;
-}
-
-bool ReadFully(const FileHandle& file, void* dest, std::size_t count) {
-    std::size_t got = 0;
-    return ReadUpTo(file.Get(), static_cast<char*>(dest), count, got) && got == count;
-}
-
-// The whole grid when the file has exactly its size; an unread grid stays all 0.
-template <typename Grid>
-bool ReadGridFile(const std::wstring& path, Grid& grid) {
-    const FileHandle file = OpenExistingFile(path, false);
-    std::uint64_t size = 0;
-    if (!file.Valid() || !OpenedSize(file, size) || size != sizeof(grid)) return false;
-    if (ReadFully(file, grid.data(), sizeof(grid))) return true;
-    grid.fill(0);
-    return false;
-}
-
-// attr.atr: the grid when the header is the one the writer puts there (256 x 256) and the
-// file holds all of it.
-bool ReadAttributes(const std::wstring& path, Sector& sector) {
-    static const std::string expected = AttributeFileBytes(Sector::AttributeGrid{}).substr(0, kAttributeHeaderSize);
-    const FileHandle file = OpenExistingFile(path, false);
-    char header[kAttributeHeaderSize];
-    if (!file.Valid() || !ReadFully(file, header, sizeof header)) return false;
-    if (std::string_view(header, sizeof header) != expected) return false;
-    if (ReadFully(file, sector.attributeGrid.data(), sector.attributeGrid.size())) return true;
-    sector.attributeGrid.fill(0);
-    return false;
-}
-
-// water.wtr: absent means no water; too large or unreadable makes the water unusable.
-void ReadWater(const std::wstring& path, Sector& sector) {
-    const FileHandle file = OpenExistingFile(path, false);
-    if (!file.Valid()) {
-        const DWORD error = GetLastError();
-        // Rare: something that is there but cannot be opened; the exact rules decide.
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && IsRegularFileOrThrow(path)) {
-            LoadWaterFile(path, sector);
-        }
-        return;
-    }
-    std::uint64_t size = 0;
-    std::string bytes;
-    if (OpenedSize(file, size) && size <= kWaterMaxFileSize) {
-        bytes.resize(static_cast<std::size_t>(size));
-        if (ReadFully(file, bytes.data(), bytes.size())) {
-            ReadWaterFile(bytes, sector);
-            return;
-        }
-    }
-    sector.waterFileUsable = false;
-}
-
 void LoadSector(MapDocument& document, const std::wstring& folder, int sx, int sy, Sector& sector) {
     sector.sectorX = sx;
     sector.sectorY = sy;
@@ -100,10 +35,10 @@ void LoadSector(MapDocument& document, const std::wstring& folder, int sx, int s
     sector.sectorFolder = JoinPath(folder, SectorFolderName(sx, sy));
     sector.heightRawPath = JoinPath(sector.sectorFolder, L"height.raw");
 
-    sector.heightPresent = ReadGridFile(sector.heightRawPath, sector.heightGrid);
-    sector.tilesPresent = ReadGridFile(JoinPath(sector.sectorFolder, L"tile.raw"), sector.tileGrid);
-    ReadWater(JoinPath(sector.sectorFolder, L"water.wtr"), sector);
-    sector.attributesPresent = ReadAttributes(JoinPath(sector.sectorFolder, L"attr.atr"), sector);
+    sector.heightPresent = ReadHeightFile(sector.heightRawPath, sector);
+    sector.tilesPresent = ReadTileFile(JoinPath(sector.sectorFolder, L"tile.raw"), sector);
+    LoadWaterFile(JoinPath(sector.sectorFolder, L"water.wtr"), sector);
+    sector.attributesPresent = ReadAttributeFile(JoinPath(sector.sectorFolder, L"attr.atr"), sector);
     ReadWholeFile(PreferredOrLower(sector.sectorFolder, L"AreaData.txt", L"areadata.txt"), sector.areaDataText);
     ParseAreaDataText(document, sector);
     document.UpdateSectorHeightRange(sector);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/AsciiCase.h"
 #include "core/EditSupport.h"
 #include "core/FileIo.h"
 #include "core/UndoStep.h"
@@ -15,11 +16,7 @@ bool HasDdsExtension(const std::wstring& path) {
     const std::size_t dot = path.find_last_of(L'.');
     const std::size_t separator = path.find_last_of(L"\\/");
     if (dot == std::wstring::npos || (separator != std::wstring::npos && dot < separator)) return false;
-    std::wstring extension = path.substr(dot);
-    for (wchar_t& c : extension) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return extension == L".dds";
+    return FoldAscii(path.substr(dot)) == L".dds";
 }
 
 }  // namespace
