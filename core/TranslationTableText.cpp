@@ -822,6 +822,11 @@ Cancel|Cancel|Abbrechen|İptal|Anulare|Anuluj|Cancelar|Cancelar|Annuler
 Undo|Undo|Rückgängig|Geri al|Anulare|Cofnij|Desfazer|Deshacer|Annuler
 Redo|Redo|Wiederholen|Yinele|Refacere|Ponów|Refazer|Rehacer|Rétablir
 )tbl",
+    // Messages of the map save that refuses to lose data.
+    LR"tbl(AreaProperty.txt konnte nicht gelesen werden: |Could not read AreaProperty.txt: |AreaProperty.txt okunamadı: |AreaProperty.txt nu a putut fi citit: |Nie można odczytać pliku AreaProperty.txt: |Não foi possível ler o AreaProperty.txt: |No se pudo leer AreaProperty.txt: |Impossible de lire AreaProperty.txt : 
+Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: |The texture path cannot be stored in the ANSI code page: |Doku yolu ANSI kod sayfasında saklanamıyor: |Calea texturii nu poate fi salvată în pagina de cod ANSI: |Ścieżki tekstury nie można zapisać w stronie kodowej ANSI: |O caminho da textura não pode ser salvo na página de código ANSI: |La ruta de la textura no se puede guardar en la página de códigos ANSI: |Le chemin de texture ne peut pas être enregistré dans la page de codes ANSI : 
+ Sektor(en) nicht gespeichert. Backup: | sector(s) not saved. Backup: | sektör kaydedilmedi. Yedek: | sector(e) nesalvat(e). Copie de rezervă: | sektor(y) niezapisane. Kopia zapasowa: | setor(es) não salvo(s). Backup: | sector(es) no guardado(s). Copia de seguridad: | secteur(s) non enregistré(s). Sauvegarde : 
+)tbl",
 };
 
 const std::size_t kTranslationTablePieceCount = sizeof(kTranslationTablePieces) / sizeof(kTranslationTablePieces[0]);

@@ -15,10 +15,12 @@ namespace {
 TEST(TranslationTableContent, HasItsRowsAndKeys) {
     const TranslationTable& table = TranslationTable::Stored();
     const TranslationTableStats& stats = table.Stats();
-    EXPECT_EQ(stats.rows, 808u);
-    EXPECT_EQ(stats.rowsOfEightFields, 578u);
+    // The original 808 rows and 805 keys, and three rows for the messages of a save that
+    // holds back what it cannot write safely.
+    EXPECT_EQ(stats.rows, 808u + 3u);
+    EXPECT_EQ(stats.rowsOfEightFields, 578u + 3u);
     EXPECT_EQ(stats.rowsOfNineFields, 230u);
-    EXPECT_EQ(stats.distinctKeys, 805u);
+    EXPECT_EQ(stats.distinctKeys, 805u + 3u);
 
     std::size_t shortest = SIZE_MAX;
     std::size_t longest = 0;
@@ -55,6 +57,10 @@ TEST(TranslationTableContent, GivesTheEnglishTextsOfTheMessages) {
         {L"Backup-Ordner konnte nicht erstellt werden: ", L"Could not create the backup folder: "},
         {L"Invalid water map; original preserved.", L"Invalid water map; original preserved."},
         {L"Keine Karte geladen.", L"No map loaded."},
+        {L"AreaProperty.txt konnte nicht gelesen werden: ", L"Could not read AreaProperty.txt: "},
+        {L"Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: ",
+         L"The texture path cannot be stored in the ANSI code page: "},
+        {L" Sektor(en) nicht gespeichert. Backup: ", L" sector(s) not saved. Backup: "},
         {L"Keine Änderungen zu speichern.", L"No changes to save."},
         {L"Objektblock kann nicht sicher gespeichert werden; Original und Backup bleiben erhalten.",
          L"Cannot save the object block safely; original and backup preserved."},
