@@ -27,7 +27,8 @@ bool AllBelow(const std::vector<std::uint32_t>& sorted, std::size_t count) {
 // and that sector has heights.
 std::optional<IntPair> PlacementSector(const MapDocument& document, float x, float y) {
     if (!document.ContainsPoint(x, y)) return std::nullopt;
-    const float sectorSize = static_cast<float>(document.settings.CellScale * kSectorCells);
+    // Multiplied as float: a nonsense CellScale from a file must not overflow an int.
+    const float sectorSize = static_cast<float>(document.settings.CellScale) * static_cast<float>(kSectorCells);
     const IntPair sector{std::min(document.settings.MapSize.x - 1, static_cast<int>(x / sectorSize)),
                          std::min(document.settings.MapSize.y - 1, static_cast<int>(y / sectorSize))};
     const Sector* found = document.SectorAt(sector.x, sector.y);
@@ -235,7 +236,11 @@ UndoStep MapDocument::SetObjectsTransform(const std::vector<std::uint32_t>& indi
             changed.worldHeight = centreHeight + nh;
             changed.worldY = centreY + ny;
         }
-        if (!std::isfinite(changed.worldHeight) || !SettleObject(*this, changed)) return UndoStep{};
+        // An angle or height that overflowed would be written into AreaData.txt as no number.
+        if (!std::isfinite(changed.worldHeight) || !std::isfinite(TransformField(changed, field)) ||
+            !SettleObject(*this, changed)) {
+            return UndoStep{};
+        }
         changed.modified = true;
         step.objectChanges.push_back({static_cast<std::int32_t>(index), object, std::move(changed)});
     }

@@ -333,6 +333,13 @@ TEST(SetObjectsTransform, RefusesWithoutChangingAnything) {
     MapDocument document = MakeDocumentWithObjects(objects);
     const DocumentSnapshot before(document);
     ExpectRefused(document, document.SetObjectsTransform({0, 1}, kFieldWorldHeight, 5.0f), before);
+
+    // A tilt that overflows: the first is at 0, the second at 3e38, both turned by 3e38.
+    objects[0].worldHeight = objects[1].worldHeight = 600.0f;
+    objects[1].tiltX = 3e38f;
+    MapDocument tilted = MakeDocumentWithObjects(objects);
+    const DocumentSnapshot untilted(tilted);
+    ExpectRefused(tilted, tilted.SetObjectsTransform({0, 1}, kFieldTiltX, 3e38f), untilted);
 }
 
 TEST(RandomizeObjectRotation, SameSeedSameHeadingsAndDeletedObjectsDrawNothing) {
