@@ -18,7 +18,7 @@ UNITS AND AXES (the same numbers as the editor's Goto window)
   camera heading: 0 = looking north, 90 = east, 180 = south, 270 = west
 
 GLOBAL OPTIONS
-  --assets <folder>   the vira work root (default: MapRoot of DivozeMapEditor.ini, then "D:\vira work")
+  --assets <folder>   the vira work root (default: DIVOZE_ASSETS, then MapRoot of DivozeMapEditor.ini, then "D:\vira work")
   --editor <exe>      DivozeMapEditor.exe for pictures and baking (default: next to DivozeCli.exe)
   --compact           JSON on one line
   <map> is a map folder or a map name (asset root, projects folder next to the editor, the 'maps' list)

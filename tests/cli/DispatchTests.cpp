@@ -34,6 +34,8 @@ TEST(HelpText, HasItsLinesAndSections) {
     EXPECT_EQ(help.back(), '\n');
     EXPECT_NE(help.find("Exit code: 0 ok, 1 wrong usage, 2 failed (nothing was saved), 3 editor job failed.\n"),
               std::string::npos);
+    // The environment variable wins over the settings file, so the help must name it.
+    EXPECT_NE(help.find("default: DIVOZE_ASSETS, then MapRoot of DivozeMapEditor.ini"), std::string::npos);
     std::size_t previous = 0;
     for (const char* section : {"UNITS AND AXES", "GLOBAL OPTIONS", "READ", "ASSETS", "EDIT", "NEW MAP AND OUTPUT",
                                 "PICTURES AND BAKING", "AI AGENT WORKFLOW", "EXAMPLES"}) {
@@ -91,6 +93,12 @@ TEST(DispatchCommand, ErrorsBecomeOneObjectWithTheirExitCode) {
         {{L"assets", L"search", L"--type", L"tree"},
          2,
          ErrorJson("the command 'assets' is not available in this build yet")},
+        {{L""}, 1, ErrorJson("unknown command ''. Run 'DivozeCli help' for the list of commands.")},
+        // An unpaired surrogate comes out as U+FFFD, so the output stays valid UTF-8.
+        {{std::wstring(1, wchar_t(0xDC00)) + L"X"},
+         1,
+         ErrorJson("unknown command '\xEF\xBF\xBDx'. Run 'DivozeCli help' for the list of commands.")},
+        {{L"version", std::wstring(L"--a") + wchar_t(0xD800)}, 1, ErrorJson("option --a\xEF\xBF\xBD needs a value")},
     };
     for (const auto& c : cases) {
         const DispatchRun run = Dispatch(c.words);
