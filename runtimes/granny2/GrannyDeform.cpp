@@ -1,5 +1,6 @@
 // Mesh bindings (bone bindings resolved by name in a skeleton) and linear-blend deformation.
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -34,17 +35,15 @@ GRANNY_API GrannyMeshBinding* GRANNY_CALL GrannyNewMeshBinding(const GrannyMesh*
     if (mesh == nullptr || fromSkeleton == nullptr || toSkeleton == nullptr) return nullptr;
     if (mesh->BoneBindingCount > 0 && toSkeleton->BoneCount <= 0) return nullptr;
     try {
-        auto* binding = new GrannyMeshBinding;
+        auto binding = std::make_unique<GrannyMeshBinding>();
         binding->toBoneIndices.assign(static_cast<std::size_t>(mesh->BoneBindingCount), 0);
+        qor::granny::BoneNameIndex bones;
+        for (int32_t b = 0; b < toSkeleton->BoneCount; ++b) bones.Add(toSkeleton->Bones[b].Name, b);
         for (int32_t k = 0; k < mesh->BoneBindingCount; ++k) {
-            for (int32_t b = 0; b < toSkeleton->BoneCount; ++b) {
-                if (qor::granny::SameBoneName(mesh->BoneBindings[k].BoneName, toSkeleton->Bones[b].Name)) {
-                    binding->toBoneIndices[static_cast<std::size_t>(k)] = b;
-                    break;
-                }
-            }
+            const int32_t bone = bones.Find(mesh->BoneBindings[k].BoneName);
+            if (bone >= 0) binding->toBoneIndices[static_cast<std::size_t>(k)] = bone;
         }
-        return binding;
+        return binding.release();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

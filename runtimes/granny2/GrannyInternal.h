@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtimes/granny2/Granny.h"
@@ -58,7 +59,15 @@ bool IsUsableVertexType(const GrannyVertexType& type);
 VertexFields ReadVertex(const GrannyVertexType& type, const void* vertices, std::size_t index);
 void WriteVertex(const GrannyVertexType& type, const VertexFields& fields, void* vertices, std::size_t index);
 
-// Bone names match without regard to ASCII case; a missing name matches nothing.
-bool SameBoneName(const char* a, const char* b);
+// Bone names match without regard to ASCII case; a missing name matches nothing. Holds the
+// first of each name, so that matching many names stays linear even in a hostile file.
+class BoneNameIndex {
+public:
+    void Add(const char* name, std::int32_t index);  // a later equal name is ignored
+    std::int32_t Find(const char* name) const;       // -1 when absent
+
+private:
+    std::unordered_map<std::string, std::int32_t> first_;
+};
 
 }  // namespace qor::granny

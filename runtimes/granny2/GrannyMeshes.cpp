@@ -58,14 +58,26 @@ void WriteVertex(const GrannyVertexType& type, const VertexFields& fields, void*
     Store(vertex, type.BoneWeightOffset, fields.weights);
 }
 
-bool SameBoneName(const char* a, const char* b) {
-    if (a == nullptr || b == nullptr) return false;
-    for (;; ++a, ++b) {
-        const char la = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
-        const char lb = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (la != lb) return false;
-        if (la == '\0') return true;
+namespace {
+
+std::string NameKey(const char* name) {
+    std::string key(name);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
+    return key;
+}
+
+}  // namespace
+
+void BoneNameIndex::Add(const char* name, std::int32_t index) {
+    if (name != nullptr) first_.emplace(NameKey(name), index);
+}
+
+std::int32_t BoneNameIndex::Find(const char* name) const {
+    if (name == nullptr) return -1;
+    const auto found = first_.find(NameKey(name));
+    return found != first_.end() ? found->second : -1;
 }
 
 }  // namespace qor::granny

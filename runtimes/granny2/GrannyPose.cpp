@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "runtimes/common/TransformMath.h"
@@ -116,25 +118,22 @@ GRANNY_API GrannyControl* GRANNY_CALL GrannyPlayControlledAnimation(float startT
                                                                     GrannyModelInstance* instance) {
     if (animation == nullptr || instance == nullptr) return nullptr;
     try {
-        auto* control = new GrannyControl;
+        auto control = std::make_unique<GrannyControl>();
         control->instance = instance;
         control->animation = animation;
         control->startTime = startTime;
         const int32_t boneCount = instance->skeleton != nullptr ? instance->skeleton->BoneCount : 0;
         control->trackOfBone.assign(static_cast<std::size_t>(boneCount), -1);
         // Tracks find their bones by name; the first track of a bone drives it.
-        for (int32_t b = 0; b < boneCount; ++b) {
-            for (int32_t t = 0; t < animation->TrackCount; ++t) {
-                const GrannyTransformTrack& track = animation->Tracks[t];
-                if (track.KeyCount > 0 &&
-                    qor::granny::SameBoneName(track.BoneName, instance->skeleton->Bones[b].Name)) {
-                    control->trackOfBone[static_cast<std::size_t>(b)] = t;
-                    break;
-                }
-            }
+        qor::granny::BoneNameIndex tracks;
+        for (int32_t t = 0; t < animation->TrackCount; ++t) {
+            if (animation->Tracks[t].KeyCount > 0) tracks.Add(animation->Tracks[t].BoneName, t);
         }
-        instance->controls.push_back(control);
-        return control;
+        for (int32_t b = 0; b < boneCount; ++b) {
+            control->trackOfBone[static_cast<std::size_t>(b)] = tracks.Find(instance->skeleton->Bones[b].Name);
+        }
+        instance->controls.push_back(control.get());
+        return control.release();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -184,10 +183,10 @@ GRANNY_API void GRANNY_CALL GrannySampleModelAnimations(GrannyModelInstance* ins
 GRANNY_API GrannyLocalPose* GRANNY_CALL GrannyNewLocalPose(int32_t boneCount) {
     if (boneCount < 0) return nullptr;
     try {
-        auto* pose = new GrannyLocalPose;
+        auto pose = std::make_unique<GrannyLocalPose>();
         pose->transforms.assign(static_cast<std::size_t>(boneCount), kIdentityTransform);
-        return pose;
-    } catch (const std::bad_alloc&) {
+        return pose.release();
+    } catch (const std::exception&) {  // also a count beyond what a vector can hold on 32 bits
         return nullptr;
     }
 }
@@ -197,7 +196,7 @@ GRANNY_API void GRANNY_CALL GrannyFreeLocalPose(GrannyLocalPose* pose) { delete 
 GRANNY_API GrannyWorldPose* GRANNY_CALL GrannyNewWorldPose(int32_t boneCount) {
     if (boneCount < 0) return nullptr;
     try {
-        auto* pose = new GrannyWorldPose;
+        auto pose = std::make_unique<GrannyWorldPose>();
         float identity[16];
         qor::layout::SetIdentity(identity);
         for (int32_t b = 0; b < boneCount; ++b) {
@@ -205,8 +204,8 @@ GRANNY_API GrannyWorldPose* GRANNY_CALL GrannyNewWorldPose(int32_t boneCount) {
             pose->composite.insert(pose->composite.end(), identity, identity + 16);
         }
         pose->boneCount = boneCount;
-        return pose;
-    } catch (const std::bad_alloc&) {
+        return pose.release();
+    } catch (const std::exception&) {  // also a count beyond what a vector can hold on 32 bits
         return nullptr;
     }
 }

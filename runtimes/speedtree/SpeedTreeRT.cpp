@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "runtimes/common/ModelLayouts.h"
 #include "runtimes/speedtree/SpeedTreeInternal.h"
 
 namespace {
@@ -61,7 +62,8 @@ void CSpeedTreeRT::operator delete(void* block) { ::operator delete(block); }
 bool CSpeedTreeRT::LoadTree(const unsigned char* bytes, unsigned int size) {
     delete tree_;
     tree_ = nullptr;
-    if (bytes == nullptr || size == 0) return false;
+    // Refused before the copy, so an oversized buffer is never duplicated.
+    if (bytes == nullptr || size == 0 || size > qor::layout::kMaxFileBytes) return false;
     try {
         auto tree = std::make_unique<Tree>();
         tree->bytes.assign(reinterpret_cast<const char*>(bytes), size);

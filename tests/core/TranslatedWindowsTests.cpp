@@ -71,6 +71,22 @@ TEST_F(TranslatedWindows, EditKeepsItsTextAndOthersAreLabelledWithTheirSource) {
     RetranslateWindow(nullptr);
 }
 
+// Creation decides by the class as given: a class atom never counts as EDIT, even the edit
+// class's own, while later calls ask the window for its class name.
+TEST_F(TranslatedWindows, CreationCountsOnlyTheClassNameEditAsEdit) {
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    const ATOM editAtom = static_cast<ATOM>(GetClassInfoExW(nullptr, L"Edit", &info));
+    ASSERT_NE(editAtom, 0);
+    HWND byAtom = Create(MAKEINTATOM(editAtom), L"Neue Map");
+    ASSERT_NE(byAtom, nullptr);
+    EXPECT_EQ(WindowText(byAtom), L"New map");
+    ASSERT_NE(StoredSource(byAtom), nullptr);
+    EXPECT_EQ(*StoredSource(byAtom), L"Neue Map");
+    EXPECT_TRUE(SetWindowTextTranslated(byAtom, L"Tree"));
+    EXPECT_EQ(*StoredSource(byAtom), L"Neue Map");  // an edit control now: no new source
+}
+
 TEST_F(TranslatedWindows, SettingTextReplacesTheSourceExceptOnEditControls) {
     HWND button = Create(L"Button", L"Neue Map");
     HWND edit = Create(L"Edit", L"");

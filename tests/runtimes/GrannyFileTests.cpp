@@ -267,5 +267,80 @@ TEST(GrannyFileTest, RefusesMissingFoldersAndOversizedFiles) {
     EXPECT_EQ(GrannyGetFileInfo(nullptr), nullptr);
 }
 
+// Walks everything a file offers through the calls the editor makes, so that a damaged file
+// that still reads must also be safe to pose and deform.
+void UseEveryPart(GrannyFile* file) {
+    GrannyFileInfo* info = GrannyGetFileInfo(file);
+    for (int32_t m = 0; m < info->MaterialCount; ++m) {
+        GrannyGetMaterialTextureByType(info->Materials[m], GrannyDiffuseColourTexture);
+        GrannyGetMaterialTextureByType(info->Materials[m], GrannyOpacityTexture);
+    }
+    for (int32_t d = 0; d < info->ModelCount; ++d) {
+        const GrannySkeleton* skeleton = info->Models[d]->Skeleton;
+        const int32_t boneCount = skeleton != nullptr ? skeleton->BoneCount : 0;
+        GrannyModelInstance* instance = GrannyInstantiateModel(info->Models[d]);
+        std::vector<GrannyControl*> controls;
+        for (int32_t a = 0; a < info->AnimationCount; ++a) {
+            controls.push_back(GrannyPlayControlledAnimation(0.0f, info->Animations[a], instance));
+            GrannySetControlLoopCount(controls.back(), a % 2);
+        }
+        GrannyLocalPose* local = GrannyNewLocalPose(boneCount);
+        GrannyWorldPose* world = GrannyNewWorldPose(boneCount);
+        for (float clock : {-1.0f, 0.0f, 0.7f, 100.0f}) {
+            GrannySetModelClock(instance, clock);
+            GrannySampleModelAnimations(instance, 0, boneCount, local);
+            GrannyBuildWorldPose(skeleton, 0, boneCount, local, nullptr, world);
+        }
+        for (int32_t s = 0; s < info->MeshCount && skeleton != nullptr; ++s) {
+            const GrannyMesh* mesh = info->Meshes[s];
+            GrannyMeshBinding* binding = GrannyNewMeshBinding(mesh, skeleton, skeleton);
+            GrannyMeshDeformer* deformer = GrannyNewMeshDeformer(GrannyGetMeshVertexType(mesh), GrannyPNT332VertexType,
+                                                                 GrannyDeformPositionNormal, 0);
+            std::vector<GrannyPNT332Vertex> out(static_cast<std::size_t>(GrannyGetMeshVertexCount(mesh)));
+            std::vector<uint32_t> indices(static_cast<std::size_t>(GrannyGetMeshIndexCount(mesh)));
+            GrannyCopyMeshVertices(mesh, GrannyPNT332VertexType, out.data());
+            GrannyCopyMeshIndices(mesh, 4, indices.data());
+            if (binding != nullptr) {
+                GrannyDeformVertices(deformer, GrannyGetMeshBindingToBoneIndices(binding),
+                                     GrannyGetWorldPoseComposite4x4Array(world), GrannyGetMeshVertexCount(mesh),
+                                     GrannyGetMeshVertices(mesh), out.data());
+            }
+            GrannyFreeMeshDeformer(deformer);
+            GrannyFreeMeshBinding(binding);
+        }
+        GrannyFreeWorldPose(world);
+        GrannyFreeLocalPose(local);
+        for (GrannyControl* control : controls) GrannyFreeControl(control);
+        GrannyFreeModelInstance(instance);
+    }
+}
+
+// Every field of a valid file set to values that break counts, indices and names (all fields
+// of the body are four bytes wide and aligned to the body's start): the reader refuses or
+// reads, and what it reads is safe to use. Reading goes through a file, so the cases are few.
+TEST(GrannyFileTest, SurvivesDamagedFields) {
+    TempFolder folder;
+    const std::string valid = EncodeGr2File(MakeTexturedModel());
+    std::vector<std::string> mutants;
+    for (std::size_t at = 0; at < 12; ++at) {
+        mutants.push_back(valid);
+        mutants.back()[at] = static_cast<char>(valid[at] ^ 0xFF);
+    }
+    for (std::size_t at = BodyStart(valid); at + 4 <= valid.size(); at += 4) {
+        for (uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu}) {
+            mutants.push_back(valid);
+            PutU32(mutants.back(), at, value);
+        }
+    }
+    std::size_t read = 0;
+    for (const std::string& bytes : mutants) {
+        GrannyFilePtr file = ReadGr2Bytes(folder, bytes);
+        if (!file) continue;
+        ++read;
+        UseEveryPart(file.get());
+    }
+    EXPECT_GT(read, 0u);  // damaged floats still read
+}
+
 }  // namespace
 }  // namespace qor

@@ -27,7 +27,8 @@ Gr2FileContent::Vertex SkinVertex(float x, float y, float z, float nx, float ny,
 // Two bones: Root at the origin and Arm one unit along x under it. Vertex 0 follows the arm,
 // vertex 1 both bones half and half, vertex 2 no bone. The animation "Wave" lasts 2 s: the arm
 // turns about z from 0 to 90 degrees at 1 s and back at 2 s, the root rises from z 0 to 4.
-// Track and binding names differ from the bone names in case only.
+// Track and binding names differ from the bone names in case only; of the arm's tracks, the
+// first one with keys drives it.
 Gr2FileContent MakeSkinnedModel() {
     Gr2FileContent content;
     content.skeletons = {test::MakeRootAndArmSkeleton()};
@@ -47,8 +48,10 @@ Gr2FileContent MakeSkinnedModel() {
     const float quarter = 3.14159265f / 2.0f;
     content.animations = {{"Wave",
                            2.0f,
-                           {{"arm", {MakeKey(0, 1, 0, 0, 0), MakeKey(1, 1, 0, 0, quarter), MakeKey(2, 1, 0, 0, 0)}},
-                            {"ROOT", {MakeKey(0, 0, 0, 0, 0), MakeKey(2, 0, 0, 4, 0)}}}}};
+                           {{"ARM", {}},
+                            {"arm", {MakeKey(0, 1, 0, 0, 0), MakeKey(1, 1, 0, 0, quarter), MakeKey(2, 1, 0, 0, 0)}},
+                            {"ROOT", {MakeKey(0, 0, 0, 0, 0), MakeKey(2, 0, 0, 4, 0)}},
+                            {"Arm", {MakeKey(0, 9, 9, 9, 0)}}}}};
     return content;
 }
 
@@ -198,6 +201,7 @@ TEST(GrannySkinningTest, BindingResolvesBoneNamesInTheTargetSkeleton) {
     content.meshes[1].boneBindings.clear();
     for (auto& vertex : content.meshes[1].vertices) vertex.weights[0] = vertex.weights[1] = 0.0f;
     content.skeletons.push_back({"Nothing", {}});
+    content.skeletons[0].bones.push_back(content.skeletons[0].bones[1]);  // a second "Arm": the first counts
     GrannyFilePtr file = ReadGr2Bytes(folder, EncodeGr2File(content));
     ASSERT_TRUE(file);
     const GrannyFileInfo* info = GrannyGetFileInfo(file.get());

@@ -294,5 +294,48 @@ TEST(SpeedTreeTest, RefusesEveryTruncation) {
     EXPECT_FALSE(tree.LoadTree(reinterpret_cast<const unsigned char*>(bytes.data()), 0));
 }
 
+// Every byte of a valid file changed in turn, every field position set to values that break
+// counts and indices, and random bytes with a fixed seed: the reader refuses or reads, and what
+// it reads is safe to size and to hand out.
+TEST(SpeedTreeTest, SurvivesDamagedBytes) {
+    const std::string valid = EncodeSptFile(MakeTree());
+    std::vector<std::string> mutants;
+    for (std::size_t at = 0; at < valid.size(); ++at) {
+        for (unsigned char flip : {0xFFu, 0x80u, 0x01u}) {
+            mutants.push_back(valid);
+            mutants.back()[at] = static_cast<char>(valid[at] ^ flip);
+        }
+    }
+    for (std::size_t at = 0; at + 4 <= valid.size(); ++at) {
+        for (uint32_t value : {0u, 1u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x10000u, 0x10001u}) {
+            mutants.push_back(valid);
+            PutU32(mutants.back(), at, value);
+        }
+    }
+    std::uint32_t state = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        mutants.push_back(valid);
+        for (int k = 0; k < 4; ++k) {
+            state = state * 1664525u + 1013904223u;
+            mutants.back()[(state >> 8) % valid.size()] = static_cast<char>(state >> 24);
+        }
+    }
+    std::size_t read = 0;
+    for (const std::string& bytes : mutants) {
+        std::unique_ptr<CSpeedTreeRT> tree = LoadTree(bytes);
+        if (!tree) continue;
+        ++read;
+        tree->Compute(nullptr, static_cast<unsigned int>(read), read % 2 == 0);
+        CSpeedTreeRT::SGeometry geometry;
+        tree->GetGeometry(
+            geometry, CSpeedTreeRT::BranchGeometry | CSpeedTreeRT::FrondGeometry | CSpeedTreeRT::LeafGeometry, 0, 0, 0);
+        CSpeedTreeRT::STextures textures;
+        tree->GetTextures(textures);
+        float box[6];
+        tree->GetBoundingBox(box);
+    }
+    EXPECT_GT(read, 0u);  // damaged floats still read
+}
+
 }  // namespace
 }  // namespace qor
