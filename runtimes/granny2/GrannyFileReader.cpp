@@ -155,6 +155,20 @@ bool InfluencesAreBound(const GrannyMesh& mesh) {
     return true;
 }
 
+// Every group names a material binding of the mesh and a range of its triangles, so that a
+// renderer walking the groups never reads past the index list.
+bool GroupsAreInRange(const GrannyMesh& mesh) {
+    if (mesh.PrimaryTopology == nullptr) return true;
+    const std::int64_t triangles = mesh.IndexCount / 3;
+    for (std::int32_t g = 0; g < mesh.PrimaryTopology->GroupCount; ++g) {
+        const GrannyTriMaterialGroup& group = mesh.PrimaryTopology->Groups[g];
+        if (group.MaterialIndex < 0 || group.MaterialIndex >= mesh.MaterialBindingCount) return false;
+        if (group.TriFirst < 0 || group.TriCount < 0) return false;
+        if (static_cast<std::int64_t>(group.TriFirst) + group.TriCount > triangles) return false;
+    }
+    return true;
+}
+
 bool ReadMesh(LayoutReader& in, GrannyFile& file, GrannyMesh& mesh) {
     Arena& arena = file.arena;
     std::uint32_t flags = 0;
@@ -179,7 +193,7 @@ bool ReadMesh(LayoutReader& in, GrannyFile& file, GrannyMesh& mesh) {
     for (std::uint32_t b = 0; b < boneCount; ++b) {
         if (!in.Name(mesh.BoneBindings[b].BoneName)) return false;
     }
-    return InfluencesAreBound(mesh) || in.Fail();
+    return (InfluencesAreBound(mesh) && GroupsAreInRange(mesh)) || in.Fail();
 }
 
 bool ReadModels(LayoutReader& in, GrannyFile& file) {

@@ -215,6 +215,21 @@ TEST(GrannyFileTest, RefusesDamagedFiles) {
         {"weight on an unbound bone", [](Gr2FileContent& c) { c.meshes[0].vertices[0].bones[0] = 1; }, nullptr},
         {"weight that is no number", [nan](Gr2FileContent& c) { c.meshes[0].vertices[1].weights[2] = nan; }, nullptr},
         {"material binding out of range", [](Gr2FileContent& c) { c.meshes[0].materialBindings[1] = 9; }, nullptr},
+        {"group material out of range",
+         [](Gr2FileContent& c) {
+             c.meshes[0].groups[1] = {2, 1, 1};
+         },
+         nullptr},
+        {"group past the triangles",
+         [](Gr2FileContent& c) {
+             c.meshes[0].groups[1] = {1, 1, 2};
+         },
+         nullptr},
+        {"group with a negative first triangle",
+         [](Gr2FileContent& c) {
+             c.meshes[0].groups[0] = {0, -1, 1};
+         },
+         nullptr},
         {"groups without topology",
          [](Gr2FileContent& c) {
              c.meshes[1].groups = {{0, 0, 1}};
