@@ -44,6 +44,32 @@ struct AssetCatalogue {
     // Of entries sharing an id, the one first in sort order; null when none has it.
     const AssetEntry* FindById(std::uint32_t id) const;
     void SortAndIndex();
+
+    // Loading. Never fails: unusable property files are left out, a missing or stale cache
+    // leads to a scan of the property files, after which the cache beside the favourites file
+    // is rewritten. `status` receives a German summary.
+    bool Load(const std::wstring& assetRoot, const std::wstring& favoritesFile, std::wstring& status,
+              bool forceRebuild);
+    // One property file; false when it is not a usable property file.
+    static bool ParsePropertyFile(const std::wstring& path, const std::wstring& assetRoot, AssetEntry& entry);
+
+    // The cache file DivozeAssetCache.tsv.
+    bool WriteCache(const std::wstring& cacheFile) const;
+    // Appends the cached entries; true when the file is valid for `assetRoot` and yields one.
+    bool ReadCache(const std::wstring& cacheFile, const std::wstring& assetRoot);
+
+    // Collections and their file DivozeFavorites.txt. Every change rewrites the file; a
+    // change whose write fails is taken back (a new collection name stays).
+    void LoadFavorites(const std::wstring& favoritesFile);
+    bool SaveFavorites(const std::wstring& favoritesFile) const;
+    bool AddCollection(const std::wstring& name, const std::wstring& favoritesFile);
+    // An empty name takes the entry out of all collections.
+    bool SetCollection(std::size_t position, const std::wstring& name, const std::wstring& favoritesFile);
+    bool ToggleFavorite(std::size_t position, const std::wstring& favoritesFile);
+    bool DeleteCollection(const std::wstring& name, const std::wstring& favoritesFile);
 };
+
+// The collection that the library's star uses; it always exists and cannot be deleted.
+constexpr const wchar_t* kBuiltInCollection = L"Favoriten";
 
 }  // namespace qor
