@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the programs (32-bit Windows) and runs the console
-# program DivozeCli.exe under Wine with the given arguments (none: its usage text).
+# program DivozeCli.exe under Wine. Without arguments it shows the demo asset root that the
+# project writes itself into build/<arch>/demo/vira work (DivozeCli version, maps and
+# info demo_valley); with arguments it runs DivozeCli with them, against the demo root
+# unless DIVOZE_ASSETS names another one.
 # Where this kernel cannot run 32-bit programs, the 64-bit build of the same sources runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,4 +14,30 @@ if [ "$arch" != i686 ]; then
   echo "note: this kernel cannot run 32-bit programs; running the $arch build" >&2
   "$top/scripts/build.sh" "$arch" >/dev/null
 fi
-"$top/scripts/with-wine.sh" "$arch" "$top/scripts/wine-exec.sh" "$arch" "$top/build/$arch/bin/DivozeCli.exe" "$@"
+
+# Runs inside one Wine session. The demo root is written again when its generator was
+# rebuilt since; it lies inside build/, so nothing of the user's is ever removed.
+run_in_wine() {
+  set -euo pipefail
+  local bin=$top/build/$arch/bin
+  local demo="$top/build/$arch/demo/vira work"
+  local demo_windows="Z:${demo//\//\\}"  # Wine shows the machine's root folder as drive Z:
+  if [ $# -eq 0 ] || [ -z "${DIVOZE_ASSETS:-}" ]; then
+    if [ ! -d "$demo" ] || [ "$bin/DivozeDemoAssets.exe" -nt "$demo" ]; then
+      rm -rf "$demo"
+      mkdir -p "$(dirname "$demo")"
+      "$top/scripts/wine-exec.sh" "$arch" "$bin/DivozeDemoAssets.exe" "$demo_windows" >&2
+    fi
+  fi
+  if [ $# -eq 0 ]; then
+    for command in version maps "info demo_valley"; do
+      # shellcheck disable=SC2086  # the command and its argument are two words
+      DIVOZE_ASSETS=$demo_windows "$top/scripts/wine-exec.sh" "$arch" "$bin/DivozeCli.exe" $command
+    done
+  else
+    DIVOZE_ASSETS=${DIVOZE_ASSETS:-$demo_windows} "$top/scripts/wine-exec.sh" "$arch" "$bin/DivozeCli.exe" "$@"
+  fi
+}
+export -f run_in_wine
+export top arch
+"$top/scripts/with-wine.sh" "$arch" bash -c 'run_in_wine "$@"' run_in_wine "$@"

@@ -1,0 +1,33 @@
+#pragma once
+// The parts of the demo asset root, in the order they are written: the maps come last, since
+// they read the texture set and place the objects of the property files.
+
+#include "demo/DemoRootWriter.h"
+
+namespace qor {
+
+// Model files, relative to the root; the property files name them, and each model names its
+// textures by bare file name, found beside it.
+inline constexpr char kDemoHouseModel[] = "object/demo/demo_house.gr2";
+inline constexpr char kDemoTowerModel[] = "object/demo/demo_tower.gr2";
+inline constexpr char kDemoRockModel[] = "object/demo/demo_rock.gr2";
+inline constexpr char kDemoPineModel[] = "tree/demo/demo_pine.spt";
+inline constexpr char kDemoBirchModel[] = "tree/demo/demo_birch.spt";
+inline constexpr char kDemoBushModel[] = "tree/demo/demo_bush.spt";
+inline constexpr char kDemoCampfireEffect[] = "effect/demo/demo_campfire.mse";
+
+// Heights of the trees as modelled, which their property files repeat with a variance.
+inline constexpr float kDemoPineHeight = 1400.0f;
+inline constexpr float kDemoBirchHeight = 1250.0f;
+inline constexpr float kDemoBushHeight = 280.0f;
+
+// Each returns false when a write failed; the writer holds the message.
+bool WriteDemoTerrainTextures(DemoRootWriter& writer);  // terrain DDS files and the texture set
+bool WriteDemoEnvironment(DemoRootWriter& writer);      // environment file, sky and water textures
+bool WriteDemoBuildings(DemoRootWriter& writer);        // the GR2 models and their textures
+bool WriteDemoTrees(DemoRootWriter& writer);            // the SPT trees and their textures
+bool WriteDemoEffects(DemoRootWriter& writer);          // the effect and its texture
+bool WriteDemoProperties(DemoRootWriter& writer);       // property files and property\config.txt
+bool WriteDemoMaps(DemoRootWriter& writer);
+
+}  // namespace qor
