@@ -25,6 +25,7 @@ void AssetCatalogue::Clear() {
     root.clear();
     hiddenCount = 0;
     loaded = false;
+    favoritesReadFailed = false;
 }
 
 const AssetEntry* AssetCatalogue::FindById(std::uint32_t id) const {

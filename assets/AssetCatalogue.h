@@ -39,6 +39,9 @@ struct AssetCatalogue {
     std::wstring root;                      // as passed to the last load
     int hiddenCount = 0;                    // property files left out because their model is missing
     bool loaded = false;
+    // The favourites file was there at the last load but could not be read whole: writing it
+    // from what was read would lose the user's collections, so every change is refused.
+    bool favoritesReadFailed = false;
 
     void Clear();
     // Of entries sharing an id, the one first in sort order; null when none has it.
