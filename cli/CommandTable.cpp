@@ -5,6 +5,9 @@
 #include "assets/WideText.h"
 #include "cli/CliErrors.h"
 #include "cli/CliText.h"
+#include "cli/InfoCommand.h"
+#include "cli/MapsCommand.h"
+#include "cli/VersionCommand.h"
 
 namespace qor::cli {
 
@@ -34,9 +37,9 @@ CommandEntry CommandWithActions(std::wstring word, CommandHandler handler = NotA
 
 std::vector<CommandEntry> BuildCommandTable() {
     return {
-        Command(L"version", {}),
-        Command(L"maps", {}),
-        Command(L"info", {L"--no-catalog"}),
+        Command(L"version", {}, RunVersionCommand),
+        Command(L"maps", {}, RunMapsCommand),
+        Command(L"info", {L"--no-catalog"}, RunInfoCommand),
         Command(L"objects", {L"--near", L"--id", L"--name", L"--type", L"--limit", L"--offset", L"--no-catalog"}),
         Command(L"probe", {}),
         Command(L"grid", {L"--layer", L"--step", L"--area"}),

@@ -45,7 +45,7 @@ std::int32_t DispatchCommand(const std::vector<std::wstring>& words, std::string
             output = std::string("Divoze Map Editor CLI ") + kCliVersion + "\n\n" + kHelpText;
             return args.positionals.empty() && !args.HasFlag(L"--help") ? kExitUsage : kExitOk;
         }
-        const CliContext context{};
+        const CliContext context = BuildCliContext(args);
         const std::wstring word = ToLowerCase(args.positionals[0]);
         const CommandEntry* command = FindCommand(word);
         if (!command) {

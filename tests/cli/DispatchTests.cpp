@@ -85,7 +85,7 @@ TEST(DispatchCommand, ErrorsBecomeOneObjectWithTheirExitCode) {
          ErrorJson("unknown option --rescan for this command (see DivozeCli help)")},
         {{L"INFO", L"map", L"--no-catalog", L"--assets", L"a", L"--editor", L"e"},
          2,
-         ErrorJson("the command 'info' is not available in this build yet")},
+         ErrorJson("map not found: map (give the map folder or a name listed by 'DivozeCli maps')")},
         {{L"render", L"m", L"--orbit=1", L"--timeout", L"20", L"--timeout", L"30"},
          2,
          ErrorJson("the command 'render' is not available in this build yet")},

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "cli/HelpText.h"
+#include "core/FileIo.h"
+#include "tests/cli/CliFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace qor::cli {
 namespace {
@@ -128,6 +131,21 @@ TEST(DivozeCliProgram, FailuresPrintOneErrorObject) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
         EXPECT_EQ(run.output, ErrorJson(c.message));
     }
+}
+
+// The default editor and the user files are next to the program that runs, not the caller.
+TEST(DivozeCliProgram, VersionNamesThePathsBesideTheProgram) {
+    const qor::test::TempFolder temp;
+    const std::wstring program = ProgramPath();
+    const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
+    const std::wstring editor = folder + L"\\DivozeMapEditor.exe";
+    const ProgramRun run = RunProgram({L"version", L"--assets", temp.Path(), L"--compact"});
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.output, AsPrinted("{\"ok\":true,\"version\":\"0.5.19\",\"editor\":" + test::JsonString(editor) +
+                                    ",\"editor_found\":" + (qor::IsRegularFile(editor) ? "true" : "false") +
+                                    ",\"asset_root\":" + test::JsonString(temp.Path()) +
+                                    ",\"asset_root_found\":false,\"user_files\":" + test::JsonString(folder) +
+                                    ",\"projects\":" + test::JsonString(folder + L"\\projects") + "}\n"));
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "cli/PathForms.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace qor::cli {
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Length of the "\\server" part of a network path; 0 for any other path.
+std::size_t NetworkServerLength(const std::wstring& path) {
+    if (path.size() < 3 || !IsSeparator(path[0]) || !IsSeparator(path[1]) || IsSeparator(path[2])) return 0;
+    std::size_t end = 2;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    return end;
+}
+
+}  // namespace
+
+std::wstring LexicallyNormalPath(const std::wstring& path) {
+    // The standard library takes "\\server\share" for a path rooted on the current drive and
+    // would drop one of the leading separators.
+    const std::size_t server = NetworkServerLength(path);
+    if (server == 0) return std::filesystem::path(path).lexically_normal().wstring();
+    std::wstring normal = L"\\\\" + path.substr(2, server - 2);
+    if (server < path.size()) normal += std::filesystem::path(path.substr(server)).lexically_normal().wstring();
+    return normal;
+}
+
+std::wstring AbsoluteNormalPath(const std::wstring& path) {
+    if (path.empty()) return path;
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::vector<wchar_t> buffer(needed + 1, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0 || length >= buffer.size()) return path;
+    return LexicallyNormalPath(std::wstring(buffer.data(), length));
+}
+
+}  // namespace qor::cli

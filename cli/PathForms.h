@@ -1,0 +1,16 @@
+#pragma once
+// Path texts as the console program reports and compares them. Neither touches the files.
+
+#include <string>
+
+namespace qor::cli {
+
+// Separators made "\", "." and ".." resolved, without making the path absolute. A network
+// path keeps its leading "\\server".
+std::wstring LexicallyNormalPath(const std::wstring& path);
+
+// The full path against the current folder, lexically normal; the text unchanged when the
+// system cannot make it absolute (an empty text, for one).
+std::wstring AbsoluteNormalPath(const std::wstring& path);
+
+}  // namespace qor::cli
