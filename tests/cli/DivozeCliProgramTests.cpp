@@ -9,6 +9,7 @@
 
 #include "cli/HelpText.h"
 #include "core/FileIo.h"
+#include "demo/DemoAssetRoot.h"
 #include "tests/cli/CliFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -146,6 +147,41 @@ TEST(DivozeCliProgram, VersionNamesThePathsBesideTheProgram) {
                                     ",\"asset_root\":" + test::JsonString(temp.Path()) +
                                     ",\"asset_root_found\":false,\"user_files\":" + test::JsonString(folder) +
                                     ",\"projects\":" + test::JsonString(folder + L"\\projects") + "}\n"));
+}
+
+// What a new user sees first: the demo root's maps listed and summarised with object names.
+TEST(DivozeCliProgram, MapsAndInfoOnTheDemoRoot) {
+    const qor::test::TempFolder temp;
+    const std::wstring root = temp / L"vira work";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(root, message));
+    const std::wstring editor = test::WriteFakeEditor(temp / L"editor");
+    const std::vector<std::wstring> paths = {L"--assets", root, L"--editor", editor, L"--compact"};
+    auto words = [&paths](std::vector<std::wstring> command) {
+        command.insert(command.end(), paths.begin(), paths.end());
+        return command;
+    };
+
+    const ProgramRun maps = RunProgram(words({L"maps"}));
+    EXPECT_EQ(maps.exitCode, 0u);
+    const std::string island = "{\"name\":\"demo_island\",\"sectors\":\"1x1\",\"project\":false,\"path\":" +
+                               test::JsonString(root + L"\\demo_island") + "}";
+    const std::string valley = "{\"name\":\"demo_valley\",\"sectors\":\"2x2\",\"project\":false,\"path\":" +
+                               test::JsonString(root + L"\\demo_valley") + "}";
+    EXPECT_EQ(maps.output, AsPrinted("{\"ok\":true,\"asset_root\":" + test::JsonString(root) +
+                                     ",\"count\":2,\"maps\":[" + island + "," + valley + "]}\n"));
+
+    const ProgramRun info = RunProgram(words({L"info", L"demo_valley"}));
+    EXPECT_EQ(info.exitCode, 0u) << info.output;
+    EXPECT_EQ(info.output.rfind("{\"ok\":true,\"map\":\"demo_valley\",", 0), 0u) << info.output;
+    EXPECT_NE(info.output.find("\"present_sectors\":4,"), std::string::npos) << info.output;
+    EXPECT_EQ(info.output.find("\"missing\":true"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("\"issues\":[]}"), std::string::npos) << info.output;
+    for (const std::uint32_t id : {kDemoHouseId, kDemoPineId, kDemoCampfireId}) {
+        EXPECT_NE(info.output.find("{\"id\":" + std::to_string(id) + ",\"count\":"), std::string::npos) << id;
+    }
+    EXPECT_EQ(info.output.find("\"count\":0"), std::string::npos);
+    EXPECT_TRUE(qor::IsRegularFile(temp / L"editor\\DivozeAssetCache.tsv"));
 }
 
 }  // namespace
