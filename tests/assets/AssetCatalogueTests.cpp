@@ -4,31 +4,23 @@
 #include <vector>
 
 #include "assets/AssetCatalogue.h"
+#include "tests/support/AssetFixtures.h"
 
 namespace qor {
 namespace {
 
-AssetEntry Entry(std::uint32_t id, std::wstring name, std::wstring relativePath, std::wstring collection = {}) {
-    AssetEntry entry;
-    entry.id = id;
-    entry.name = std::move(name);
-    entry.propertyRelativePath = std::move(relativePath);
-    entry.favorite = !collection.empty();
-    entry.collection = std::move(collection);
-    entry.modelPresent = true;
-    return entry;
-}
+using test::MakeAssetEntry;
 
 AssetCatalogue SampleCatalogue() {
     AssetCatalogue catalogue;
     catalogue.entries = {
-        Entry(5, L"aab", L"p\\5.prb"),
-        Entry(6, L"a_b", L"p\\6.prb"),
-        Entry(7, L"Same", L"b\\7.prb"),
-        Entry(8, L"same", L"A\\8.prb"),
-        Entry(9, L"Zeta", L"p\\9.prb", L"beta"),
-        Entry(5, L"alpha", L"p\\5b.prb", L"Alpha"),
-        Entry(10, L"aaa", L"p\\10.prb", L"beta"),
+        MakeAssetEntry(5, L"aab", L"p\\5.prb"),
+        MakeAssetEntry(6, L"a_b", L"p\\6.prb"),
+        MakeAssetEntry(7, L"Same", L"b\\7.prb"),
+        MakeAssetEntry(8, L"same", L"A\\8.prb"),
+        MakeAssetEntry(9, L"Zeta", L"p\\9.prb", L"beta"),
+        MakeAssetEntry(5, L"alpha", L"p\\5b.prb", L"Alpha"),
+        MakeAssetEntry(10, L"aaa", L"p\\10.prb", L"beta"),
     };
     catalogue.root = L"E:\\vira work";
     catalogue.collections = {L"Alpha", L"beta"};

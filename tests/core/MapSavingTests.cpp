@@ -14,6 +14,7 @@
 #include "core/MapFolderFiles.h"
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -36,20 +37,6 @@ std::string AreaDataWithObject(const char* id) {
 }
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-// Holds a file open as another program would, with the given sharing.
-class HeldFile {
-public:
-    HeldFile(const std::wstring& path, DWORD share)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-    ~HeldFile() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 class MapSaving : public ::testing::Test {
 protected:
@@ -267,7 +254,7 @@ TEST_F(MapSaving, SettingsFileIsWrittenWhenMissingButNeverReplacedUnread) {
     document_.environmentChanged = true;
     const std::string before = ReadFileBytes(folder_ + L"\\setting.txt");
     {
-        HeldFile held(folder_ + L"\\setting.txt", 0);
+        test::HeldFile held(folder_ + L"\\setting.txt", 0);
         ASSERT_TRUE(held.Held());
         std::wstring message;
         EXPECT_FALSE(SaveMap(document_, message));
@@ -309,7 +296,7 @@ TEST_F(MapSaving, LockedTargetKeepsItsContentAndLeavesNoTemporaryFile) {
         At(0).unsaved = At(0).tilesChanged = true;
         std::wstring message;
         {
-            HeldFile held(target, c.share);
+            test::HeldFile held(target, c.share);
             ASSERT_TRUE(held.Held());
             EXPECT_FALSE(SaveMap(document_, message));
         }
