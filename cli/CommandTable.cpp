@@ -5,8 +5,11 @@
 #include "assets/WideText.h"
 #include "cli/CliErrors.h"
 #include "cli/CliText.h"
+#include "cli/GridCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/MapsCommand.h"
+#include "cli/ObjectsCommand.h"
+#include "cli/ProbeCommand.h"
 #include "cli/VersionCommand.h"
 
 namespace qor::cli {
@@ -40,9 +43,10 @@ std::vector<CommandEntry> BuildCommandTable() {
         Command(L"version", {}, RunVersionCommand),
         Command(L"maps", {}, RunMapsCommand),
         Command(L"info", {L"--no-catalog"}, RunInfoCommand),
-        Command(L"objects", {L"--near", L"--id", L"--name", L"--type", L"--limit", L"--offset", L"--no-catalog"}),
-        Command(L"probe", {}),
-        Command(L"grid", {L"--layer", L"--step", L"--area"}),
+        Command(L"objects", {L"--near", L"--id", L"--name", L"--type", L"--limit", L"--offset", L"--no-catalog"},
+                RunObjectsCommand),
+        Command(L"probe", {}, RunProbeCommand),
+        Command(L"grid", {L"--layer", L"--step", L"--area"}, RunGridCommand),
         Command(L"validate", {L"--no-catalog"}),
         CommandWithActions(L"assets"),
         Command(L"edit", {L"--op", L"--ops", L"--dry-run", L"--no-catalog"}),
