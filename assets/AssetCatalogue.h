@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace qor {
+
+struct MapExportResult;  // assets/MapExport.h
 
 struct AssetEntry {
     std::uint32_t id = 0;               // the number on the property file's second line
@@ -70,6 +73,23 @@ struct AssetCatalogue {
     bool SetCollection(std::size_t position, const std::wstring& name, const std::wstring& favoritesFile);
     bool ToggleFavorite(std::size_t position, const std::wstring& favoritesFile);
     bool DeleteCollection(const std::wstring& name, const std::wstring& favoritesFile);
+
+    // The library search box's query language; positions into `entries`, ascending. An empty
+    // filter searches every collection.
+    std::vector<std::uint32_t> Search(const std::wstring& query, const std::wstring& collectionFilter) const;
+
+    // Files the entry needs, directly or through the files they name, that are missing or
+    // unreadable, in the order they were found.
+    std::vector<std::wstring> FindMissingDependencies(const AssetEntry& entry) const;
+
+    // A map with every asset file it uses, into a new time-stamped folder inside the target.
+    void ExportMap(MapExportResult& result, const std::wstring& mapFolder, const std::wstring& targetFolder,
+                   bool lowercase) const;
+    // Into a package folder that must not exist yet.
+    void ExportMapPackage(MapExportResult& result, const std::wstring& mapFolder, const std::wstring& packageFolder,
+                          const std::function<bool()>& cancel, bool lowercase) const;
+    void ExportMapInto(MapExportResult& result, const std::wstring& mapFolder, const std::wstring& outputRoot,
+                       bool packageMode, const std::function<bool()>& cancel, bool lowercase) const;
 };
 
 // The collection that the library's star uses; it always exists and cannot be deleted.

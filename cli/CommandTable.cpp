@@ -3,13 +3,17 @@
 #include <utility>
 
 #include "assets/WideText.h"
+#include "cli/BakeShadowsCommand.h"
 #include "cli/CliErrors.h"
 #include "cli/CliText.h"
 #include "cli/GridCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/MapsCommand.h"
+#include "cli/MinimapsCommand.h"
 #include "cli/ObjectsCommand.h"
 #include "cli/ProbeCommand.h"
+#include "cli/RenderAssetCommand.h"
+#include "cli/RenderCommand.h"
 #include "cli/VersionCommand.h"
 
 namespace qor::cli {
@@ -55,10 +59,12 @@ std::vector<CommandEntry> BuildCommandTable() {
         Command(L"server-attr", {L"--out"}),
         Command(L"dds", {L"--no-backup"}),
         Command(L"render", {L"--out", L"--views", L"--center", L"--width", L"--size", L"--orbit", L"--distance",
-                            L"--pitch", L"--heading", L"--character", L"--attributes", L"--timeout"}),
-        Command(L"render-asset", {L"--out", L"--size", L"--heading", L"--pitch", L"--zoom", L"--timeout"}),
-        Command(L"bake-shadows", {L"--timeout"}),
-        Command(L"minimaps", {L"--out", L"--edge", L"--timeout"}),
+                            L"--pitch", L"--heading", L"--character", L"--attributes", L"--timeout"},
+                RunRenderCommand),
+        Command(L"render-asset", {L"--out", L"--size", L"--heading", L"--pitch", L"--zoom", L"--timeout"},
+                RunRenderAssetCommand),
+        Command(L"bake-shadows", {L"--timeout"}, RunBakeShadowsCommand),
+        Command(L"minimaps", {L"--out", L"--edge", L"--timeout"}, RunMinimapsCommand),
     };
 }
 

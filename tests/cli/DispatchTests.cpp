@@ -88,7 +88,7 @@ TEST(DispatchCommand, ErrorsBecomeOneObjectWithTheirExitCode) {
          ErrorJson("map not found: map (give the map folder or a name listed by 'DivozeCli maps')")},
         {{L"render", L"m", L"--orbit=1", L"--timeout", L"20", L"--timeout", L"30"},
          2,
-         ErrorJson("the command 'render' is not available in this build yet")},
+         ErrorJson("map not found: m (give the map folder or a name listed by 'DivozeCli maps')")},
         // assets checks the options of its action itself.
         {{L"assets", L"search", L"--type", L"tree"},
          2,

@@ -122,7 +122,7 @@ TEST(DivozeCliProgram, FailuresPrintOneErrorObject) {
         {{L"--out"}, 1, "option --out needs a value"},
         {{L"render", L"map", L"--timeout", L"20", L"--timeout", L"30", L"--compact"},
          2,
-         "the command 'render' is not available in this build yet"},
+         "map not found: map (give the map folder or a name listed by 'DivozeCli maps')"},
         {{L"unbekannt-\u00FC"},
          1,
          "unknown command 'unbekannt-\xC3\xBC'. Run 'DivozeCli help' for the list of commands."},
