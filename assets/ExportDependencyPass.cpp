@@ -1,0 +1,237 @@
+#include "assets/ExportDependencyPass.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "assets/MapExport.h"
+#include "assets/ResourcePaths.h"
+#include "assets/ResourceReferences.h"
+#include "assets/WideText.h"
+#include "core/FileIo.h"
+#include "core/TextHelpers.h"
+
+namespace qor {
+
+namespace {
+
+// Where the game client expects its assets; rewritten references name the copies there.
+constexpr wchar_t kClientAssetFolder[] = L"d:\\vira work";
+constexpr wchar_t kImportedTextureFolder[] = L"terrainmaps\\revizer_imported";
+
+// 32-bit FNV-1a over whole UTF-16 code units: part of the names of imported textures, so it
+// must never change.
+std::uint32_t Fnv1aOfCodeUnits(std::wstring_view text) {
+    std::uint32_t value = 2166136261u;
+    for (const wchar_t c : text) value = (value ^ static_cast<std::uint16_t>(c)) * 16777619u;
+    return value;
+}
+
+std::wstring ExtensionOf(const std::wstring& path) {
+    return ToLowerCase(std::filesystem::path(path).extension().wstring());
+}
+
+std::wstring WithDdsExtension(const std::wstring& path) {
+    return std::filesystem::path(path).replace_extension(L".dds").wstring();
+}
+
+std::wstring FolderOf(const std::wstring& path) { return std::filesystem::path(path).parent_path().wstring(); }
+
+bool IsQuotedTextKind(const std::wstring& extension) {
+    return extension == L".txt" || extension == L".msenv" || extension == L".env" || extension == L".mse" ||
+           extension == L".msf" || extension == L".msa";
+}
+
+// The system ANSI code page; false when a character has no form there (the path would break).
+bool ToAnsi(const std::wstring& text, std::string& narrow) {
+    if (text.empty()) return false;
+    const int length = static_cast<int>(text.size());
+    BOOL lossy = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, &lossy);
+    if (size <= 0 || lossy) return false;
+    narrow.assign(static_cast<std::size_t>(size), '\0');
+    return WideCharToMultiByte(CP_ACP, 0, text.data(), length, &narrow[0], size, nullptr, nullptr) == size;
+}
+
+struct TextSpan {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+// Where the quoted references of a text stand, in the order in which ScanQuotedReferences
+// lists them: per LF-ended line, each pair of double quotes around a token holding a '.'.
+std::vector<TextSpan> QuotedReferenceSpans(std::string_view text) {
+    std::vector<TextSpan> spans;
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) lineEnd = text.size();
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        std::size_t position = 0;
+        for (;;) {
+            const std::size_t open = line.find('"', position);
+            if (open == std::string_view::npos || open + 1 >= line.size()) break;
+            const std::size_t close = line.find('"', open + 1);
+            if (close == std::string_view::npos) break;
+            const std::string_view token = line.substr(open + 1, close - open - 1);
+            if (!token.empty() && token.find('.') != std::string_view::npos) {
+                spans.push_back({lineStart + open + 1, token.size()});
+            }
+            position = close + 1;
+        }
+        lineStart = lineEnd + 1;
+    }
+    return spans;
+}
+
+// The rewrite of the map's own texture set or environment: each reference is replaced where it
+// was found, never at an earlier occurrence of the same bytes inside another name.
+class ReferenceRewrite {
+public:
+    explicit ReferenceRewrite(std::string content) : content_(std::move(content)) {
+        spans_ = QuotedReferenceSpans(content_);
+    }
+
+    bool Active() const { return !content_.empty(); }
+
+    // The next occurrence of `reference` after the one found last gets `replacement`.
+    void Replace(std::string_view reference, std::string replacement) {
+        for (std::size_t i = nextSpan_; i < spans_.size(); ++i) {
+            if (std::string_view(content_).substr(spans_[i].offset, spans_[i].length) != reference) continue;
+            nextSpan_ = i + 1;
+            if (!replacement.empty()) replacements_.push_back({spans_[i], std::move(replacement)});
+            return;
+        }
+    }
+
+    std::string Result() const {
+        std::string out;
+        std::size_t position = 0;
+        for (const auto& replacement : replacements_) {
+            out.append(content_, position, replacement.span.offset - position);
+            out += replacement.text;
+            position = replacement.span.offset + replacement.span.length;
+        }
+        out.append(content_, position, std::string::npos);
+        return out;
+    }
+
+private:
+    struct Replacement {
+        TextSpan span;
+        std::string text;
+    };
+    std::string content_;
+    std::vector<TextSpan> spans_;
+    std::size_t nextSpan_ = 0;
+    std::vector<Replacement> replacements_;
+};
+
+// The file a reference inside a text file means. A network or device path is returned as it
+// is, without being looked at.
+std::wstring ResolveTextReference(const ExportWork& work, const std::string& reference, const std::wstring& folder,
+                                  bool environment) {
+    std::wstring resolved = ResolveResourcePath(reference, work.assetRoot, folder);
+    if (IsNetworkOrDevicePath(resolved)) return resolved;
+    if (environment && !IsRegularFile(resolved)) {
+        resolved = (std::filesystem::path(work.assetRoot) / AnsiToWideWithFallback(reference)).wstring();
+        if (IsNetworkOrDevicePath(resolved)) return resolved;
+    }
+    if (!IsRegularFile(resolved) && IsTextureFile(resolved)) {
+        const std::wstring dds = WithDdsExtension(resolved);
+        if (IsRegularFile(dds)) resolved = dds;
+    }
+    return resolved;
+}
+
+void QueueModelTextures(ExportWork& work, const std::wstring& source, bool tree) {
+    std::vector<std::string> names;
+    if (!(tree ? ReadSptTextureNames(source, names) : ReadGr2TextureNames(source, names))) return;
+    for (const std::string& name : names) {
+        if (!name.empty()) work.queue.push_back(ResolveNamedFile(name, work.assetRoot, source, tree));
+    }
+}
+
+void QueueTextReferences(ExportWork& work, const std::wstring& source, const std::wstring& extension,
+                         const std::wstring& exportName, const std::wstring& destination) {
+    const std::vector<std::string> references = extension == L".mde"   ? ReadMdeTextureNames(source)
+                                                : extension == L".ifl" ? ReadIflEntries(source)
+                                                                       : ScanQuotedReferences(source);
+    std::string content;
+    if (work.nameOverrides.count(ExportPathKey(source)) != 0) ReadWholeFile(source, content);
+    ReferenceRewrite rewrite(std::move(content));
+    const std::wstring folder = FolderOf(source);
+    const bool environment = extension == L".msenv" || extension == L".env";
+    for (const std::string& reference : references) {
+        std::wstring resolved = ResolveTextReference(work, reference, folder, environment);
+        if (rewrite.Active() && !IsNetworkOrDevicePath(resolved)) {
+            const std::wstring newName = ExportNameForSource(resolved, work.assetRoot, work.nameOverrides);
+            std::string narrow;
+            if (newName.empty() || !ToAnsi(JoinPath(kClientAssetFolder, newName), narrow)) narrow.clear();
+            rewrite.Replace(reference, std::move(narrow));
+        }
+        work.queue.push_back(std::move(resolved));
+    }
+    if (!rewrite.Active()) return;
+    std::string text = rewrite.Result();
+    if (work.lowercase) text = LowercaseResourceReferences(text, extension == L".ifl");
+    if (!ReplaceExportFile(work.result.outputFolder, ExportDestinationPath(work.copy, destination), text)) {
+        work.result.missing.push_back(L"Cannot rewrite text dependency: " + exportName);
+    }
+}
+
+void ExportQueuedFile(ExportWork& work, const std::wstring& source) {
+    const std::wstring key = ExportPathKey(source);
+    if (!work.visited.insert(key).second) return;
+    const bool copiedAsModel = work.copiedModels.count(key) != 0;
+    // A name that leads to another machine or a device is never opened.
+    if (IsNetworkOrDevicePath(source)) {
+        if (!copiedAsModel) work.result.missing.push_back(source);  // the model copy reported it
+        return;
+    }
+    const std::wstring exportName = ExportNameForSource(source, work.assetRoot, work.nameOverrides);
+    if (!IsUsableRelativeName(exportName)) {
+        work.result.missing.push_back(source);
+        return;
+    }
+    const std::wstring destination = JoinPath(work.assetFolder, exportName);
+    // A file that was not copied is not searched for further names.
+    if (!copiedAsModel && !CopyExportFileOnce(work, source, destination)) return;
+    const std::wstring extension = ExtensionOf(source);
+    if (extension == L".gr2" || extension == L".spt") {
+        QueueModelTextures(work, source, extension == L".spt");
+    } else if (IsQuotedTextKind(extension) || extension == L".mde" || extension == L".ifl") {
+        QueueTextReferences(work, source, extension, exportName, destination);
+    }
+}
+
+}  // namespace
+
+std::wstring ExportNameForSource(const std::wstring& source, const std::wstring& assetRoot,
+                                 const ExportNameOverrides& overrides) {
+    const auto found = overrides.find(ExportPathKey(source));
+    if (found != overrides.end()) return found->second;
+    std::wstring relative = RelativePathText(source, assetRoot);
+    if (IsUsableRelativeName(relative)) return relative;
+    if (!IsTextureFile(source)) return {};
+    // Hashed with '\\' separators, so that "C:/x/a.dds" and "C:\\x\\a.dds" share one name.
+    std::wstring hashed = ToLowerCase(source);
+    std::replace(hashed.begin(), hashed.end(), L'/', L'\\');
+    return std::wstring(kImportedTextureFolder) + L"\\" + std::to_wstring(Fnv1aOfCodeUnits(hashed)) + L"_" +
+           std::filesystem::path(source).filename().wstring();
+}
+
+void RunDependencyPass(ExportWork& work) {
+    // Walked by index: handling an item appends the files it names.
+    for (std::size_t next = 0; next < work.queue.size(); ++next) {
+        if (work.Cancelled()) return;
+        const std::wstring source = work.queue[next];
+        ExportQueuedFile(work, source);
+    }
+}
+
+}  // namespace qor

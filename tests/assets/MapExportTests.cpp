@@ -1,0 +1,540 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "assets/AssetCatalogue.h"
+#include "assets/ExportDependencyPass.h"
+#include "assets/ExportFiles.h"
+#include "assets/MapExport.h"
+#include "assets/WideText.h"
+#include "core/FileIo.h"
+#include "runtimes/modelwriter/Gr2FileWriter.h"
+#include "runtimes/modelwriter/SptFileWriter.h"
+#include "tests/assets/ExportFixtures.h"
+#include "tests/support/TempFolder.h"
+
+namespace qor {
+namespace {
+
+using test::ReadFileBytes;
+using test::SnapshotTree;
+using test::TempFolder;
+using test::TreePaths;
+using Lines = std::vector<std::wstring>;
+
+constexpr wchar_t kMiddleDot[] = L" \u00B7 ";
+
+std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
+
+// Names written in asset files are resolved with '/' separators.
+std::wstring Slashed(std::wstring path) {
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    return path;
+}
+
+bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// An asset root with a building (a GR2 naming a missing .tga with a .dds beside it and a
+// texture outside the root), a broken building, a tree, an effect whose text names textures,
+// a texture set, an environment and water textures; and a one-sector map "Valley" with its own
+// TextureSet.txt, water, a backup folder and placements of known, broken and unknown ids.
+class ExportFixture {
+public:
+    ExportFixture() {
+        Gr2FileContent house;
+        house.textures = {"wall.tga", Narrow(folder_ / L"outside\\Roof.DDS")};
+        Asset(L"property\\building\\house.prb", test::PropertyText(101, "buildingfile", "object\\house\\house.gr2"));
+        Asset(L"object\\house\\house.gr2", EncodeGr2File(house));
+        Asset(L"object\\house\\wall.dds", "wall");
+        Asset(L"object\\house\\door.dds", "door");
+        Gr2FileContent broken;
+        broken.textures = {"gone.dds"};
+        Asset(L"property\\building\\broken.prb", test::PropertyText(102, "buildingfile", "object\\broken\\broken.gr2"));
+        Asset(L"object\\broken\\broken.gr2", EncodeGr2File(broken));
+        SptFileContent pine;
+        pine.branchTexture = "pine_bark.tga";
+        Asset(L"property\\tree\\pine.prt", test::PropertyText(201, "treefile", "tree\\pine.spt"));
+        Asset(L"tree\\pine.spt", EncodeSptFile(pine));
+        Asset(L"tree\\pine_bark.dds", "bark");
+        Asset(L"property\\effect\\fire.pre", test::PropertyText(301, "effectfile", "effect\\fire.mse"));
+        Asset(L"effect\\fire.mse",
+              "Texture \"flame.dds\"\r\nGlow \"glow.tga\"\r\nShared \"d:\\vira work\\object\\house\\wall.dds\"\r\n");
+        Asset(L"effect\\flame.dds", "flame");
+        Asset(L"effect\\glow.dds", "glow");
+        Asset(L"textureset\\valley.txt", "TextureSet\r\n\r\nTextureCount 0\r\n");
+        Asset(L"terrainmaps\\bigrock.dds", "bigrock");
+        Asset(L"environment\\day.msenv", "SkyBox \"skybox\\sky.dds\"\r\n");
+        Asset(L"skybox\\sky.dds", "sky");
+        Asset(L"special\\water\\01.dds", "water 1");
+        Asset(L"special\\water\\02.dds", "water 2");
+        Write(L"outside\\Roof.DDS", "roof");
+
+        Map(L"Setting.txt", test::OneSectorSetting("textureset\\valley.txt", "environment\\day.msenv"));
+        Map(L"TextureSet.txt", textureSetText_);
+        Map(L"rock.dds", "rock");
+        Map(L"000000\\AreaData.txt", test::AreaDataWithIds({101, 999, 201, 102, 301}));
+        Map(L"000000\\water.wtr", test::WaterFileWithLevels(1));
+        Map(L"_Revizer_Backup\\old\\000000\\AreaData.txt", test::AreaDataWithIds({555}));
+    }
+
+    std::wstring Root() const { return folder_ / L"assets"; }
+    std::wstring MapFolder() const { return folder_ / L"maps\\Valley"; }
+    std::wstring Path(const std::wstring& relative) const { return folder_ / relative; }
+    AssetCatalogue Catalogue() const { return test::LoadTestCatalogue(Root(), folder_ / L"user"); }
+    void Asset(const std::wstring& relative, const std::string& bytes) { Write(L"assets\\" + relative, bytes); }
+    void Map(const std::wstring& relative, const std::string& bytes) { Write(L"maps\\Valley\\" + relative, bytes); }
+    void Write(const std::wstring& relative, const std::string& bytes) {
+        ASSERT_TRUE(test::WriteFileBytes(folder_ / relative, bytes));
+    }
+
+    // The map's own TextureSet.txt: "rock.dds" (beside the map) also stands inside the first name.
+    static std::string TextureSetWith(const std::string& first, const std::string& second) {
+        return "TextureSet\r\n\r\nTextureCount 2\r\n\r\nStart Texture000\r\n\t\"" + first +
+               "\"\r\n\t4.0 4.0 0.0 0.0 0 0 0\r\nEnd Texture000\r\n\r\nStart Texture001\r\n\t\"" + second +
+               "\"\r\n\t4.0 4.0 0.0 0.0 0 0 0\r\nEnd Texture001\r\n";
+    }
+
+private:
+    TempFolder folder_;
+    std::string textureSetText_ = TextureSetWith("d:\\vira work\\terrainmaps\\bigrock.dds", "rock.dds");
+};
+
+TEST(MapExport, CopiesTheMapAndEveryAssetItUsesAndReportsIt) {
+    ExportFixture fixture;
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    ASSERT_TRUE(catalogue.loaded);
+    fixture.Write(L"exports\\keep.txt", "target folder content");
+    const test::TreeSnapshot rootBefore = SnapshotTree(fixture.Root());
+    const test::TreeSnapshot mapBefore = SnapshotTree(fixture.MapFolder());
+
+    MapExportResult result;
+    catalogue.ExportMap(result, fixture.MapFolder(), fixture.Path(L"exports"), false);
+
+    EXPECT_EQ(SnapshotTree(fixture.Root()), rootBefore);
+    EXPECT_EQ(SnapshotTree(fixture.MapFolder()), mapBefore);
+    const std::wstring out = result.outputFolder;
+    ASSERT_TRUE(StartsWith(out, fixture.Path(L"exports\\Valley_export_"))) << out;
+    EXPECT_EQ(out.size(), fixture.Path(L"exports\\Valley_export_").size() + 15);  // yyyymmdd-hhmmss
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.missing, Lines{});
+    EXPECT_EQ(result.removedDependencies,
+              (Lines{L"Property 102" + std::wstring(kMiddleDot) + fixture.Root() + L"\\object/broken/gone.dds",
+                     L"Property-ID 999"}));
+
+    const std::wstring roof =
+        ExportNameForSource(fixture.Path(L"outside\\Roof.DDS"), fixture.Root(), ExportNameOverrides{});
+    const std::wstring rock = ExportNameForSource(fixture.MapFolder() + L"\\rock.dds", fixture.Root(), {});
+    ASSERT_TRUE(StartsWith(roof, L"terrainmaps\\revizer_imported\\")) << roof;
+    const test::TreeSnapshot exported = SnapshotTree(out);
+    EXPECT_EQ(TreePaths(exported), Sorted({
+                                       L"export_report.txt",
+                                       L"map\\Valley\\000000\\AreaData.txt",
+                                       L"map\\Valley\\000000\\water.wtr",
+                                       L"map\\Valley\\Setting.txt",
+                                       L"map\\Valley\\TextureSet.txt",
+                                       L"map\\Valley\\rock.dds",
+                                       L"vira work\\effect\\fire.mse",
+                                       L"vira work\\effect\\flame.dds",
+                                       L"vira work\\effect\\glow.dds",
+                                       L"vira work\\environment\\day.msenv",
+                                       L"vira work\\object\\house\\door.dds",
+                                       L"vira work\\object\\house\\house.gr2",
+                                       L"vira work\\object\\house\\wall.dds",
+                                       L"vira work\\property\\building\\house.prb",
+                                       L"vira work\\property\\config.txt",
+                                       L"vira work\\property\\effect\\fire.pre",
+                                       L"vira work\\property\\tree\\pine.prt",
+                                       L"vira work\\skybox\\sky.dds",
+                                       L"vira work\\special\\water\\01.dds",
+                                       L"vira work\\special\\water\\02.dds",
+                                       L"vira work\\terrainmaps\\bigrock.dds",
+                                       L"vira work\\" + roof,
+                                       L"vira work\\" + rock,
+                                       L"vira work\\textureset\\valley.txt",
+                                       L"vira work\\tree\\pine.spt",
+                                       L"vira work\\tree\\pine_bark.dds",
+                                   }));
+    EXPECT_EQ(result.filesCopied, 24);
+    EXPECT_EQ(result.usedProperties, 3);
+    EXPECT_EQ(result.removedPlacements, 2);
+
+    // Broken and unknown placements leave the copy only, the rest numbered without gaps.
+    EXPECT_EQ(exported.at(L"map\\Valley\\000000\\AreaData.txt"),
+              "AreaDataFile\r\n\r\nObjectCount 3\r\n" + test::ObjectBlock(0, 1000, 101) +
+                  test::ObjectBlock(1, 1200, 201) + test::ObjectBlock(2, 1400, 301));
+    // The map's own texture set takes the place of the root's, naming the exported copies; the
+    // second name is replaced where it stands, not inside "bigrock.dds".
+    EXPECT_EQ(
+        exported.at(L"vira work\\textureset\\valley.txt"),
+        ExportFixture::TextureSetWith("d:\\vira work\\terrainmaps\\bigrock.dds", "d:\\vira work\\" + Narrow(rock)));
+    EXPECT_EQ(exported.at(L"vira work\\" + roof), "roof");
+    EXPECT_EQ(exported.at(L"vira work\\property\\config.txt"),
+              "List Files\r\n{\r\n\tproperty/building/house.prb\r\n\tproperty/tree/pine.prt\r\n"
+              "\tproperty/effect/fire.pre\r\n}\r\n");
+    EXPECT_EQ(exported.at(L"export_report.txt"),
+              "Divoze Map Editor export\r\nMap: Valley\r\nFiles: 24\r\nLowercase export filenames: disabled\r\n"
+              "Used properties: 3\r\nRemoved placements (export copy only): 2\r\n"
+              "Removed dependency: Property 102 \xC2\xB7 " +
+                  Narrow(fixture.Root()) +
+                  "\\object/broken/gone.dds\r\n"
+                  "Removed dependency: Property-ID 999\r\n"
+                  "DDS headers repaired (dwPitchOrLinearSize was 0 or wrong; pixels unchanged): 0\r\n"
+                  "Missing: 0\r\n\r\n");
+    EXPECT_EQ(result.message,
+              L"24 Dateien exportiert, 2 defekte Platzierungen nur im Export entfernt. 0 Abhängigkeiten offen. "
+              L"Ziel: " +
+                  out);
+    EXPECT_EQ(ReadFileBytes(fixture.Path(L"exports\\keep.txt")), "target folder content");
+}
+
+TEST(MapExport, PackageKeepsEveryPlacementAndListsWhatIsMissing) {
+    ExportFixture fixture;
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    MapExportResult result;
+    catalogue.ExportMapPackage(result, fixture.MapFolder(), fixture.Path(L"package"), {}, false);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(StartsWith(result.message, L"Export nicht vollständig: ")) << result.message;
+    EXPECT_EQ(result.missing, (Lines{L"Property-ID 999", fixture.Root() + L"\\object/broken/gone.dds"}));
+    EXPECT_EQ(result.removedDependencies, Lines{});
+    EXPECT_EQ(result.removedPlacements, 0);
+    EXPECT_EQ(result.usedProperties, 4);
+    EXPECT_EQ(ReadFileBytes(fixture.Path(L"package\\map\\Valley\\000000\\AreaData.txt")),
+              test::AreaDataWithIds({101, 999, 201, 102, 301}));
+    EXPECT_TRUE(IsRegularFile(fixture.Path(L"package\\vira work\\object\\broken\\broken.gr2")));
+    const std::string report = ReadFileBytes(fixture.Path(L"package\\export_report.txt"));
+    EXPECT_NE(
+        report.find("Missing: 2\r\n\r\nProperty-ID 999\r\n" + Narrow(fixture.Root()) + "\\object/broken/gone.dds\r\n"),
+        std::string::npos)
+        << report;
+}
+
+TEST(MapExport, LowercaseExportRenamesCopiesAndReportsCollidingNames) {
+    ExportFixture fixture;
+    // A second file that the export would put where the map's own texture set goes.
+    fixture.Asset(L"effect\\fire.mse", "Texture \"flame.dds\"\r\nSet \"d:\\vira work\\TextureSet\\Valley.txt\"\r\n");
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    fixture.Write(L"exports\\keep.txt", "");
+    MapExportResult result;
+    catalogue.ExportMap(result, fixture.MapFolder(), fixture.Path(L"exports"), true);
+
+    const std::wstring out = result.outputFolder;
+    const std::wstring name = out.substr(fixture.Path(L"exports\\").size());
+    EXPECT_TRUE(StartsWith(name, L"valley_export_")) << name;
+    EXPECT_EQ(name.find(L'-', 23), 29u) << name;  // the tick count follows the time
+    const std::wstring setTarget = out + L"\\vira work\\textureset\\valley.txt";
+    EXPECT_EQ(result.missing, Lines{L"Lowercase filename collision: " + setTarget});
+    EXPECT_FALSE(result.ok);
+    // The first file keeps the place: the map's own texture set, rewritten.
+    EXPECT_NE(ReadFileBytes(setTarget).find("terrainmaps\\revizer_imported\\"), std::string::npos);
+
+    const std::vector<std::wstring> paths = TreePaths(SnapshotTree(out));
+    for (const std::wstring& path : paths) EXPECT_EQ(path, ToLowerCase(path));
+    const std::wstring roof =
+        ToLowerCase(ExportNameForSource(fixture.Path(L"outside\\Roof.DDS"), fixture.Root(), ExportNameOverrides{}));
+    EXPECT_NE(std::find(paths.begin(), paths.end(), L"vira work\\" + roof), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), L"map\\valley\\setting.txt"), paths.end());
+    const std::string report = ReadFileBytes(out + L"\\export_report.txt");
+    EXPECT_NE(report.find("Lowercase export filenames: enabled\r\nOnly export copies are renamed."), std::string::npos);
+    EXPECT_NE(report.find("before deployment.\r\nUsed properties: 3\r\n"), std::string::npos);
+}
+
+TEST(MapExport, TwoExportsInOneSecondGetTheirOwnFolders) {
+    ExportFixture fixture;
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    ASSERT_TRUE(CreateDirectoryW(fixture.Path(L"exports").c_str(), nullptr));
+    for (const bool lowercase : {false, true}) {
+        MapExportResult first;
+        MapExportResult second;
+        catalogue.ExportMap(first, fixture.MapFolder(), fixture.Path(L"exports"), lowercase);
+        catalogue.ExportMap(second, fixture.MapFolder(), fixture.Path(L"exports"), lowercase);
+        EXPECT_NE(first.outputFolder, second.outputFolder);
+        if (second.outputFolder.size() == first.outputFolder.size() + 2) {
+            EXPECT_EQ(second.outputFolder, first.outputFolder + L"-2");
+        }
+        EXPECT_TRUE(first.ok) << first.message;
+        EXPECT_TRUE(second.ok) << second.message;
+        EXPECT_EQ(first.filesCopied, second.filesCopied);
+    }
+}
+
+TEST(MapExport, RefusalsWriteNothing) {
+    ExportFixture fixture;
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    fixture.Write(L"out\\existing.txt", "old");
+    const test::TreeSnapshot before = SnapshotTree(fixture.Path(L""));
+    AssetCatalogue unloaded;
+    struct Case {
+        const char* name;
+        std::function<void(MapExportResult&)> run;
+        std::wstring message;
+    };
+    const std::vector<Case> cases = {
+        {"target folder missing",
+         [&](MapExportResult& r) { catalogue.ExportMap(r, fixture.MapFolder(), fixture.Path(L"nowhere"), false); },
+         L"Zielordner ist ungültig."},
+        {"catalogue not loaded",
+         [&](MapExportResult& r) { unloaded.ExportMap(r, fixture.MapFolder(), fixture.Path(L"out"), false); },
+         L"Asset-Katalog oder Karte ist ungültig."},
+        {"map folder missing",
+         [&](MapExportResult& r) { catalogue.ExportMap(r, fixture.Path(L"maps\\None"), fixture.Path(L"out"), false); },
+         L"Asset-Katalog oder Karte ist ungültig."},
+        {"package folder exists",
+         [&](MapExportResult& r) {
+             catalogue.ExportMapPackage(r, fixture.MapFolder(), fixture.Path(L"out"), {}, true);
+         },
+         L"Batch output already exists."},
+        {"lowercase into an existing folder",
+         [&](MapExportResult& r) {
+             catalogue.ExportMapInto(r, fixture.MapFolder(), fixture.Path(L"out"), false, {}, true);
+         },
+         L"Lowercase export requires a new output folder; existing files were not changed."},
+    };
+    for (const Case& c : cases) {
+        MapExportResult result;
+        result.filesCopied = 7;  // an earlier result is replaced
+        c.run(result);
+        EXPECT_EQ(result.message, c.message) << c.name;
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_EQ(result.filesCopied, 0) << c.name;
+        EXPECT_EQ(SnapshotTree(fixture.Path(L"")).size(), before.size()) << c.name;
+    }
+    EXPECT_EQ(SnapshotTree(fixture.Path(L"")), before);
+}
+
+TEST(MapExport, CancelDuringTheMapCopyLeavesNoReportButDuringThePassItDoes) {
+    ExportFixture fixture;
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    MapExportResult early;
+    catalogue.ExportMapPackage(
+        early, fixture.MapFolder(), fixture.Path(L"early"), [] { return true; }, false);
+    EXPECT_TRUE(early.cancelled);
+    EXPECT_FALSE(early.ok);
+    EXPECT_EQ(early.message, L"");
+    EXPECT_FALSE(test::FileExists(fixture.Path(L"early\\export_report.txt")));
+    EXPECT_FALSE(test::FileExists(fixture.Path(L"early\\vira work\\property\\config.txt")));
+
+    // The first file that only the dependency pass copies marks the pass as under way.
+    const std::wstring passMark = fixture.Path(L"late\\vira work\\terrainmaps\\revizer_imported");
+    MapExportResult late;
+    catalogue.ExportMapPackage(
+        late, fixture.MapFolder(), fixture.Path(L"late"), [&] { return IsDirectory(passMark); }, false);
+    EXPECT_TRUE(late.cancelled);
+    EXPECT_FALSE(late.ok);
+    EXPECT_TRUE(StartsWith(late.message, L"Export nicht vollständig: ")) << late.message;
+    EXPECT_TRUE(test::FileExists(fixture.Path(L"late\\export_report.txt")));
+    EXPECT_TRUE(test::FileExists(fixture.Path(L"late\\vira work\\property\\config.txt")));
+    EXPECT_FALSE(test::FileExists(fixture.Path(L"late\\vira work\\skybox\\sky.dds")));
+}
+
+TEST(MapExport, AMapWithoutObjectsOrWaterExportsItsFolderAndSettingFiles) {
+    ExportFixture fixture;
+    fixture.Map(L"000000\\AreaData.txt", "AreaDataFile\r\n\r\nObjectCount 0\r\n");
+    fixture.Map(L"000000\\water.wtr", test::WaterFileWithLevels(0));
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    MapExportResult result;
+    catalogue.ExportMapPackage(result, fixture.MapFolder(), fixture.Path(L"out"), {}, false);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.usedProperties, 0);
+    EXPECT_EQ(ReadFileBytes(fixture.Path(L"out\\vira work\\property\\config.txt")), "List Files\r\n{\r\n}\r\n");
+    EXPECT_FALSE(test::FileExists(fixture.Path(L"out\\vira work\\special")));
+    EXPECT_TRUE(test::FileExists(fixture.Path(L"out\\vira work\\environment\\day.msenv")));
+    EXPECT_TRUE(test::FileExists(fixture.Path(L"out\\vira work\\textureset\\valley.txt")));
+}
+
+// Names that lead out of the root, to other machines, or to files that are not textures: none
+// is written outside the export, none of the network names is opened, each is listed.
+TEST(MapExport, NamesLeadingOutsideAreListedAndNothingIsWrittenThere) {
+    ExportFixture fixture;
+    const std::string outside = Narrow(fixture.Path(L"outside"));
+    fixture.Write(L"outside\\secret.dds", "secret");
+    fixture.Write(L"outside\\notes.txt", "notes");
+    fixture.Write(L"outside\\Far.dds", "far");
+    fixture.Asset(L"effect\\fire.mse", "A \"..\\..\\outside\\secret.dds\"\r\nB \"" + outside + "\\notes.txt\"\r\nC \"" +
+                                           outside +
+                                           "\\Far.dds\"\r\nD \"\\\\server\\share\\remote.dds\"\r\n"
+                                           "E \"//server/share/other.dds\"\r\n");
+    Gr2FileContent house;
+    house.textures = {"\\\\server\\share\\gr2.dds"};
+    fixture.Asset(L"object\\house\\house.gr2", EncodeGr2File(house));
+    fixture.Map(L"000000\\AreaData.txt", test::AreaDataWithIds({101, 301}));
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    const test::TreeSnapshot before = SnapshotTree(fixture.Path(L""));
+
+    MapExportResult result;
+    catalogue.ExportMapPackage(result, fixture.MapFolder(), fixture.Path(L"exports\\pkg"), {}, false);
+
+    test::TreeSnapshot after = SnapshotTree(fixture.Path(L""));
+    for (auto it = after.begin(); it != after.end();) {
+        it = StartsWith(it->first, L"exports\\pkg\\") ? after.erase(it) : std::next(it);
+    }
+    EXPECT_EQ(after, before);
+    const std::wstring out = fixture.Path(L"exports\\pkg");
+    EXPECT_EQ(result.missing,
+              (Lines{L"//server/share/gr2.dds",
+                     L"Unsafe destination: " + out + L"\\vira work\\effect\\..\\..\\outside\\secret.dds",
+                     Slashed(fixture.Path(L"outside\\notes.txt")), L"//server/share/remote.dds",
+                     L"//server/share/other.dds"}));
+    const std::wstring farName = ExportNameForSource(fixture.Path(L"outside\\Far.dds"), fixture.Root(), {});
+    EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + farName), "far");
+}
+
+// Effects that name each other, a tree whose folder holds a .dds for the texture it names, and
+// two properties sharing one model: every file is read and copied once, and the pass ends.
+TEST(MapExport, EachFileIsExportedOnceThroughCyclesAndSharedNames) {
+    TempFolder folder;
+    const auto write = [&](const std::wstring& relative, const std::string& bytes) {
+        ASSERT_TRUE(test::WriteFileBytes(folder / relative, bytes));
+    };
+    SptFileContent oak;
+    oak.branchTexture = "d:\\vira work\\textures\\bark.tga";
+    Gr2FileContent shared;
+    shared.textures = {"d:\\vira work\\fx\\shared.dds"};
+    write(L"assets\\property\\a.prb", test::PropertyText(1, "effectfile", "fx\\a.mse"));
+    write(L"assets\\property\\t.prt", test::PropertyText(2, "treefile", "tree\\oak.spt"));
+    write(L"assets\\property\\g.prb", test::PropertyText(3, "buildingfile", "obj\\shared.gr2"));
+    write(L"assets\\property\\h.prb", test::PropertyText(4, "buildingfile", "obj\\shared.gr2"));
+    write(L"assets\\fx\\a.mse", "Next \"b.mse\"\r\nTexture \"shared.dds\"\r\n");
+    write(L"assets\\fx\\b.mse", "Back \"a.mse\"\r\nTexture \"shared.dds\"\r\n");
+    write(L"assets\\fx\\shared.dds", "shared");
+    write(L"assets\\tree\\oak.spt", EncodeSptFile(oak));
+    write(L"assets\\tree\\bark.dds", "bark beside");
+    write(L"assets\\textures\\bark.tga", "bark named");
+    write(L"assets\\obj\\shared.gr2", EncodeGr2File(shared));
+    write(L"assets\\textureset\\t.txt", "TextureSet\r\n");
+    write(L"assets\\environment\\e.msenv", "Light 1\r\n");
+    write(L"map\\Hill\\Setting.txt", test::OneSectorSetting("textureset\\t.txt", "environment\\e.msenv"));
+    write(L"map\\Hill\\000000\\AreaData.txt", test::AreaDataWithIds({1, 2, 3, 4, 3}));
+    const AssetCatalogue catalogue = test::LoadTestCatalogue(folder / L"assets", folder / L"user");
+
+    MapExportResult result;
+    catalogue.ExportMapPackage(result, folder / L"map\\Hill", folder / L"out", {}, false);
+
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.filesCopied, 14);
+    EXPECT_EQ(TreePaths(SnapshotTree(folder / L"out")), Sorted({
+                                                            L"export_report.txt",
+                                                            L"map\\Hill\\000000\\AreaData.txt",
+                                                            L"map\\Hill\\Setting.txt",
+                                                            L"vira work\\environment\\e.msenv",
+                                                            L"vira work\\fx\\a.mse",
+                                                            L"vira work\\fx\\b.mse",
+                                                            L"vira work\\fx\\shared.dds",
+                                                            L"vira work\\obj\\shared.gr2",
+                                                            L"vira work\\property\\a.prb",
+                                                            L"vira work\\property\\config.txt",
+                                                            L"vira work\\property\\g.prb",
+                                                            L"vira work\\property\\h.prb",
+                                                            L"vira work\\property\\t.prt",
+                                                            L"vira work\\textureset\\t.txt",
+                                                            L"vira work\\tree\\bark.dds",
+                                                            L"vira work\\tree\\oak.spt",
+                                                        }));
+}
+
+// A broken placement next to a block that cannot be cut out: the export stops before it
+// writes the property index and the report, and the source map stays as it was.
+TEST(MapExport, AnUnusableObjectBlockStopsTheExport) {
+    ExportFixture fixture;
+    fixture.Map(L"000000\\AreaData.txt",
+                test::AreaDataWithIds({999, 101}) + "Start Object002\r\n\t1 1 0\r\n\t101\r\n\t0#0#0\r\n");
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    const test::TreeSnapshot mapBefore = SnapshotTree(fixture.MapFolder());
+    MapExportResult result;
+    catalogue.ExportMapPackage(result, fixture.MapFolder(), fixture.Path(L"unused"), {},
+                               false);  // package: no clean-up
+    EXPECT_TRUE(test::FileExists(fixture.Path(L"unused\\export_report.txt")));
+    catalogue.ExportMapInto(result, fixture.MapFolder(), fixture.Path(L"out"), false, {}, false);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, L"Exportbereinigung: ungültiger Objektblock. Originalmap unverändert.");
+    EXPECT_FALSE(test::FileExists(fixture.Path(L"out\\export_report.txt")));
+    EXPECT_FALSE(test::FileExists(fixture.Path(L"out\\vira work\\property\\config.txt")));
+    EXPECT_EQ(SnapshotTree(fixture.MapFolder()), mapBefore);
+}
+
+// Host links made by the CTest fixture map_export_link_fixture: assets\\object\\linked and
+// maps\\Valley\\out lead to the folder outside, maps\\Valley\\back to maps (a loop), and the
+// existing output folder's "vira work" to outside as well.
+TEST(MapExportLinks, LinksInTheMapAreNotFollowedAndNothingGoesThroughThemOutOfTheExport) {
+    const char* fixture = std::getenv("DIVOZE_MAP_EXPORT_LINK_FIXTURE");
+    if (fixture == nullptr || *fixture == '\0') GTEST_SKIP() << "runs as the CTest test map_export_link_walk";
+    std::wstring base(fixture, fixture + std::char_traits<char>::length(fixture));
+    std::replace(base.begin(), base.end(), L'/', L'\\');
+    const auto path = [&](const std::wstring& relative) { return JoinPath(base, relative); };
+    const auto write = [&](const std::wstring& relative, const std::string& bytes) {
+        ASSERT_TRUE(test::WriteFileBytes(path(relative), bytes));
+    };
+    ASSERT_NE(GetFileAttributesW(path(L"maps\\Valley\\back").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    write(L"assets\\property\\fx.pre", test::PropertyText(501, "effectfile", "object\\linked\\fx.mse"));
+    write(L"assets\\textureset\\t.txt", "TextureSet\r\n");
+    write(L"assets\\environment\\e.msenv", "Light 1\r\n");
+    write(L"outside\\fx.mse", "Texture \"fx.dds\"\r\n");
+    write(L"outside\\fx.dds", "fx");
+    write(L"maps\\Valley\\Setting.txt", test::OneSectorSetting("textureset\\t.txt", "environment\\e.msenv"));
+    write(L"maps\\Valley\\000000\\AreaData.txt", test::AreaDataWithIds({501}));
+    const AssetCatalogue catalogue = test::LoadTestCatalogue(path(L"assets"), path(L"user"));
+    const test::TreeSnapshot outsideBefore = SnapshotTree(path(L"outside"));
+
+    MapExportResult result;
+    catalogue.ExportMapPackage(result, path(L"maps\\Valley"), path(L"pkg"), {}, false);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(TreePaths(SnapshotTree(path(L"pkg"))), Sorted({
+                                                         L"export_report.txt",
+                                                         L"map\\Valley\\000000\\AreaData.txt",
+                                                         L"map\\Valley\\Setting.txt",
+                                                         L"vira work\\environment\\e.msenv",
+                                                         L"vira work\\object\\linked\\fx.dds",
+                                                         L"vira work\\object\\linked\\fx.mse",
+                                                         L"vira work\\property\\config.txt",
+                                                         L"vira work\\property\\fx.pre",
+                                                         L"vira work\\textureset\\t.txt",
+                                                     }));
+
+    // Into an existing folder whose asset folder is a link: every asset copy and the property
+    // index are refused rather than written outside.
+    catalogue.ExportMapInto(result, path(L"maps\\Valley"), path(L"existing"), false, {}, false);
+    EXPECT_EQ(result.message, L"Property-Index des Exports konnte nicht geschrieben werden.");
+    EXPECT_EQ(result.missing.size(), 5u);
+    for (const std::wstring& line : result.missing) {
+        EXPECT_TRUE(StartsWith(line, L"Unsafe destination: ")) << line;
+    }
+    EXPECT_EQ(SnapshotTree(path(L"outside")), outsideBefore);
+    EXPECT_FALSE(test::FileExists(path(L"outside\\property")));
+    EXPECT_TRUE(IsRegularFile(path(L"existing\\map\\Valley\\Setting.txt")));
+}
+
+TEST(ExportNameForSource, NamesBelowTheRootImportedTexturesAndOverrides) {
+    const ExportNameOverrides overrides = {{L"c:\\maps\\valley\\textureset.txt", L"textureset\\valley.txt"}};
+    struct Case {
+        std::wstring source;
+        std::wstring root;
+        std::wstring name;
+    };
+    const std::vector<Case> cases = {
+        {L"C:\\Maps\\Valley\\TextureSet.txt", L"C:\\assets", L"textureset\\valley.txt"},
+        {L"C:\\assets\\object\\house.gr2", L"C:\\assets", L"object\\house.gr2"},
+        {L"C:\\assets\\object\\house.gr2", L"C:\\assets\\", L"object\\house.gr2"},
+        {L"C:\\Textures\\Grass.DDS", L"C:\\assets", L"terrainmaps\\revizer_imported\\1464213413_Grass.DDS"},
+        {L"C:\\assets\\..\\notes.txt", L"C:\\assets", L""},  // climbs out of the root
+        {L"C:\\Effects\\fire.mse", L"C:\\assets", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExportNameForSource(c.source, c.root, overrides), c.name) << c.source;
+    // The same file name from another folder gets another number.
+    EXPECT_NE(ExportNameForSource(L"D:\\Other\\Grass.DDS", L"C:\\assets", {}),
+              ExportNameForSource(L"C:\\Textures\\Grass.DDS", L"C:\\assets", {}));
+}
+
+}  // namespace
+}  // namespace qor
