@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchmarks/BenchmarkTiming.h"
 #include "core/MapModel.h"
 #include "core/UndoStep.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qor::bench::Clock;
+using qor::bench::Median;
+using qor::bench::MicrosecondsSince;
 
 constexpr int kSectors = 16;
 constexpr int kRounds = 400;
@@ -38,15 +41,6 @@ qor::MapDocument MakeMap() {
     return document;
 }
 
-double Microseconds(Clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 int MarkedSectors(const qor::MapDocument& document) {
     return static_cast<int>(std::count_if(document.sectorGrid.begin(), document.sectorGrid.end(),
                                           [](const qor::Sector& s) { return s.heightsChanged; }));
@@ -60,17 +54,17 @@ void Measure(const char* label, float x, float y) {
     for (int round = 0; round < kRounds; ++round) {
         auto start = Clock::now();
         const qor::UndoStep step = document.TerrainBrush(x, y, kRadiusCells, 100.0f, qor::kBrushRaise, 0, false, 1);
-        raise.push_back(Microseconds(start));
+        raise.push_back(MicrosecondsSince(start));
         if (round == 0) {
             edits = step.heightEdits.size();
             marked = MarkedSectors(document);
         }
         start = Clock::now();
         document.ApplyUndoStep(step, false);
-        undo.push_back(Microseconds(start));
+        undo.push_back(MicrosecondsSince(start));
         start = Clock::now();
         document.ApplyUndoStep(step, true);
-        redo.push_back(Microseconds(start));
+        redo.push_back(MicrosecondsSince(start));
         document.ApplyUndoStep(step, false);
     }
     std::printf("%-24s raise %8.1f us   undo %8.1f us   redo %8.1f us   edits %zu   sectors marked %d of %d\n", label,
@@ -84,7 +78,7 @@ void MeasureWholeMap() {
     for (int round = 0; round < 40; ++round) {
         const auto start = Clock::now();
         for (qor::Sector& sector : document.sectorGrid) document.UpdateSectorHeightRange(sector);
-        pass.push_back(Microseconds(start));
+        pass.push_back(MicrosecondsSince(start));
     }
     std::printf("%-24s %8.1f us\n", "every sector once", Median(pass));
 }

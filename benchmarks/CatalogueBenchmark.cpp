@@ -13,24 +13,18 @@
 
 #include "assets/AssetCatalogue.h"
 #include "assets/PropertyFileList.h"
+#include "benchmarks/BenchmarkTiming.h"
 #include "core/FileIo.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qor::bench::Clock;
+using qor::bench::Median;
+using qor::bench::MsSince;
 
 constexpr int kPropertyFiles = 5000;
 constexpr int kFilesPerFolder = 100;
 constexpr int kRounds = 7;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     const qor::FileHandle file(
@@ -108,17 +102,10 @@ double PlainReadMs(const std::wstring& path) {
     return MsSince(start);
 }
 
-// A fresh folder under the temporary folder, removed at the end.
-std::wstring WorkFolder() {
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, temp);
-    return std::wstring(temp) + L"divoze-catalogue-benchmark-" + std::to_wstring(GetCurrentProcessId());
-}
-
 }  // namespace
 
 int wmain() {
-    const std::wstring folder = WorkFolder();
+    const std::wstring folder = qor::bench::BenchmarkWorkFolder(L"catalogue-benchmark");
     const std::wstring root = folder + L"\\vira work";
     const std::wstring programFolder = folder + L"\\program";
     const std::wstring favorites = programFolder + L"\\DivozeFavorites.txt";

@@ -14,13 +14,16 @@
 
 #include "assets/AssetCatalogue.h"
 #include "assets/MapExport.h"
+#include "benchmarks/BenchmarkTiming.h"
 #include "core/FileIo.h"
 #include "core/MapFolderFiles.h"
 #include "runtimes/modelwriter/Gr2FileWriter.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qor::bench::Clock;
+using qor::bench::Median;
+using qor::bench::MsSince;
 
 constexpr int kProperties = 200;
 constexpr int kModelsPerFolder = 50;
@@ -30,15 +33,6 @@ constexpr int kPlacementsPerProperty = 5;
 constexpr int kMapSectors = 2;  // per axis
 constexpr std::size_t kTextureBytes = 256 * 1024;
 constexpr int kRounds = 7;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     std::error_code ignored;
@@ -142,16 +136,10 @@ double PlainCopyMs(const std::vector<std::wstring>& files, const std::wstring& t
     return MsSince(start);
 }
 
-std::wstring WorkFolder() {
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, temp);
-    return std::wstring(temp) + L"divoze-export-benchmark-" + std::to_wstring(GetCurrentProcessId());
-}
-
 }  // namespace
 
 int wmain() {
-    const std::wstring folder = WorkFolder();
+    const std::wstring folder = qor::bench::BenchmarkWorkFolder(L"export-benchmark");
     const std::wstring root = folder + L"\\vira work";
     const std::wstring mapFolder = folder + L"\\maps\\bench";
     std::vector<std::wstring> needed;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/BenchmarkTiming.h"
 #include "core/FileIo.h"
 #include "core/MapCreation.h"
 #include "core/MapLoading.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qor::bench::Clock;
+using qor::bench::Median;
+using qor::bench::MsSince;
 
 constexpr int kSectors = 16;
 constexpr int kRounds = 7;
@@ -56,13 +59,13 @@ double PlainReadMs(const std::vector<std::wstring>& files, std::size_t totalByte
         qor::ReadUpTo(file.Get(), memory.get() + used, want, got);
         used += got;
     }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return MsSince(start);
 }
 
 double ReusedBufferReadMs(const std::vector<std::wstring>& files, std::vector<std::string>& buffers) {
     const auto start = Clock::now();
     for (std::size_t i = 0; i < files.size(); ++i) qor::ReadWholeFile(files[i], buffers[i]);
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return MsSince(start);
 }
 
 double LoadMs(const std::wstring& folder, qor::MapDocument& document) {
@@ -70,12 +73,7 @@ double LoadMs(const std::wstring& folder, qor::MapDocument& document) {
     const auto start = Clock::now();
     // LoadMap ends with ValidateMap.
     if (!qor::LoadMap(document, folder, message)) std::fwprintf(stderr, L"load failed: %ls\n", message.c_str());
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return MsSince(start);
 }
 
 }  // namespace
