@@ -1,0 +1,32 @@
+#include "editor/app/CommandLine.h"
+
+// windows.h first: the other platform headers build on it.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
+#include "core/AsciiCase.h"
+
+namespace qor {
+
+std::wstring JobPathFromArguments(const std::vector<std::wstring>& words) {
+    std::wstring jobPath;
+    if (words.size() < 3) return jobPath;
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        if (FoldAscii(words[i]) == L"--job") jobPath = words[i + 1];
+    }
+    return jobPath;
+}
+
+std::vector<std::wstring> ProcessCommandLineWords() {
+    std::vector<std::wstring> words;
+    int count = 0;
+    LPWSTR* list = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (list == nullptr) return words;
+    for (int i = 0; i < count; ++i) words.emplace_back(list[i]);
+    LocalFree(list);
+    return words;
+}
+
+}  // namespace qor

@@ -1,0 +1,17 @@
+#pragma once
+// The editor's command line: only "--job <file>" is understood.
+
+#include <string>
+#include <vector>
+
+namespace qor {
+
+// The path after the last "--job" (any case) among the words, the program name first.
+// "--job" as the last word is ignored, and so is everything when fewer than three words
+// are given. Empty when there is no job.
+std::wstring JobPathFromArguments(const std::vector<std::wstring>& words);
+
+// The words of the process's own command line, the program name first.
+std::vector<std::wstring> ProcessCommandLineWords();
+
+}  // namespace qor

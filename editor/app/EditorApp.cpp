@@ -1,0 +1,56 @@
+// The application object's construction and shutdown, and its small records.
+
+#include "editor/app/EditorApp.h"
+
+#include <utility>
+
+namespace qor {
+
+EditorApp::EditorApp() = default;
+
+// Runs after a partial start-up too: every step skips what was never made.
+EditorApp::~EditorApp() {
+    Updates.Stop();
+    CloseLoadingWindow();
+    for (HWND* window : {&ToolWindows.mapTools, &ToolWindows.environment, &GfxStudio.window, &ToolWindows.newMap,
+                         &ToolWindows.help, &ToolWindows.settings}) {
+        if (*window != nullptr && IsWindow(*window)) DestroyWindow(*window);
+        *window = nullptr;
+    }
+    if (!IsJobMode()) SaveSettings();
+    ReleaseDeviceResources();
+    // A job run or a failed start leaves the main window alive; it must not reach this
+    // object through its window data once the object is gone.
+    if (MainWindow != nullptr && IsWindow(MainWindow)) {
+        SetWindowLongPtrW(MainWindow, GWLP_USERDATA, 0);
+        DestroyWindow(MainWindow);
+    }
+    MainWindow = nullptr;
+}
+
+MapTab::MapTab() = default;
+MapTab::~MapTab() = default;
+MapTab::MapTab(MapTab&& other) noexcept = default;
+MapTab& MapTab::operator=(MapTab&& other) noexcept = default;
+
+WideStringTriple::WideStringTriple(std::wstring a, std::wstring b, std::wstring c)
+    : first(std::move(a)), second(std::move(b)), third(std::move(c)) {}
+
+WideStringTriple::WideStringTriple(WideStringTriple&& other) noexcept
+    : first(std::move(other.first)), second(std::move(other.second)), third(std::move(other.third)) {
+    // A moved-from string is only "valid but unspecified"; callers rely on empty ones.
+    other.first.clear();
+    other.second.clear();
+    other.third.clear();
+}
+
+WideStringTriple& WideStringTriple::operator=(const WideStringTriple& other) {
+    if (this != &other) {
+        first = other.first;
+        second = other.second;
+        third = other.third;
+    }
+    return *this;
+}
+
+}  // namespace qor

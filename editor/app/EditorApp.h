@@ -1,0 +1,470 @@
+#pragma once
+// The editor's one application object. Every subsystem works on its plain members; its
+// member functions live in the folder of the subsystem that owns them. The order of the
+// members is their construction order and so the reverse of their destruction order: the
+// workers at the top are destroyed last, after everything that might still talk to them.
+//
+// Sections: records of the object | members, in their fixed order | member functions by
+// owning folder (app, view, ui, effects, gfx, online, capture).
+
+// windows.h first: the other platform headers build on it.
+// clang-format off
+#include <windows.h>
+#include <d3d9.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "assets/AssetCatalogue.h"
+#include "core/MapModel.h"
+#include "core/UndoStep.h"
+#include "core/UserFiles.h"
+#include "editor/app/AppRecords.h"
+#include "editor/effects/EffectEditorState.h"
+#include "editor/effects/EffectValidator.h"
+#include "editor/effects/MseEffect.h"
+#include "editor/gfx/GfxActor.h"
+#include "editor/online/BannerStrip.h"
+#include "editor/online/UpdateChecker.h"
+#include "editor/ui/BrushSettings.h"
+#include "editor/ui/LibraryRecords.h"
+#include "editor/ui/MapFavoriteSet.h"
+#include "editor/ui/ObjectSelection.h"
+#include "editor/ui/TextureCatalogue.h"
+#include "editor/ui/UiRect.h"
+#include "editor/view/ViewCamera.h"
+
+namespace qor {
+
+// The loading window shown while a map opens.
+struct LoadingWindowState {
+    HWND window = nullptr;
+    std::wstring stepText;
+    std::wstring detailText;
+    float progress = 0.0f;
+};
+
+// The Win32 tool windows and their page state, first part.
+struct ToolWindowSet {
+    HWND mapTools = nullptr;
+    HWND environment = nullptr;
+    HWND newMap = nullptr;
+    HWND help = nullptr;
+    HWND settings = nullptr;
+    int settingsPage = 0;
+    int mapToolsScroll = 0;
+    bool mapToolsShown = false;
+};
+
+// The GFX studio window and its page, second part of the tool window set.
+struct GfxStudioWindow {
+    HWND window = nullptr;
+    int page = 0;
+};
+
+class EditorApp {
+public:
+    EditorApp();
+    ~EditorApp();
+    EditorApp(const EditorApp&) = delete;
+    EditorApp& operator=(const EditorApp&) = delete;
+
+    // ---- Members, in their fixed order (row numbers of the member table) ----
+
+    // 1, 2: online update check
+    UpdateChecker Updates;
+    HWND UpdatesWindow = nullptr;
+    // 3
+    UiRect FooterUpdateLinkRect;
+    // 4
+    std::wstring LastUpdateVersionShown;
+    // 5
+    std::uint64_t OverlayUploadCount = 0;
+    // 6, 7: job mode
+    std::wstring JobPath;  // non-empty = job mode
+    int JobExitCode = 0;
+    // 8, 9
+    HINSTANCE Instance = nullptr;
+    HWND MainWindow = nullptr;
+    // 10
+    LoadingWindowState Loading;
+    // 11
+    float InspectorScroll = 0.0f;
+    float InspectorScrollRange = 0.0f;
+    bool InspectorScrollDragging = false;
+    float InspectorLayoutValue = -1.0f;
+    std::vector<UiRect> FooterLinkRects;
+    // 12
+    bool BannerClickable = false;
+    // 13
+    int ClientWidth = 1440;
+    int ClientHeight = 900;
+    // 14
+    bool Running = true;
+    bool Minimised = false;
+    // 15, 16
+    std::wstring CapturePath;  // non-empty = capture mode
+    std::wstring PendingScreenshotPath;
+    // 17
+    ToolWindowSet ToolWindows;
+    // 18
+    bool PanOwnedByRightButton = false;
+    // 19
+    GfxStudioWindow GfxStudio;
+    // 20
+    bool FillingControls = false;
+    // 21
+    bool AutoSaveOn = false;
+    std::chrono::steady_clock::time_point LastAutoSaveCheck = std::chrono::steady_clock::now();
+    // 22
+    bool AttributeBrushOn = false;
+    bool AttributeErase = false;
+    bool AttributeOverlayOn = false;
+    bool WaterBrushOn = false;
+    bool WaterErase = false;
+    std::int32_t WaterHeight = 10200;
+    // 23 to 25: object drag and asset preview tree (added with their Parts)
+    bool ObjectDragActive = false;
+    bool ObjectDragStartedByMouse = false;
+    bool EffectsOnlyFilter = false;
+    bool TreesOnlyFilter = false;
+    UndoStep ObjectDragStep;
+    // 26
+    std::unique_ptr<MseEffect> PreviewEffect;
+    // 27
+    EffectEditorState EffectEditor;
+    // 28
+    std::unordered_map<std::wstring, bool> EffectCheckResults;
+    // 29
+    EffectValidator EffectChecks;
+    // 30
+    bool EffectQueueNeedsRebuild = true;
+    int EffectPendingRow = -1;
+    // 31
+    float InspectorTransformStep = 10.0f;
+    // 32
+    bool InvertMouseHorizontal = true;
+    bool InvertMouseVertical = true;
+    bool InvertPanHorizontal = false;
+    bool InvertPanVertical = false;
+    // 33
+    bool MapImageMode = false;
+    // 34
+    bool LowercaseFileNames = false;
+    // 35
+    unsigned AttributeOverlayBits = 1;
+    // 36 to 40: GFX studio
+    bool GfxMode = false;
+    bool GreenScreen = false;
+    bool GfxPaused = false;
+    bool GfxCharacterShown = true;
+    bool GfxPresetFlag = true;
+    bool GfxCharacterControls = false;
+    GfxState Gfx;
+    std::unique_ptr<GfxActor> GfxCharacter;
+    std::vector<std::unique_ptr<GfxActor>> NpcFigures;
+    int SelectedNpcFigure = -1;
+    // 41
+    std::uint64_t CaptureFrameCounter = 0;
+    // 42
+    IDirect3D9* Direct3D = nullptr;
+    IDirect3DDevice9* Device = nullptr;
+    // 43, 44 (pick buffers and box-selection start: added with their Parts)
+    IdSet BoxSelectionStart;
+    // 45
+    HFONT LargeFont = nullptr;
+    HFONT MediumFont = nullptr;
+    HFONT SmallFont = nullptr;
+    // 46 (text texture cache: added with its Part)
+    // 47
+    D3DPRESENT_PARAMETERS PresentParameters{};
+    // 48 to 50 (terrain meshes, environment, terrain lists: added with their Parts)
+    // 51
+    bool ShowWater = true;
+    bool ShowShadows = true;
+    bool ShowEnvironment = true;
+    bool ShowTerrain = true;
+    // 52
+    bool TerrainSeamPreview = false;
+    // 53 (layout values: added with their Part)
+    // 54
+    BannerStrip Banners;
+    // 55 (UiLayout rectangles: added with their Part)
+    // 56
+    MapFavoriteSet MapFavorites;
+    // 57
+    bool ResourceMapFavorites = false;
+    bool OwnMapFavorites = false;
+    bool OwnMaps = false;
+    bool LeftPanelExpanded = true;
+    bool RightPanelExpanded = true;
+    // 58
+    bool TerrainBrushOn = false;
+    // 59
+    std::wstring MapRoot;
+    std::wstring ClientRoot;
+    std::wstring ServerAttrDirectory;
+    std::wstring MinimapDirectory;
+    std::wstring EnvironmentDirectory;
+    // 60
+    std::vector<MapLibraryEntry> MapLibrary;
+    std::vector<int> VisibleMapRows;
+    // 61, 62: asset-root maps, asset-root favourites, own projects, own favourites
+    std::array<MapListState, 4> MapListStates;
+    int ActiveMapListState = -1;
+    // 63
+    float ObjectRowHeight = 52.0f;
+    float TextureRowHeight = 52.0f;
+    int SelectedMap = -1;
+    std::wstring SearchText;
+    // 64
+    int NewMapWidth = 2;
+    int NewMapHeight = 2;
+    // 65, 66
+    std::wstring StatusText = L"Bereit";
+    std::wstring GrannyStatus = L"nicht gefunden";
+    // 67: 0 maps, 1 objects, 2 textures
+    int LibraryTab = 0;
+    // 68
+    AssetCatalogue Catalogue;
+    // 69
+    int SelectedObjectRow = -1;
+    std::wstring CollectionFilter;
+    // 70
+    TextureCatalogue Textures;
+    // 71 to 74 (texture browser, preview and character models, scene model cache: added
+    // with their Parts)
+    bool CharacterLoaded = false;
+    // 75
+    float PreviewYaw = 0.4f;
+    float PreviewPitch = -0.18f;
+    float PreviewZoom = 1.0f;
+    // 76
+    MapDocument Document;
+    // 77, 78
+    std::array<MapTab, 2> Tabs;
+    int ActiveTab = 0;
+    // 79
+    BrushSettings Brush;
+    bool ShowGrid = false;
+    bool ShowObjectMarkers = false;
+    bool ShowCharacter = true;
+    bool Wireframe = false;
+    // 80
+    ViewCamera Camera;
+    // 81
+    bool OrbitDragging = false;
+    bool PanDragging = false;
+    bool BrushStrokeActive = false;
+    POINT DragStart{0, 0};
+    // 82
+    UndoStep PendingStep;
+    std::vector<UndoStep> UndoList;
+    std::vector<UndoStep> RedoList;
+    // 83
+    ObjectSelection Selection;
+    // 84
+    int TypedInspectorField = -1;
+    bool ReplaceOnNextKey = false;
+    std::wstring TypedText;
+    // 85 (object clipboard: added with its Part)
+
+    // ---- app: start-up, loop and main window ----
+    bool Initialize(HINSTANCE instance, int showCommand);
+    int Run();
+    LRESULT HandleMainWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool IsJobMode() const { return !JobPath.empty(); }
+    bool IsCaptureMode() const { return !CapturePath.empty(); }
+    bool IsMapLoaded() const { return !Document.folderPath.empty(); }
+    // The close sequence of the main window; returns with the editor still open when the
+    // user keeps it (or a save fails).
+    void CloseMainWindow();
+    // A translated message box owned by the main window. A job run shows none and takes
+    // `jobModeAnswer` instead, which callers choose so that nothing is lost.
+    int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer);
+
+    // ---- app: device ----
+    bool CreateDevice();
+    bool ResetDevice();
+    void ReleaseDeviceResources();
+
+    // ---- app: settings and user files ----
+    void LoadSettings();
+    void SaveSettings();
+    void DetectGrannyRuntime();
+    std::wstring UserFileInExeFolder(UserFileKind kind) const;
+
+    // ---- app: job runner ----
+    int RunJob();
+    bool RenderJobImage(const std::wstring& pngPath, int width, int height, bool assetMode, std::wstring& error);
+
+    // ---- app: maps, tabs, outputs ----
+    bool OpenLibraryMap(std::size_t index);
+    bool SaveActiveMap(bool showMessageBox);
+    void LoadMapCharacter();
+    bool ConfirmDiscardOrSaveActiveMap();
+    bool ExportEnvironmentCopy(const MapDocument& document, std::wstring& message);
+    void AutoSaveTick();
+    void ShowExportMenu(int x, int y);
+
+    // ---- app: capture and diagnostic switches at start-up ----
+    void PublishCaptureBanner();
+    void OpenCaptureMap();
+    void RunCaptureSwitches();
+
+    // ---- view ----
+    void RenderFrame();
+    void UpdateCharacterWalk();
+    void ReleasePickBuffers();
+    void ReleaseSectorMeshes();
+    void ReleaseTerrainTextures();
+    void ResetEnvironment();
+
+    // ---- ui: layout, painter and input ----
+    void LayoutUi();
+    bool HitFooterLink(int x, int y) const;
+    bool PointInBanner(int x, int y) const;
+    bool PointInExportButton(int x, int y) const;
+    bool PointInLibraryList(int x, int y) const;
+    bool PointInViewport(int x, int y) const;
+    void CloseLoadingWindow();
+    void OnKeyDown(WPARAM key);
+    void OnChar(WPARAM character);
+    void OnMouseMove(int x, int y, WPARAM keys);
+    void OnMouseWheel(int delta, int x, int y);
+    void OnLeftButtonDown(int x, int y, WPARAM keys, bool altHeld);
+    void OnLeftButtonUp(int x, int y);
+    void OnLeftDoubleClick(int x, int y);
+    void CommitPendingEdit();
+    void ShowObjectFavoritesMenu(int x, int y);
+    void ScanMapLibrary();
+    void ReleaseThumbnailTextures();
+
+    // ---- ui: loading window and map favourites ----
+    void ShowLoadingProgress(const std::wstring& heading, const std::wstring& step, float fraction);
+    void LoadMapFavorites(const std::wstring& path = std::wstring());
+    void ToggleMapFavorite(std::size_t mapIndex, bool save);
+
+    // ---- ui: object editing ----
+    void PushUndoStep(UndoStep step);
+    void EndObjectDrag(bool commit);
+    void UpdateObjectDrag(int x, int y, bool shiftHeld);
+    bool BeginAltObjectDrag(int x, int y);
+    void PlaceObjectAt(int x, int y);
+    void BeginPlacement();
+    void DrawPlacementPreview();
+    bool OnObjectInspectorClick(int x, int y);
+    void CopySelectedObjects();
+    void PasteObjects();
+    void DeleteSelectedObjects();
+    void ApplyTransformField(int field, float value);
+    float SelectionTransformValue(int field) const;
+    void CommitInspectorValueEntry();
+    bool IsSelectedObjectTree() const;
+    bool IsNoiseBrushActive() const;
+    void SetBrushValueFromSlider(int x);
+
+    // ---- ui: library panel helpers ----
+    bool ViewportShowsMap() const;
+    float LibraryRowHeight() const;
+    int LibraryVisibleRows() const;
+    void ClampLibraryScroll();
+    UiRect LibraryScrollTrackRect() const;
+    bool OnLibraryScrollbarClick(int x, int y);
+    void DragLibraryScrollThumb(int y);
+    void ResizeLibraryRows(int notches, int y);
+    void ConfirmRemoveCollection(const std::wstring& collection);
+
+    // ---- ui: texture catalogue and browser ----
+    void ShowTextureLibrary();
+    void ShowTextureContextMenu(int x, int y);
+    bool OnTextureBrowserClick(int x, int y, bool dragAllowed);
+    void StepTextureCatalogueScan();
+    void LoadVisibleTextureThumbnails();
+    void ResetTerrainRenderCaches(bool reloadTextures);
+
+    // ---- ui: painted controls ----
+    void DrawSliderBar(const UiRect& rect, float value, float minimum, float maximum);
+    void DrawInspectorScrollbar();
+    void DrawFolderDeleteButton(const UiRect& rect);
+    void DrawPlaceOnMapButton(const UiRect& rect, bool enabled);
+    void DrawLibraryScrollbar();
+    void DrawTextureLibraryPanel();
+    void DrawTextureInspector();
+    void DrawObjectTransformPanel();
+
+    // ---- effects ----
+    void OpenEffectEditor();
+    void OnEffectEditorCommand(int controlId, int notification);
+    void RenderEffectEditorPreview();
+    void ReleaseEffectEditorPreview();
+
+    // ---- gfx ----
+    void OpenGfxStudio();
+    void RefreshGfxStudio();
+    void OnGfxStudioCommand(int controlId, int notification);
+    void OnGfxFilesDropped(HDROP drop, bool fromStudio);
+    void ApplyGfxClassBase();
+    void RebuildGfxActor();
+    void AdvanceGfxAnimations();
+    void UpdateGfxCharacterControls(float frameSeconds, bool moving);
+    void DrawGfxActors();
+
+    // ---- online ----
+    void ShowUpdatesWindow();
+    void RefreshUpdatesWindow();
+
+    // ---- capture: diagnostic scenarios ----
+    void RunEffectBench();
+    void RunAttributeBench();
+    void RunHeightChecks();
+    void RunDefaultChecks();
+    void RunSelectionEffectChecks(std::ostream& report);
+    void RunEffectChecks();
+    void RunNewMapDialogChecks(std::ostream& report);
+    void RunWaterShadowChecks(std::ostream& report);
+    void RunTerrainViewChecks(std::ostream& report);
+    void RunTerrainSeamChecks(std::ostream& report);
+    void RunGfxSpecularChecks(std::ostream& report);
+    void RunMapBrowserChecks(std::ostream& report);
+    void RunAssetBrowserChecks(std::ostream& report);
+    void RunFeedbackFixChecks(std::ostream& report);
+    void RunObjectDragChecks(std::ostream& report);
+    void RunGfxUsabilityChecks(std::ostream& report);
+    void RunGfxExtrasChecks(std::ostream& report);
+    void RunMapImageChecks(std::ostream& report);
+    void RunLocalizedScreenshots();
+    void RunResponsiveLayoutChecks();
+};
+
+// Closes the loading window on every way out of a scope, an exception included.
+class LoadingWindowGuard {
+public:
+    explicit LoadingWindowGuard(EditorApp& app) : app_(app) {}
+    ~LoadingWindowGuard() { app_.CloseLoadingWindow(); }
+    LoadingWindowGuard(const LoadingWindowGuard&) = delete;
+    LoadingWindowGuard& operator=(const LoadingWindowGuard&) = delete;
+
+private:
+    EditorApp& app_;
+};
+
+// The main window's procedure: finds the EditorApp stored with the window.
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The transform field {1, 5, 3, 4, 2, 0}[row] that an inspector row edits.
+int TransformFieldOfRow(int row);
+
+// A button face with a 16 x 16 icon of `kind` (0..16) and a label.
+void DrawIconGlyph(EditorApp& app, const UiRect& rect, const std::wstring& label, int kind, bool active, bool enabled);
+
+}  // namespace qor

@@ -1,0 +1,106 @@
+// The headless job run (editor started with "--job"): reads the job file, runs its steps in
+// file order until the first failure and writes the result file for DivozeCli.
+
+#include <string>
+#include <vector>
+
+#include "core/Translation.h"
+#include "editor/app/EditorApp.h"
+#include "editor/app/JobFile.h"
+
+namespace qor {
+
+namespace {
+
+constexpr wchar_t kStepNotAvailable[] = L"This job step is not available in this build yet.";
+constexpr wchar_t kRenderNotAvailable[] = L"Rendering is not available in this build yet.";
+
+bool IsConfigurationKey(const std::string& key) { return key == "result" || key == "assets"; }
+bool RunsWithoutMap(const std::string& key) { return key == "map" || key == "asset"; }
+bool IsUnbuiltStep(const std::string& key) {
+    return key == "asset" || key == "render" || key == "shadows" || key == "minimaps";
+}
+
+// The last component of a folder path, trailing separators ignored.
+std::wstring FolderName(std::wstring path) {
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+void RunMapStep(EditorApp& app, JobRunState& state, const std::wstring& folder) {
+    JsonValue step;
+    BeginJobStep(step, "map");
+    step.Set("path", JsonWideText(folder));
+    app.MapLibrary.push_back({folder, FolderName(folder)});
+    const bool opened = app.OpenLibraryMap(app.MapLibrary.size() - 1);
+    if (opened) {
+        state.mapLoaded = true;
+        step.Set("objects", JsonValue::FromInt(app.Document.TotalObjectCount()));
+        // No scene models are loaded before the 3D view exists, so none can have failed.
+        step.Set("models", JsonValue::FromInt(0));
+    }
+    FinishJobStep(state, step, opened, opened ? L"" : L"Map could not be loaded: " + Translate(app.StatusText));
+}
+
+void RunSaveStep(EditorApp& app, JobRunState& state) {
+    JsonValue step;
+    BeginJobStep(step, "save");
+    const bool saved = app.SaveActiveMap(false);
+    FinishJobStep(state, step, saved, Translate(app.StatusText));
+}
+
+void FailStep(JobRunState& state, const std::string& key, const std::wstring& error) {
+    JsonValue step;
+    BeginJobStep(step, key);
+    FinishJobStep(state, step, false, error);
+}
+
+void RunStep(EditorApp& app, JobRunState& state, const JobEntry& entry) {
+    if (!RunsWithoutMap(entry.key) && !state.mapLoaded) {
+        FailStep(state, entry.key, L"No map loaded for this step.");
+    } else if (entry.key == "map") {
+        RunMapStep(app, state, entry.value);
+    } else if (entry.key == "save") {
+        RunSaveStep(app, state);
+    } else if (IsUnbuiltStep(entry.key)) {
+        FailStep(state, entry.key, kStepNotAvailable);
+    } else {
+        FailStep(state, entry.key, L"Unknown job step.");
+    }
+}
+
+}  // namespace
+
+int EditorApp::RunJob() {
+    const std::string bytes = ReadJobFileBytes(JobPath);
+    const std::vector<JobEntry> entries = ParseJobEntries(bytes);
+    JobRunState state;
+    state.resultPath = JobPath + L".result.json";
+    for (const JobEntry& entry : entries) {
+        if (entry.key == "result") state.resultPath = entry.value;
+        if (entry.key == "assets" && !entry.value.empty()) MapRoot = entry.value;
+    }
+    SetLanguage(L"en");
+    LoadMapCharacter();
+    Camera.SceneTime = 1.3f;
+
+    if (bytes.empty()) FailStep(state, "job", L"Job file is empty or unreadable: " + JobPath);
+    for (const JobEntry& entry : entries) {
+        if (!state.allOk) break;
+        if (!IsConfigurationKey(entry.key)) RunStep(*this, state, entry);
+    }
+
+    WriteJobResultFile(state.resultPath, JobResultText(state, IsMapLoaded() ? Document.mapName : std::wstring()));
+    JobExitCode = state.allOk ? 0 : 2;
+    return JobExitCode;
+}
+
+bool EditorApp::RenderJobImage(const std::wstring& pngPath, int width, int height, bool assetMode,
+                               std::wstring& error) {
+    // The offscreen pass needs the map view and the asset preview, which this build lacks.
+    error = kRenderNotAvailable;
+    return false;
+}
+
+}  // namespace qor

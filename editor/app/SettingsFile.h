@@ -1,0 +1,35 @@
+#pragma once
+// The editor's settings file (DivozeMapEditor.ini) and the other user files next to the
+// program: the legacy-name clean-up, reading and writing the settings, the folder test and
+// the check for the Granny runtime.
+
+#include <string>
+
+namespace qor {
+
+class EditorApp;
+
+// The settings file of the program's folder, resolved again on every call (a legacy file
+// may have been moved meanwhile).
+std::wstring SettingsFilePath();
+// "projects" next to the program (not created here).
+std::wstring ProjectsFolder();
+
+// Moves every user file that exists only under its legacy name, then deletes the left-over
+// backups in "_legacy_user_files" whose file has been moved, and removes that folder when it
+// ends up empty. Failures are ignored.
+void MigrateLegacyUserFiles(const std::wstring& folder);
+
+// True when `path` lies below `folder` (case-insensitive, after canonical forms); false for the
+// folder itself, for a sibling whose name merely begins with the folder's name and for empties.
+bool IsPathInsideFolder(const std::wstring& path, const std::wstring& folder);
+
+// LoadSettings and SaveSettings on the user files of `folder` in place of the program's folder.
+void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder);
+void SaveSettingsToFolder(const EditorApp& app, const std::wstring& folder);
+
+// "nicht gefunden" without the file, its product version "a.b.c.d", or "DLL erkannt" when the
+// file holds no readable version.
+std::wstring GrannyRuntimeStatus(const std::wstring& dllPath);
+
+}  // namespace qor

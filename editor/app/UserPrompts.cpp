@@ -1,0 +1,14 @@
+// Message boxes of the application object.
+
+#include "core/TranslatedWindows.h"
+#include "editor/app/EditorApp.h"
+
+namespace qor {
+
+int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer) {
+    // A headless run has nobody to answer; a box would hang the calling program.
+    if (IsJobMode()) return jobModeAnswer;
+    return MessageBoxTranslated(MainWindow, text.c_str(), caption, type);
+}
+
+}  // namespace qor

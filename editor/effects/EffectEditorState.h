@@ -1,0 +1,35 @@
+#pragma once
+// The effect editor's members of the application object.
+
+// windows.h first: the other platform headers build on it.
+// clang-format off
+#include <windows.h>
+#include <d3d9.h>
+// clang-format on
+
+#include <memory>
+#include <string>
+
+#include "editor/effects/MseEffect.h"
+
+namespace qor {
+
+struct EffectEditorState {
+    HWND window = nullptr;
+    HWND canvas = nullptr;
+    std::wstring documentPath;
+    EffectAdjustment adjustment;
+    std::unique_ptr<MseEffect> previewEffect;
+    IDirect3DSwapChain9* previewSwapChain = nullptr;
+    IDirect3DSurface9* previewDepth = nullptr;
+    float previewYaw = 0.4f;
+    float previewPitch = -0.18f;
+    float previewZoom = 1.0f;
+    bool dirty = false;
+    float previewDistance = 900.0f;  // times the zoom
+    float paletteHue = 0.0f;
+    float paletteSaturation = 0.0f;
+    float paletteValue = 1.0f;
+};
+
+}  // namespace qor

@@ -1,0 +1,7 @@
+#include "editor/gfx/GfxActor.h"
+
+namespace qor {
+
+GfxActor::~GfxActor() = default;
+
+}  // namespace qor

@@ -1,0 +1,22 @@
+// The GFX studio. Not built yet: the studio never opens and no figure is built.
+
+#include "editor/app/EditorApp.h"
+
+namespace qor {
+
+void EditorApp::OpenGfxStudio() {}
+void EditorApp::RefreshGfxStudio() {}
+void EditorApp::OnGfxStudioCommand(int, int) {}
+
+// The drop handle belongs to the receiver and is finished even though no file is used yet.
+void EditorApp::OnGfxFilesDropped(HDROP drop, bool) {
+    if (drop != nullptr) DragFinish(drop);
+}
+
+void EditorApp::ApplyGfxClassBase() {}
+void EditorApp::RebuildGfxActor() {}
+void EditorApp::AdvanceGfxAnimations() {}
+void EditorApp::UpdateGfxCharacterControls(float, bool) {}
+void EditorApp::DrawGfxActors() {}
+
+}  // namespace qor

@@ -1,0 +1,28 @@
+// Editing placed objects: drags, placement, clipboard, the transform inspector. Not built
+// yet: no object is ever dragged, placed or changed.
+
+#include "editor/app/EditorApp.h"
+
+namespace qor {
+
+void EditorApp::PushUndoStep(UndoStep) {}
+void EditorApp::EndObjectDrag(bool) {}
+void EditorApp::UpdateObjectDrag(int, int, bool) {}
+bool EditorApp::BeginAltObjectDrag(int, int) { return false; }
+void EditorApp::PlaceObjectAt(int, int) {}
+void EditorApp::BeginPlacement() {}
+void EditorApp::DrawPlacementPreview() {}
+bool EditorApp::OnObjectInspectorClick(int, int) { return false; }
+void EditorApp::CopySelectedObjects() {}
+void EditorApp::PasteObjects() {}
+void EditorApp::DeleteSelectedObjects() {}
+void EditorApp::ApplyTransformField(int, float) {}
+float EditorApp::SelectionTransformValue(int) const { return 0.0f; }
+void EditorApp::CommitInspectorValueEntry() {}
+bool EditorApp::IsSelectedObjectTree() const { return false; }
+bool EditorApp::IsNoiseBrushActive() const { return false; }
+void EditorApp::SetBrushValueFromSlider(int) {}
+
+int TransformFieldOfRow(int) { return 0; }
+
+}  // namespace qor

@@ -1,0 +1,14 @@
+// The textures tab and the terrain render caches it resets. Not built yet.
+
+#include "editor/app/EditorApp.h"
+
+namespace qor {
+
+void EditorApp::ShowTextureLibrary() {}
+void EditorApp::ShowTextureContextMenu(int, int) {}
+bool EditorApp::OnTextureBrowserClick(int, int, bool) { return false; }
+void EditorApp::StepTextureCatalogueScan() {}
+void EditorApp::LoadVisibleTextureThumbnails() {}
+void EditorApp::ResetTerrainRenderCaches(bool) {}
+
+}  // namespace qor

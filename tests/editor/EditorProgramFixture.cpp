@@ -1,0 +1,95 @@
+#include "tests/editor/EditorProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "assets/WideText.h"
+
+namespace qor::test {
+
+std::wstring EditorBuildPath() {
+    std::wstring path = Utf8ToWide(DIVOZE_EDITOR_EXE);
+    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+    for (wchar_t& c : path) {
+        if (c == L'/') c = L'\\';
+    }
+    return path;
+}
+
+std::wstring CopyEditor(const std::wstring& folder, const std::wstring& name) {
+    const std::wstring exe = folder + L"\\" + name;
+    EXPECT_TRUE(CopyFileW(EditorBuildPath().c_str(), exe.c_str(), FALSE));
+    return exe;
+}
+
+EditorRun RunEditor(const std::wstring& exe, const std::wstring& arguments,
+                    const std::function<void(DWORD)>& whileRunning) {
+    EditorRun run;
+    std::wstring line = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        ADD_FAILURE() << "cannot start the editor, error " << GetLastError();
+        return run;
+    }
+    std::set<HWND> shown;
+    const ULONGLONG deadline = GetTickCount64() + 120000;
+    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        for (HWND window : TopLevelWindowsOf(process.dwProcessId)) {
+            if (IsWindowVisible(window)) shown.insert(window);
+        }
+        if (whileRunning) whileRunning(process.dwProcessId);
+        if (GetTickCount64() > deadline) {
+            ADD_FAILURE() << "the editor did not end";
+            TerminateProcess(process.hProcess, 99);
+        }
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    run.windowsShown = static_cast<int>(shown.size());
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return run;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindowOfProcess(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId) search->found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> TopLevelWindowsOf(DWORD processId) {
+    WindowSearch search{processId, {}};
+    EnumWindows(CollectWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring WindowClassName(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+}  // namespace qor::test

@@ -1,0 +1,393 @@
+// The job runner inside the test process, the map commands it uses, and the real
+// DivozeMapEditor.exe started with "--job" as DivozeCli starts it.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "assets/WideText.h"
+#include "core/MapCreation.h"
+#include "core/MapLoading.h"
+#include "core/Translation.h"
+#include "demo/DemoAssetRoot.h"
+#include "editor/app/EditorApp.h"
+#include "tests/editor/EditorProgramFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace qor {
+namespace {
+
+using test::CopyEditor;
+using test::EditorRun;
+using test::FileExists;
+using test::ReadFileBytes;
+using test::RunEditor;
+using test::TempFolder;
+using test::WriteFileBytes;
+
+// The text as a JSON string body (the paths here hold only backslashes to escape).
+std::string JsonPath(const std::wstring& path) {
+    std::string text;
+    for (const char c : WideToUtf8(path)) {
+        if (c == '\\') text += '\\';
+        text += c;
+    }
+    return text;
+}
+
+std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
+
+// A flat 1 x 1 map made for the test.
+std::wstring MakeMap(const TempFolder& folder, const wchar_t* name) {
+    MapDocument document;
+    std::wstring message;
+    const std::wstring path = folder / (std::wstring(L"maps\\") + name);
+    EXPECT_TRUE(CreateMap(document, path, 1, 1, message)) << Utf8(message);
+    return path;
+}
+
+struct JobOutcome {
+    int exitCode = -1;
+    std::string result;
+};
+
+class JobRunner : public testing::Test {
+protected:
+    void TearDown() override { SetLanguage(L"en"); }
+
+    JobOutcome Run(const std::string& job) {
+        const std::wstring jobPath = folder_ / L"run.job";
+        EXPECT_TRUE(WriteFileBytes(jobPath, job));
+        app_->JobPath = jobPath;
+        JobOutcome outcome;
+        outcome.exitCode = app_->RunJob();
+        outcome.result = ReadFileBytes(jobPath + L".result.json");
+        return outcome;
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<EditorApp> app_ = std::make_unique<EditorApp>();
+};
+
+TEST_F(JobRunner, CommentsOnlyJobSucceedsWithNoSteps) {
+    SetLanguage(L"de");
+    const JobOutcome outcome = Run("# nothing to do\r\n\r\nresult=" + Utf8(folder_ / L"run.job.result.json") + "\r\n");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(app_->JobExitCode, 0);
+    EXPECT_EQ(outcome.result, "{\"ok\":true,\"steps\":[]}\n");
+    EXPECT_STREQ(CurrentLanguageCode(), L"en");
+    EXPECT_FLOAT_EQ(app_->Camera.SceneTime, 1.3f);
+}
+
+TEST_F(JobRunner, EmptyOrMissingJobFileFailsAsStepJob) {
+    const std::string empty = Run("").result;
+    EXPECT_EQ(empty,
+              "{\"ok\":false,\"steps\":[{\"step\":\"job\",\"ok\":false,\"error\":\"Job file is empty or "
+              "unreadable: " +
+                  JsonPath(folder_ / L"run.job") + "\"}]}\n");
+
+    app_->JobPath = folder_ / L"missing.job";
+    EXPECT_EQ(app_->RunJob(), 2);
+    EXPECT_EQ(ReadFileBytes(folder_ / L"missing.job.result.json"),
+              "{\"ok\":false,\"steps\":[{\"step\":\"job\",\"ok\":false,\"error\":\"Job file is empty or unreadable: " +
+                  JsonPath(folder_ / L"missing.job") + "\"}]}\n");
+}
+
+TEST_F(JobRunner, StepsThatNeedAMapFailBeforeOneIsLoaded) {
+    const std::string map = Utf8(MakeMap(folder_, L"never"));
+    for (const std::string k : {"render", "shadows", "save", "minimaps", "Render", "bake"}) {
+        const JobOutcome outcome = Run(k + "=x\nmap=" + map + "\n");
+        EXPECT_EQ(outcome.exitCode, 2) << k;
+        EXPECT_EQ(outcome.result, "{\"ok\":false,\"steps\":[{\"step\":\"" + k +
+                                      "\",\"ok\":false,\"error\":\"No map loaded for this step.\"}]}\n");
+        EXPECT_TRUE(app_->Document.folderPath.empty()) << "the map line after the failure ran";
+    }
+}
+
+TEST_F(JobRunner, MapAndSaveStepsReportTheOpenMap) {
+    const std::wstring map = MakeMap(folder_, L"meadow");
+    const std::wstring result = folder_ / L"out\\..\\answer.json";
+    const JobOutcome outcome =
+        Run("result=" + Utf8(folder_ / L"ignored.json") + "\r\nresult=" + Utf8(result) +
+            "\r\nassets=" + Utf8(folder_.Path()) + "\r\nassets=\r\nmap=" + Utf8(map) + "\r\nsave=1\r\n");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.result, "");  // written to the "result" path instead
+    EXPECT_FALSE(FileExists(folder_ / L"ignored.json"));
+    EXPECT_EQ(ReadFileBytes(result), "{\"ok\":true,\"map\":\"meadow\",\"steps\":[{\"step\":\"map\",\"path\":\"" +
+                                         JsonPath(map) +
+                                         "\",\"objects\":0,\"models\":0,\"ok\":true},{\"step\":\"save\",\"ok\":true,"
+                                         "\"message\":\"No changes to save.\"}]}\n");
+    EXPECT_EQ(app_->MapRoot, folder_.Path());  // the last non-empty "assets" line
+    ASSERT_EQ(app_->MapLibrary.size(), 1u);
+    EXPECT_EQ(app_->MapLibrary[0].path, map);
+    EXPECT_EQ(app_->MapLibrary[0].name, L"meadow");
+}
+
+TEST_F(JobRunner, FirstFailedStepEndsTheRun) {
+    const std::wstring map = MakeMap(folder_, L"meadow");
+    struct Case {
+        std::string line;
+        std::string step;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Render=a.png|64|64|top|0|0|0|0|0", "Render", "Unknown job step."},
+        {" save=1", " save", "Unknown job step."},
+        {"render=a.png|64|64|top|0|0|0|0|0", "render", "This job step is not available in this build yet."},
+        {"shadows=1", "shadows", "This job step is not available in this build yet."},
+        {"minimaps=|0", "minimaps", "This job step is not available in this build yet."},
+    };
+    for (const Case& c : cases) {
+        const JobOutcome outcome = Run("map=" + Utf8(map) + "\n" + c.line + "\nsave=1\n");
+        EXPECT_EQ(outcome.exitCode, 2) << c.line;
+        EXPECT_EQ(outcome.result, "{\"ok\":false,\"map\":\"meadow\",\"steps\":[{\"step\":\"map\",\"path\":\"" +
+                                      JsonPath(map) + "\",\"objects\":0,\"models\":0,\"ok\":true},{\"step\":\"" +
+                                      c.step + "\",\"ok\":false,\"error\":\"" + c.error + "\"}]}\n")
+            << c.line;
+    }
+}
+
+TEST_F(JobRunner, FailedMapStepReportsTheLoadError) {
+    const std::wstring empty = folder_ / L"maps\\empty";
+    ASSERT_TRUE(WriteFileBytes(empty + L"\\readme.txt", "no map"));
+    const JobOutcome outcome = Run("asset=a.png|64|64|10001\n");
+    EXPECT_EQ(outcome.result,
+              "{\"ok\":false,\"steps\":[{\"step\":\"asset\",\"ok\":false,\"error\":\"This job step is "
+              "not available in this build yet.\"}]}\n");
+
+    const JobOutcome failed = Run("map=" + Utf8(empty) + "\n");
+    EXPECT_EQ(failed.exitCode, 2);
+    std::wstring loadError;
+    MapDocument scratch;
+    ASSERT_FALSE(LoadMap(scratch, empty, loadError));
+    EXPECT_EQ(failed.result, "{\"ok\":false,\"steps\":[{\"step\":\"map\",\"path\":\"" + JsonPath(empty) +
+                                 "\",\"ok\":false,\"error\":\"Map could not be loaded: " + Utf8(Translate(loadError)) +
+                                 "\"}]}\n");
+}
+
+TEST_F(JobRunner, EmptyResultPathWritesNoResultFile) {
+    const JobOutcome outcome = Run("result=\nbogus=1\n");
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.result, "");
+}
+
+// --- The map commands the steps use ---
+
+TEST(MapCommands, SaveWritesChangesWithABackupAndAJobNeverDiscardsThem) {
+    TempFolder folder;
+    const std::wstring map = MakeMap(folder, L"meadow");
+    auto app = std::make_unique<EditorApp>();
+    app->JobPath = folder / L"x.job";
+    EXPECT_FALSE(app->OpenLibraryMap(0));  // no library row yet
+    app->MapLibrary.push_back({map, L"meadow"});
+    ASSERT_TRUE(app->OpenLibraryMap(0));
+    EXPECT_EQ(app->StatusText.rfind(L"Geladen: meadow  \u2022  0 GR2-Modelltypen aktiv", 0), 0u)
+        << Utf8(app->StatusText);
+
+    app->Document.TerrainBrush(100.0f, 100.0f, 4.0f, 50.0f, 0, 0.0f, false, 6);
+    ASSERT_NE(app->Document.UnsavedChangeCount(), 0);
+    // Reopening would have to discard or save: a job does neither and keeps the map as it is.
+    EXPECT_FALSE(app->OpenLibraryMap(0));
+    EXPECT_NE(app->Document.UnsavedChangeCount(), 0);
+
+    ASSERT_TRUE(app->SaveActiveMap(true));  // no message box in job mode
+    EXPECT_EQ(app->Document.UnsavedChangeCount(), 0);
+    EXPECT_NE(app->StatusText.find(L"Sektor(en) gespeichert. Backup: " + map + L"\\_revizer_backup\\"),
+              std::wstring::npos)
+        << Utf8(app->StatusText);
+    EXPECT_TRUE(FileExists(map + L"\\000000\\height.raw"));
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((map + L"\\_revizer_backup\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+
+    MapDocument reloaded;
+    std::wstring message;
+    ASSERT_TRUE(LoadMap(reloaded, map, message));
+    EXPECT_GT(reloaded.HighestTerrainHeight(), 0.0f);
+}
+
+TEST(MapCommands, FailedOpenLeavesNoMapAndTheErrorOnTheStatusLine) {
+    TempFolder folder;
+    auto app = std::make_unique<EditorApp>();
+    app->JobPath = folder / L"x.job";
+    app->MapLibrary.push_back({MakeMap(folder, L"meadow"), L"meadow"});
+    app->MapLibrary.push_back({folder / L"nothing here", L"nothing here"});
+    ASSERT_TRUE(app->OpenLibraryMap(0));
+    EXPECT_FALSE(app->OpenLibraryMap(1));
+    EXPECT_TRUE(app->Document.folderPath.empty());
+    EXPECT_FALSE(app->StatusText.empty());
+    EXPECT_EQ(app->StatusText.find(L"Geladen"), std::wstring::npos);
+}
+
+// --- The real program ---
+
+// Looks for a visible window of the program on every pass of the wait. (Wine tells other
+// processes when windows are created, not when they are shown, so this is looked at.)
+struct WindowWatch {
+    bool seen = false;
+    HWND visible = nullptr;
+    void operator()(DWORD processId) {
+        for (HWND window : test::TopLevelWindowsOf(processId)) {
+            if (IsWindowVisible(window)) {
+                seen = true;
+                visible = window;
+            }
+        }
+    }
+};
+
+TEST(DivozeMapEditorJob, RunsHeadlessWithoutTouchingTheSettings) {
+    TempFolder folder;
+    const std::wstring exe = CopyEditor(folder.Path());
+    const std::string legacy = "[Project]\r\nMapRoot=Q:\\legacy\r\n";
+    ASSERT_TRUE(WriteFileBytes(folder / L"RevizerMapStudio.ini", legacy));
+    ASSERT_TRUE(WriteFileBytes(folder / L"comments.job", "# nothing\r\n\r\n"));
+
+    WindowWatch watch;
+    const EditorRun run = RunEditor(exe, L"--JOB \"" + (folder / L"comments.job") + L"\"", std::ref(watch));
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_FALSE(watch.seen);
+    EXPECT_EQ(ReadFileBytes(folder / L"comments.job.result.json"), "{\"ok\":true,\"steps\":[]}\n");
+    // The settings are read (the legacy file takes the current name) but never written.
+    EXPECT_FALSE(FileExists(folder / L"RevizerMapStudio.ini"));
+    EXPECT_EQ(ReadFileBytes(folder / L"DivozeMapEditor.ini"), legacy);
+
+    const EditorRun missing = RunEditor(exe, L"--job \"" + (folder / L"missing.job") + L"\"");
+    EXPECT_EQ(missing.exitCode, 2u);
+    EXPECT_EQ(ReadFileBytes(folder / L"missing.job.result.json"),
+              "{\"ok\":false,\"steps\":[{\"step\":\"job\",\"ok\":false,\"error\":\"Job file is empty or unreadable: " +
+                  JsonPath(folder / L"missing.job") + "\"}]}\n");
+    EXPECT_EQ(ReadFileBytes(folder / L"DivozeMapEditor.ini"), legacy);
+}
+
+// A copy of the editor beside a demo asset root, and what the valley map holds.
+class DemoValleyJob : public testing::Test {
+protected:
+    void SetUp() override {
+        std::wstring message;
+        ASSERT_TRUE(WriteDemoAssetRoot(root, message)) << Utf8(message);
+        MapDocument document;
+        ASSERT_TRUE(LoadMap(document, map, message));
+        mapStep = "{\"step\":\"map\",\"path\":\"" + JsonPath(map) +
+                  "\",\"objects\":" + std::to_string(document.TotalObjectCount()) + ",\"models\":0,\"ok\":true}";
+    }
+
+    TempFolder folder;
+    const std::wstring exe = CopyEditor(folder.Path());
+    const std::wstring root = folder / L"vira work";
+    const std::wstring map = root + L"\\" + kDemoValleyMap;
+    std::string mapStep;  // the result's step object of a successful "map" line
+};
+
+TEST_F(DemoValleyJob, MapAndSaveLeaveTheMapAsItWas) {
+    const std::string before = ReadFileBytes(map + L"\\000000\\height.raw");
+
+    const std::wstring job = folder / L"valley.job";
+    const std::wstring result = folder / L"results\\valley.json";
+    ASSERT_TRUE(WriteFileBytes(result, "stale"));
+    ASSERT_TRUE(WriteFileBytes(job, "result=" + Utf8(result) + "\r\nassets=" + Utf8(root) + "\r\nmap=" + Utf8(map) +
+                                        "\r\nsave=1\r\nrender=" + Utf8(folder / L"top.png") +
+                                        "|256|256|top|0|0|0|0|0\r\nsave=1\r\n"));
+    WindowWatch watch;
+    const EditorRun run = RunEditor(exe, L"--job \"" + job + L"\"", std::ref(watch));
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_FALSE(watch.seen);
+    EXPECT_EQ(ReadFileBytes(result),
+              "{\"ok\":false,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
+                  ",{\"step\":\"save\",\"ok\":true,\"message\":\"No changes to save.\"},"
+                  "{\"step\":\"render\",\"ok\":false,\"error\":\"This job step is not available in this build "
+                  "yet.\"}]}\n");
+    EXPECT_EQ(ReadFileBytes(map + L"\\000000\\height.raw"), before);
+    EXPECT_FALSE(FileExists(folder / L"top.png"));
+    EXPECT_FALSE(FileExists(folder / L"DivozeMapEditor.ini"));
+}
+
+TEST(DivozeMapEditorJob, RenderBeforeMapEndsTheRun) {
+    TempFolder folder;
+    const std::wstring exe = CopyEditor(folder.Path());
+    const std::wstring job = folder / L"render.job";
+    ASSERT_TRUE(WriteFileBytes(job, "render=" + Utf8(folder / L"a.png") +
+                                        "|64|64|top|0|0|0|0|0\nmap=" + Utf8(MakeMap(folder, L"meadow")) + "\n"));
+    const EditorRun run = RunEditor(exe, L"--job \"" + job + L"\"");
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(ReadFileBytes(job + L".result.json"),
+              "{\"ok\":false,\"steps\":[{\"step\":\"render\",\"ok\":false,\"error\":\"No map loaded for this "
+              "step.\"}]}\n");
+}
+
+TEST(DivozeMapEditorJob, WindowedRunMovesTheLegacySettingsAndWritesThemWhenClosed) {
+    TempFolder folder;
+    const std::wstring exe = CopyEditor(folder.Path());
+    ASSERT_TRUE(WriteFileBytes(folder / L"RevizerMapStudio.ini",
+                               "[Project]\r\nMapRoot=Q:\\legacy\r\n[Brush]\r\nNoiseHoles=99\r\n"));
+    // The same watch that finds no window in a job finds the editor's and closes it.
+    WindowWatch watch;
+    bool closeSent = false;
+    const EditorRun run = RunEditor(exe, L"", [&](DWORD processId) {
+        watch(processId);
+        if (watch.seen && !closeSent) closeSent = PostMessageW(watch.visible, WM_CLOSE, 0, 0) != FALSE;
+    });
+    EXPECT_TRUE(closeSent);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_FALSE(FileExists(folder / L"RevizerMapStudio.ini"));
+    const std::wstring ini = folder / L"DivozeMapEditor.ini";
+    wchar_t value[64] = {};
+    GetPrivateProfileStringW(L"Project", L"MapRoot", L"", value, 64, ini.c_str());
+    EXPECT_STREQ(value, L"Q:\\legacy");
+    GetPrivateProfileStringW(L"Brush", L"NoiseHoles", L"", value, 64, ini.c_str());
+    EXPECT_STREQ(value, L"32");
+    GetPrivateProfileStringW(L"UI", L"Language", L"", value, 64, ini.c_str());
+    EXPECT_STREQ(value, L"en");
+}
+
+// The console program is built into the editor's folder.
+std::wstring CliBuildPath() {
+    const std::wstring editor = test::EditorBuildPath();
+    return editor.substr(0, editor.find_last_of(L'\\') + 1) + L"DivozeCli.exe";
+}
+
+// Runs the console program with its standard output going to `outputFile`; the exit code.
+DWORD RunCli(const std::wstring& arguments, const std::wstring& outputFile) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE output =
+        CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_NE(output, INVALID_HANDLE_VALUE);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    PROCESS_INFORMATION process{};
+    std::wstring line = L"\"" + CliBuildPath() + L"\" " + arguments;
+    DWORD exitCode = 99;
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, 180000);
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        ADD_FAILURE() << "cannot start DivozeCli, error " << GetLastError();
+    }
+    CloseHandle(output);
+    return exitCode;
+}
+
+TEST_F(DemoValleyJob, ConsoleProgramEmbedsTheRealEditorsResult) {
+    const DWORD exitCode =
+        RunCli(L"bake-shadows \"" + map + L"\" --editor \"" + exe + L"\" --assets \"" + root + L"\" --compact",
+               folder / L"out.txt");
+    EXPECT_EQ(exitCode, 3u);
+    EXPECT_EQ(ReadFileBytes(folder / L"out.txt"),
+              "{\"ok\":false,\"job\":{\"ok\":false,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
+                  ",{\"step\":\"shadows\",\"ok\":false,\"error\":\"This job step is not "
+                  "available in this build yet.\"}]}}\r\n");
+    EXPECT_FALSE(FileExists(folder / L"DivozeMapEditor.ini"));
+}
+
+}  // namespace
+}  // namespace qor
