@@ -11,74 +11,19 @@
 #include "core/FileIo.h"
 #include "demo/DemoAssetRoot.h"
 #include "tests/cli/CliFixtures.h"
+#include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor::cli {
 namespace {
 
-struct ProgramRun {
-    DWORD exitCode = 0;
-    std::string output;
-};
+using ProgramRun = qor::test::ConsoleRun;
 
-// The build path of the program as a Windows path (Unix paths are on drive Z: under Wine).
-std::wstring ProgramPath() {
-    std::wstring path;
-    for (const char* p = DIVOZE_CLI_EXE; *p; ++p) path += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-    for (wchar_t& c : path) {
-        if (c == L'/') c = L'\\';
-    }
-    return path;
-}
-
-// Quoted so that the program's argument splitting gives back each word exactly (none of the
-// words here ends in a backslash or holds a quote).
-std::wstring CommandLine(const std::vector<std::wstring>& words) {
-    std::wstring line = L"\"" + ProgramPath() + L"\"";
-    for (const std::wstring& word : words) line += L" \"" + word + L"\"";
-    return line;
-}
+std::wstring ProgramPath() { return qor::test::WindowsBuildPath(DIVOZE_CLI_EXE); }
 
 ProgramRun RunProgram(const std::vector<std::wstring>& words) {
-    ProgramRun run;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-        ADD_FAILURE() << "CreatePipe failed";
-        return run;
-    }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = nul;
-    PROCESS_INFORMATION process{};
-    std::wstring line = CommandLine(words);
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    CloseHandle(nul);
-    if (!started) {
-        CloseHandle(readEnd);
-        ADD_FAILURE() << "cannot start the program, error " << GetLastError();
-        return run;
-    }
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) run.output.append(buffer, got);
-    CloseHandle(readEnd);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return run;
+    const qor::test::TempFolder output;
+    return qor::test::RunConsoleProgram(ProgramPath(), words, output.Path());
 }
 
 // Standard output stays in text mode, so every line feed arrives as CR LF.

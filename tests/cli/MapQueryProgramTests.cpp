@@ -8,54 +8,16 @@
 
 #include "demo/DemoAssetRoot.h"
 #include "tests/cli/CliFixtures.h"
+#include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor::cli {
 namespace {
 
-struct ProgramRun {
-    DWORD exitCode = 0;
-    std::string output;
-};
+using ProgramRun = qor::test::ConsoleRun;
 
-// Runs the program with its standard output in a file of its own, which is then read back (a
-// finished program's handle to a reused file may linger for a moment under Wine).
 ProgramRun RunProgram(const qor::test::TempFolder& temp, const std::vector<std::wstring>& words) {
-    std::wstring program;
-    for (const char* p = DIVOZE_CLI_EXE; *p; ++p) program += static_cast<wchar_t>(*p == '/' ? '\\' : *p);
-    if (!program.empty() && program[0] == L'\\') program = L"Z:" + program;
-    std::wstring line = L"\"" + program + L"\"";
-    for (const std::wstring& word : words) line += L" \"" + word + L"\"";
-
-    static int runNumber = 0;
-    const std::wstring outputFile = temp / (L"stdout-" + std::to_wstring(++runNumber) + L".txt");
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE output = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ProgramRun run;
-    if (output == INVALID_HANDLE_VALUE) {
-        ADD_FAILURE() << "cannot create the output file";
-        return run;
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
-    CloseHandle(output);
-    if (!started) {
-        ADD_FAILURE() << "cannot start the program, error " << GetLastError();
-        return run;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    run.output = qor::test::ReadFileBytes(outputFile);
-    return run;
+    return qor::test::RunConsoleProgram(qor::test::WindowsBuildPath(DIVOZE_CLI_EXE), words, temp.Path());
 }
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }

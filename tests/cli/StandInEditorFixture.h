@@ -12,19 +12,13 @@
 #include "cli/CliText.h"
 #include "core/FileIo.h"
 #include "tests/cli/CliFixtures.h"
+#include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor::cli::test {
 
 // The build path of the stand-in as a Windows path (Unix paths are on drive Z: under Wine).
-inline std::wstring StandInProgramPath() {
-    std::wstring path = WideFromUtf8(DIVOZE_STAND_IN_EDITOR_EXE);
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-    for (wchar_t& c : path) {
-        if (c == L'/') c = L'\\';
-    }
-    return path;
-}
+inline std::wstring StandInProgramPath() { return qor::test::WindowsBuildPath(DIVOZE_STAND_IN_EDITOR_EXE); }
 
 // The lines of a job file without their CR LF; an unended last line is kept as it is.
 inline std::vector<std::string> JobLines(const std::string& text) {

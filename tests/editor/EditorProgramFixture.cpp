@@ -5,17 +5,11 @@
 #include <set>
 
 #include "assets/WideText.h"
+#include "tests/support/ConsoleRun.h"
 
 namespace qor::test {
 
-std::wstring EditorBuildPath() {
-    std::wstring path = Utf8ToWide(DIVOZE_EDITOR_EXE);
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-    for (wchar_t& c : path) {
-        if (c == L'/') c = L'\\';
-    }
-    return path;
-}
+std::wstring EditorBuildPath() { return WindowsBuildPath(DIVOZE_EDITOR_EXE); }
 
 std::wstring CopyEditor(const std::wstring& folder, const std::wstring& name) {
     const std::wstring exe = folder + L"\\" + name;

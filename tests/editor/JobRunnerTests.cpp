@@ -15,6 +15,7 @@
 #include "demo/DemoAssetRoot.h"
 #include "editor/app/EditorApp.h"
 #include "tests/editor/EditorProgramFixture.h"
+#include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -350,42 +351,13 @@ std::wstring CliBuildPath() {
     return editor.substr(0, editor.find_last_of(L'\\') + 1) + L"DivozeCli.exe";
 }
 
-// Runs the console program with its standard output going to `outputFile`; the exit code.
-DWORD RunCli(const std::wstring& arguments, const std::wstring& outputFile) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE output =
-        CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    EXPECT_NE(output, INVALID_HANDLE_VALUE);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
-    PROCESS_INFORMATION process{};
-    std::wstring line = L"\"" + CliBuildPath() + L"\" " + arguments;
-    DWORD exitCode = 99;
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                       &process)) {
-        WaitForSingleObject(process.hProcess, 180000);
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    } else {
-        ADD_FAILURE() << "cannot start DivozeCli, error " << GetLastError();
-    }
-    CloseHandle(output);
-    return exitCode;
-}
-
 TEST_F(DemoValleyJob, ConsoleProgramEmbedsTheRealEditorsResult) {
-    const DWORD exitCode =
-        RunCli(L"bake-shadows \"" + map + L"\" --editor \"" + exe + L"\" --assets \"" + root + L"\" --compact",
-               folder / L"out.txt");
-    EXPECT_EQ(exitCode, 3u);
-    EXPECT_EQ(ReadFileBytes(folder / L"out.txt"),
-              "{\"ok\":false,\"job\":{\"ok\":false,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
-                  ",{\"step\":\"shadows\",\"ok\":false,\"error\":\"This job step is not "
-                  "available in this build yet.\"}]}}\r\n");
+    const test::ConsoleRun run = test::RunConsoleProgram(
+        CliBuildPath(), {L"bake-shadows", map, L"--editor", exe, L"--assets", root, L"--compact"}, folder.Path());
+    EXPECT_EQ(run.exitCode, 3u);
+    EXPECT_EQ(run.output, "{\"ok\":false,\"job\":{\"ok\":false,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
+                              ",{\"step\":\"shadows\",\"ok\":false,\"error\":\"This job step is not "
+                              "available in this build yet.\"}]}}\r\n");
     EXPECT_FALSE(FileExists(folder / L"DivozeMapEditor.ini"));
 }
 
