@@ -85,16 +85,17 @@ std::wstring_view SearchableName(std::wstring_view name) {
 // the same key.
 std::wstring LookAlikeKey(const AssetEntry& entry) {
     std::wstring model = entry.modelPath;
-    std::wstring key = entry.type + L"|";
+    std::wstring normal;
     // The standard library reads "\\server\share" as rooted on the current drive and would
     // drop a separator, so a network path keeps its two leading separators apart.
     if (model.size() > 2 && IsSeparator(model[0]) && IsSeparator(model[1])) {
-        key += L"//";
+        normal = L"//";
         model.erase(0, 2);
     }
-    key += std::filesystem::path(model).lexically_normal().wstring();
-    std::replace(key.begin(), key.end(), L'\\', L'/');
-    return FoldAscii(std::move(key));
+    normal += std::filesystem::path(model).lexically_normal().wstring();
+    // Only the path's separators are unified; the type is kept as written.
+    std::replace(normal.begin(), normal.end(), L'\\', L'/');
+    return FoldAscii(entry.type + L"|" + normal);
 }
 
 }  // namespace

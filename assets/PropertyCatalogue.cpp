@@ -123,7 +123,14 @@ bool ReadPropertyCatalogueFile(const std::wstring& path, const std::wstring& ass
 std::wstring ResolveModelPath(std::string_view value, const std::wstring& assetRoot) {
     // An empty value names no file; joined to the root it would name the root folder.
     if (value.empty()) return {};
-    return ResolveResourcePath(value, assetRoot, std::wstring());
+    // The value arrives unquoted and is taken as it is: in quotes, the resource rule's own
+    // trimming leaves exactly these bytes.
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += '"';
+    quoted += value;
+    quoted += '"';
+    return ResolveResourcePath(quoted, assetRoot, std::wstring());
 }
 
 bool IsEffectOrAmbienceType(const std::wstring& type) {

@@ -29,25 +29,20 @@ bool IsAbsoluteText(const std::wstring& text) {
     return text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]);
 }
 
-std::int32_t PictureSide(const std::wstring& text) {
-    const std::int64_t side = ParseWholeNumber(text, "--size");
-    if (side < kSmallestSide || side > kLargestSide) {
-        ThrowCliError("--size must be between 16x16 and 8192x8192", kExitUsage);
-    }
-    return static_cast<std::int32_t>(side);
-}
+bool IsPictureSide(std::int64_t side) { return side >= kSmallestSide && side <= kLargestSide; }
 
 }  // namespace
 
 PictureSize ParseImageSize(const std::wstring& text, std::int32_t defaultWidth, std::int32_t defaultHeight) {
     if (text.empty()) return {defaultWidth, defaultHeight};
     const std::size_t x = ToLowerCase(text).find(L'x');
-    if (x == std::wstring::npos) {
-        const std::int32_t side = PictureSide(text);
-        return {side, side};
+    // Both sides are read before either is range-checked.
+    const std::int64_t width = ParseWholeNumber(x == std::wstring::npos ? text : text.substr(0, x), "--size");
+    const std::int64_t height = x == std::wstring::npos ? width : ParseWholeNumber(text.substr(x + 1), "--size");
+    if (!IsPictureSide(width) || !IsPictureSide(height)) {
+        ThrowCliError("--size must be between 16x16 and 8192x8192", kExitUsage);
     }
-    const std::int32_t width = PictureSide(text.substr(0, x));
-    return {width, PictureSide(text.substr(x + 1))};
+    return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
 std::wstring PrepareImageOutputPath(const std::wstring& text, const std::wstring& baseFolder) {

@@ -111,7 +111,8 @@ void AddViewFromLine(RenderJob& job, const std::wstring& line, const std::wstrin
     if (mode == L"top") {
         double viewWidth = 0;
         std::wstring sizeText = word(4);
-        if (!sizeText.empty() && ToLowerCase(sizeText).find(L'x') == std::wstring::npos) {
+        // A quoted empty fifth word is a width that does not read, not a missing size.
+        if (words.size() > 4 && ToLowerCase(sizeText).find(L'x') == std::wstring::npos) {
             viewWidth = ParseNumber(sizeText, "view width");
             sizeText = word(5);
         }

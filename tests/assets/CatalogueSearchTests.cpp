@@ -131,5 +131,15 @@ TEST(CatalogueSearch, NetworkModelPathsStayApartFromRootedOnes) {
     EXPECT_EQ(catalogue.Search(L"", L""), (std::vector<std::uint32_t>{0, 2}));
 }
 
+TEST(CatalogueSearch, LookAlikeKeyUnifiesOnlyTheModelPathSeparators) {
+    AssetCatalogue catalogue;
+    catalogue.entries = {
+        Entry(1, L"A", L"deco\\rock", L"C:\\a\\m.gr2", L"m.gr2", L"property\\a.prb"),
+        Entry(2, L"B", L"deco/rock", L"C:/a/m.gr2", L"m.gr2", L"property\\b.prb"),
+        Entry(3, L"C", L"DECO/rock", L"c:\\A\\m.gr2", L"m.gr2", L"property\\c.prb"),
+    };
+    EXPECT_EQ(catalogue.Search(L"", L""), (std::vector<std::uint32_t>{0, 1}));
+}
+
 }  // namespace
 }  // namespace qor

@@ -103,6 +103,9 @@ TEST(PropertyCatalogueFile, ResolvesModelValues) {
         {"c:\\models\\oak.gr2", L"c:/models/oak.gr2"},
         {"//server/share/oak.gr2", L"//server/share/oak.gr2"},
         {"tree/oak.spt", root + L"\\tree/oak.spt"},
+        // Already unquoted by the reader: blanks and quotes that remain are part of the name.
+        {" tree/oak.spt", root + L"\\ tree/oak.spt"},
+        {"\"oak.spt\"", root + L"\\\"oak.spt\""},
         {"", L""},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(ResolveModelPath(value, root), expected) << value;

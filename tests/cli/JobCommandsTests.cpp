@@ -117,6 +117,8 @@ TEST(RenderJob, RefusedBeforeTheEditorStarts) {
          1,
          "--size must be between 16x16 and 8192x8192"},
         {{L"render", L"forest", L"--out", png, L"--size", L"512x"}, 1, "--size: '' is not a number"},
+        // Both sides are read as numbers before either is range-checked.
+        {{L"render", L"forest", L"--out", png, L"--size", L"15xtall"}, 1, "--size: 'tall' is not a number"},
         {{L"render", L"forest", L"--out", png, L"--timeout", L"9"}, 1, "--timeout must be 10..86400 seconds"},
         // The map is loaded before anything else is looked at.
         {{L"render", L"nowhere", L"--size", L"1"},
@@ -176,6 +178,7 @@ TEST(RenderJob, ViewsFileErrors) {
         {"a.png orbit 1 2 60 35\r\n", "orbit view needs: out.png orbit X Y DISTANCE PITCH HEADING [WxH]"},
         {"a.png orbit 1 2 60 35 east\r\n", "heading: 'east' is not a number"},
         {"a.png top one 2\r\n", "view x: 'one' is not a number"},
+        {"a.png top 1 2 \"\" 512\r\n", "view width: '' is not a number"},
         {"a.png top 1 2\r\nb.png top 1 2 5000 99999\r\n", "--size must be between 16x16 and 8192x8192"},
     };
     for (const auto& c : cases) {
