@@ -29,4 +29,14 @@ std::vector<std::wstring> ProcessCommandLineWords() {
     return words;
 }
 
+bool ReadEnvironmentValue(const wchar_t* name, std::size_t capacity, std::wstring& value) {
+    std::vector<wchar_t> buffer(capacity, L'\0');
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
+    if (length >= buffer.size()) return false;
+    value.assign(buffer.data(), length);
+    return true;
+}
+
 }  // namespace qor

@@ -1,6 +1,7 @@
 #pragma once
-// The editor's command line: only "--job <file>" is understood.
+// The editor's command line (only "--job <file>" is understood) and its environment variables.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,9 @@ std::wstring JobPathFromArguments(const std::vector<std::wstring>& words);
 
 // The words of the process's own command line, the program name first.
 std::vector<std::wstring> ProcessCommandLineWords();
+
+// The variable's value as read into a buffer of `capacity` characters; false when it is not
+// set or too long for that buffer (an over-long value counts as unset).
+bool ReadEnvironmentValue(const wchar_t* name, std::size_t capacity, std::wstring& value);
 
 }  // namespace qor

@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 #include "core/FileIo.h"
 #include "core/Translation.h"
 #include "core/UserFiles.h"
+#include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
 
 namespace qor {
@@ -58,20 +59,9 @@ unsigned ClampUnsigned(unsigned value, unsigned low, unsigned high) {
     return value < low ? low : (value > high ? high : value);
 }
 
-// The variable's value, none when it is not set.
-std::optional<std::wstring> ReadEnvironment(const wchar_t* name) {
-    std::vector<wchar_t> buffer(64, L'\0');
-    for (;;) {
-        SetLastError(ERROR_SUCCESS);
-        const DWORD length = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) {
-            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-            return std::wstring();
-        }
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
-        buffer.assign(length + 1, L'\0');
-    }
-}
+// The capture variables, read into buffers of their fixed sizes.
+constexpr std::size_t kLanguageVariableCapacity = 16;
+constexpr std::size_t kSeamsVariableCapacity = 8;
 
 std::wstring ReadText(const std::wstring& file, const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
                       std::size_t capacity) {
@@ -186,7 +176,8 @@ void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder) {
     const std::wstring file = UserFilePath(folder, UserFileKind::kSettings);
 
     if (!SetLanguage(ReadText(file, L"UI", L"Language", L"en", 16))) SetLanguage(L"en");
-    if (const auto language = ReadEnvironment(L"DIVOZE_CAPTURE_LANGUAGE")) SetLanguage(*language);
+    std::wstring language;
+    if (ReadEnvironmentValue(L"DIVOZE_CAPTURE_LANGUAGE", kLanguageVariableCapacity, language)) SetLanguage(language);
 
     app.MapRoot = ReadMapRootSetting(file);
     for (const StoredSetting& setting : kStoredSettings) {
@@ -199,8 +190,9 @@ void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder) {
                 ReadUnsigned(file, setting.section, setting.key, kRowHeightMin), kRowHeightMin, kRowHeightMax));
         }
         if (setting.flag == &EditorApp::TerrainSeamPreview && !app.CapturePath.empty()) {
-            if (const auto seams = ReadEnvironment(L"DIVOZE_CAPTURE_TERRAIN_SEAMS")) {
-                app.TerrainSeamPreview = !seams->empty() && (*seams)[0] == L'1';
+            std::wstring seams;
+            if (ReadEnvironmentValue(L"DIVOZE_CAPTURE_TERRAIN_SEAMS", kSeamsVariableCapacity, seams)) {
+                app.TerrainSeamPreview = !seams.empty() && seams[0] == L'1';
             }
         }
     }

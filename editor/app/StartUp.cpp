@@ -6,7 +6,7 @@
 #include <commctrl.h>
 // clang-format on
 
-#include <vector>
+#include <cstddef>
 
 #include "core/TranslatedWindows.h"
 #include "editor/app/CommandLine.h"
@@ -20,18 +20,7 @@ constexpr wchar_t kMainWindowClass[] = L"RevizerMapStudioWindow";
 constexpr wchar_t kMainWindowTitle[] = L"Divoze Map Editor 0.5.19 - DirectX 9";
 constexpr UINT_PTR kAutoSaveTimer = 1001;
 constexpr UINT kAutoSaveTimerMs = 30000;
-constexpr DWORD kEnvironmentBufferSize = 32768;
-
-// The variable's value; false when it is not set.
-bool ReadEnvironmentVariable(const wchar_t* name, std::wstring& value) {
-    std::vector<wchar_t> buffer(kEnvironmentBufferSize, L'\0');
-    SetLastError(ERROR_SUCCESS);
-    const DWORD length = GetEnvironmentVariableW(name, buffer.data(), kEnvironmentBufferSize);
-    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
-    if (length >= kEnvironmentBufferSize) return false;  // too long for the buffer: not usable
-    value.assign(buffer.data(), length);
-    return true;
-}
+constexpr std::size_t kEnvironmentBufferSize = 32768;
 
 bool RegisterMainWindowClass(HINSTANCE instance) {
     WNDCLASSEXW windowClass{};
@@ -58,7 +47,7 @@ bool EditorApp::Initialize(HINSTANCE instance, int showCommand) {
     Instance = instance;
     JobPath = JobPathFromArguments(ProcessCommandLineWords());
     std::wstring capture;
-    if (ReadEnvironmentVariable(L"REVIZER_CAPTURE_UI", capture)) CapturePath = capture;
+    if (ReadEnvironmentValue(L"REVIZER_CAPTURE_UI", kEnvironmentBufferSize, capture)) CapturePath = capture;
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

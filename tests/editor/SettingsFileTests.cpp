@@ -183,6 +183,12 @@ TEST_F(SettingsFile, CaptureModeKeepsTheLanguageButStoresForcedTerrainSeams) {
     ScopedVariable off(L"DIVOZE_CAPTURE_TERRAIN_SEAMS", L"0");
     LoadSettingsFromFolder(*app_, folder_.Path());
     EXPECT_FALSE(app_->TerrainSeamPreview);
+
+    // Too long for its 8-character buffer: unset, so the stored value stays.
+    ASSERT_TRUE(WriteFileBytes(Ini(), "[UI]\r\nTerrainSeamPreview=0\r\n"));
+    ScopedVariable overLong(L"DIVOZE_CAPTURE_TERRAIN_SEAMS", L"10000000");
+    LoadSettingsFromFolder(*app_, folder_.Path());
+    EXPECT_FALSE(app_->TerrainSeamPreview);
 }
 
 TEST_F(SettingsFile, LegacySettingsFileIsMovedAndUsed) {
