@@ -8,6 +8,7 @@
 #include "core/MapSaving.h"
 #include "core/UndoStep.h"
 #include "tests/cli/CliFixtures.h"
+#include "tests/cli/MapQueryFixtures.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor::cli {
@@ -19,30 +20,11 @@ using qor::test::TempFolder;
 using qor::test::WriteFileBytes;
 
 // An asset root "vira work" with a small object library, and the editor folder beside it.
-struct InfoFixture {
-    TempFolder temp;
-    std::wstring root = temp / L"vira work";
-    std::wstring editor = qor::cli::test::WriteFakeEditor(temp / L"editor");
-
+struct InfoFixture : qor::cli::test::MapQueryFixture {
     InfoFixture() {
         qor::cli::test::WritePropertyFile(root, L"property/tree/oak.prt", 5, "Oak", "tree", "treefile", "tree/oak.spt");
         qor::cli::test::WritePropertyFile(root, L"property/building/rock.prb", 3, "Rock", "building", "buildingfile",
                                           "building/rock.gr2");
-    }
-
-    std::vector<std::wstring> Words(std::vector<std::wstring> words) const {
-        words.insert(words.end(), {L"--assets", root, L"--editor", editor});
-        return words;
-    }
-
-    // A new map of the given size, changed by `edit` and saved.
-    template <typename Edit>
-    void SaveMap(const std::wstring& name, int sizeX, int sizeY, Edit edit) const {
-        MapDocument document;
-        std::wstring message;
-        ASSERT_TRUE(CreateMap(document, root + L"\\" + name, sizeX, sizeY, message)) << message;
-        edit(document);
-        ASSERT_TRUE(qor::SaveMap(document, message)) << message;
     }
 
     void WriteTextureSet(const std::wstring& name, const std::vector<std::wstring>& files) const {
@@ -53,11 +35,6 @@ struct InfoFixture {
         ASSERT_TRUE(WriteFileBytes(root + L"\\" + name + L"\\TextureSet.txt", text));
     }
 };
-
-void MarkChanged(Sector& sector) {
-    sector.heightsChanged = sector.tilesChanged = sector.attributesChanged = sector.waterChanged = true;
-    sector.unsaved = true;
-}
 
 std::uint8_t& Tile(Sector& sector, int tx, int ty) { return sector.tileGrid[ty * kTileGridSide + tx]; }
 
@@ -78,12 +55,12 @@ void EditSummaryMap(MapDocument& document) {
                                         : cell < 175 ? kAttributeNoPvp
                                                      : kAttributeBlock | kAttributeWater | kAttributeNoPvp;
     }
-    MarkChanged(first);
+    qor::cli::test::Changed(first);
     Sector& second = *document.SectorAt(1, 0);
     for (int i = 0; i < kTileGridSide; ++i) {
         Tile(second, i, 0) = Tile(second, i, 257) = Tile(second, 0, i) = Tile(second, 257, i) = 2;
     }
-    MarkChanged(second);
+    qor::cli::test::Changed(second);
 
     // 11 ids: 5 three times, 3 and 9 twice, 100 to 107 once each.
     std::vector<std::uint32_t> ids = {9, 5, 3, 5, 9, 3, 5};
