@@ -2,10 +2,12 @@
 
 #include <utility>
 
-#include "assets/WideText.h"
+#include "cli/AssetsCommand.h"
 #include "cli/BakeShadowsCommand.h"
-#include "cli/CliErrors.h"
-#include "cli/CliText.h"
+#include "cli/CreateCommand.h"
+#include "cli/DdsCommand.h"
+#include "cli/EditCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/GridCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/MapsCommand.h"
@@ -14,20 +16,15 @@
 #include "cli/ProbeCommand.h"
 #include "cli/RenderAssetCommand.h"
 #include "cli/RenderCommand.h"
+#include "cli/ServerAttrCommand.h"
+#include "cli/ValidateCommand.h"
 #include "cli/VersionCommand.h"
 
 namespace qor::cli {
 
 namespace {
 
-// Stands in for a command whose handler this build does not have.
-JsonValue NotAvailable(const CliContext&, const ParsedArgs& args, std::int32_t&) {
-    ThrowCliError(
-        "the command '" + Utf8FromWide(ToLowerCase(args.positionals.at(0))) + "' is not available in this build yet",
-        kExitFailed);
-}
-
-CommandEntry Command(std::wstring word, std::vector<std::wstring> options, CommandHandler handler = NotAvailable) {
+CommandEntry Command(std::wstring word, std::vector<std::wstring> options, CommandHandler handler) {
     CommandEntry entry;
     entry.word = std::move(word);
     entry.options = std::move(options);
@@ -36,7 +33,7 @@ CommandEntry Command(std::wstring word, std::vector<std::wstring> options, Comma
 }
 
 // A command whose options depend on the action word that its handler reads first.
-CommandEntry CommandWithActions(std::wstring word, CommandHandler handler = NotAvailable) {
+CommandEntry CommandWithActions(std::wstring word, CommandHandler handler) {
     CommandEntry entry = Command(std::move(word), {}, handler);
     entry.handlerChecksOptions = true;
     return entry;
@@ -51,15 +48,16 @@ std::vector<CommandEntry> BuildCommandTable() {
                 RunObjectsCommand),
         Command(L"probe", {}, RunProbeCommand),
         Command(L"grid", {L"--layer", L"--step", L"--area"}, RunGridCommand),
-        Command(L"validate", {L"--no-catalog"}),
-        CommandWithActions(L"assets"),
-        Command(L"edit", {L"--op", L"--ops", L"--dry-run", L"--no-catalog"}),
-        Command(L"create", {L"--size", L"--in"}),
-        Command(L"export", {L"--out", L"--lowercase"}),
-        Command(L"server-attr", {L"--out"}),
-        Command(L"dds", {L"--no-backup"}),
-        Command(L"render", {L"--out", L"--views", L"--center", L"--width", L"--size", L"--orbit", L"--distance",
-                            L"--pitch", L"--heading", L"--character", L"--attributes", L"--timeout"},
+        Command(L"validate", {L"--no-catalog"}, RunValidateCommand),
+        CommandWithActions(L"assets", RunAssetsCommand),
+        Command(L"edit", {L"--op", L"--ops", L"--dry-run", L"--no-catalog"}, RunEditCommand),
+        Command(L"create", {L"--size", L"--in"}, RunCreateCommand),
+        Command(L"export", {L"--out", L"--lowercase"}, RunExportCommand),
+        Command(L"server-attr", {L"--out"}, RunServerAttrCommand),
+        Command(L"dds", {L"--no-backup"}, RunDdsCommand),
+        Command(L"render",
+                {L"--out", L"--views", L"--center", L"--width", L"--size", L"--orbit", L"--distance", L"--pitch",
+                 L"--heading", L"--character", L"--attributes", L"--timeout"},
                 RunRenderCommand),
         Command(L"render-asset", {L"--out", L"--size", L"--heading", L"--pitch", L"--zoom", L"--timeout"},
                 RunRenderAssetCommand),

@@ -1,0 +1,3 @@
+#include "cli/EditMapReaders.h"
+
+namespace qor::cli {}  // namespace qor::cli

@@ -1,0 +1,3 @@
+#include "cli/EditObjectReaders.h"
+
+namespace qor::cli {}  // namespace qor::cli

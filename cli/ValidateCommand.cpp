@@ -1,0 +1,11 @@
+#include "cli/ValidateCommand.h"
+
+#include "cli/CliErrors.h"
+
+namespace qor::cli {
+
+JsonValue RunValidateCommand(const CliContext&, const ParsedArgs&, std::int32_t&) {
+    ThrowCliError("not built yet", kExitFailed);
+}
+
+}  // namespace qor::cli

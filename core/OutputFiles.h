@@ -1,0 +1,17 @@
+#pragma once
+// Files written outside the map folder, each with a backup of the file it replaces.
+
+#include <string>
+
+namespace qor {
+
+// Writes `bytes` to folder\relativeName through a temporary file. The message is set in
+// every case. Throws std::filesystem::filesystem_error when the target cannot be queried.
+bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relativeName, const std::string& bytes,
+                        std::wstring& message);
+
+// Writes `bytes` to an absolute file path through a fresh temporary file flushed to disk.
+// The message is set in every case.
+bool SafeWriteFile(const std::wstring& path, const std::string& bytes, std::wstring& message);
+
+}  // namespace qor
