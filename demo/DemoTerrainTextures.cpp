@@ -53,7 +53,8 @@ bool WriteDemoTerrainTextures(DemoRootWriter& writer) {
                          return TerrainPixel(texture, u, v, x, y);
                      }));
         TextureSlot entry;
-        entry.texturePath = DemoRootWriter::WideRelative(texture.file);  // joined to the root when read
+        // The form the game's own sets use: every reader, the export too, finds it under the asset root.
+        entry.texturePath = L"d:\\vira work\\" + DemoRootWriter::WideRelative(texture.file);
         slots.push_back(entry);
     }
     std::string text;

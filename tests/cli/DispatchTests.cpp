@@ -92,7 +92,7 @@ TEST(DispatchCommand, ErrorsBecomeOneObjectWithTheirExitCode) {
         // assets checks the options of its action itself.
         {{L"assets", L"search", L"--type", L"tree"},
          2,
-         ErrorJson("the command 'assets' is not available in this build yet")},
+         ErrorJson("object library not found: D:\\\\vira work\\\\property (set --assets to your vira work folder)")},
         {{L""}, 1, ErrorJson("unknown command ''. Run 'DivozeCli help' for the list of commands.")},
         // An unpaired surrogate comes out as U+FFFD, so the output stays valid UTF-8.
         {{std::wstring(1, wchar_t(0xDC00)) + L"X"},
