@@ -55,6 +55,12 @@ const char kNote[] =
     "\"note\":\"damaged = dwPitchOrLinearSize/flags the Metin2 client cannot read (black or empty texture); pixels "
     "are never changed\"}\n";
 
+// The path as it stands inside a JSON string.
+std::string Escaped(const std::wstring& path) {
+    const std::string quoted = JsonString(path);
+    return quoted.substr(1, quoted.size() - 2);
+}
+
 // The folders a fix run made directly under <base>\_revizer_backup, named <stamp>-dds.
 std::vector<std::wstring> RunBackupFolders(const std::wstring& base) {
     std::vector<std::wstring> folders;
@@ -121,12 +127,23 @@ TEST(DdsCommand, CheckReportsWithoutChangingAndFixRepairsWithOneBackup) {
     EXPECT_EQ(again.output, folder.Expected("fix", "", ",\"repaired\":0") + kNote);
 }
 
-TEST(DdsCommand, NamedFilesBackUpBesideThemselvesUnlessNoBackup) {
+// Two damaged files, each alone in its own folder.
+struct TwoDamagedFiles {
     TempFolder temp;
-    const std::wstring first = temp / L"one\\x.dds";
-    const std::wstring second = temp / L"two\\y.dds";
-    ASSERT_TRUE(WriteFileBytes(first, kDamaged));
-    ASSERT_TRUE(WriteFileBytes(second, kDamaged));
+    std::wstring first = temp / L"one\\x.dds";
+    std::wstring second = temp / L"two\\y.dds";
+
+    TwoDamagedFiles() {
+        EXPECT_TRUE(WriteFileBytes(first, kDamaged));
+        EXPECT_TRUE(WriteFileBytes(second, kDamaged));
+    }
+};
+
+TEST(DdsCommand, NamedFilesBackUpBesideThemselvesUnlessNoBackup) {
+    const TwoDamagedFiles files;
+    const TempFolder& temp = files.temp;
+    const std::wstring& first = files.first;
+    const std::wstring& second = files.second;
 
     const auto run = RunCompact({L"dds", L"fix", second, first});
     EXPECT_EQ(run.exitCode, 0);
@@ -175,6 +192,21 @@ TEST(DdsCommand, LockedFileIsListedAsFailedAndTheRunStillSucceeds) {
     EXPECT_EQ(ReadFileBytes(file), kDamaged);
 }
 
+TEST(DdsCommand, FailedBackupStopsTheRunBeforeTouchingTheFile) {
+    const TwoDamagedFiles files;
+    const TempFolder& temp = files.temp;
+    const std::wstring& first = files.first;
+    const std::wstring& second = files.second;
+    // A file where the backup folder belongs: the copy cannot be made.
+    ASSERT_TRUE(WriteFileBytes(temp / L"two\\_revizer_backup", "in the way"));
+
+    const auto run = RunCompact({L"dds", L"fix", first, second});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, ErrorOutput("backup failed for " + Escaped(second) + "; nothing was changed for this file"));
+    EXPECT_EQ(ReadFileBytes(first), kValid);  // repaired before the failure, stays repaired
+    EXPECT_EQ(ReadFileBytes(second), kDamaged);
+}
+
 TEST(DdsCommand, DamagedListStopsAt500) {
     TempFolder temp;
     for (int i = 0; i < 501; ++i) ASSERT_TRUE(WriteFileBytes(temp / (L"t" + std::to_wstring(i) + L".dds"), kDamaged));
@@ -182,12 +214,6 @@ TEST(DdsCommand, DamagedListStopsAt500) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.output.find("\"files\":501,\"valid\":0,\"damaged_count\":500,\"damaged\":["), std::string::npos);
     EXPECT_EQ(qor::cli::test::MemberNumbers(run.output, "expected").size(), 500u);
-}
-
-// The path as it stands inside a JSON string.
-std::string Escaped(const std::wstring& path) {
-    const std::string quoted = JsonString(path);
-    return quoted.substr(1, quoted.size() - 2);
 }
 
 TEST(DdsCommand, UsageErrors) {
