@@ -92,6 +92,7 @@ TEST(ServerAttr, EveryCellHoldsTheAttributeUnderItsCentre) {
         {1, 1, 200, 4, 4},  // 25,600 units: whole blocks
         {1, 1, 210, 5, 5},  // 26,880 units: the fifth block reaches past the map
         {2, 1, 210, 9, 5},  // not square: block rows must be outer
+        {1, 2, 137, 3, 6},  // a sector row changes inside a block, attribute cells of 68.5 units
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sizeX << "x" << c.sizeY << " at " << c.cellScale);
