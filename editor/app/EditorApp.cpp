@@ -17,7 +17,7 @@ EditorApp::~EditorApp() {
         if (*window != nullptr && IsWindow(*window)) DestroyWindow(*window);
         *window = nullptr;
     }
-    if (!IsJobMode()) SaveSettings();
+    if (!IsJobMode() && SettingsLoaded) SaveSettings();
     ReleaseDeviceResources();
     // A job run or a failed start leaves the main window alive; it must not reach this
     // object through its window data once the object is gone.

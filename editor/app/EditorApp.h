@@ -278,6 +278,10 @@ public:
     std::wstring TypedText;
     // 85 (object clipboard: added with its Part)
 
+    // Set once the settings file was read: only then may shutdown write it, so a start that
+    // fails early never replaces the user's settings with the defaults.
+    bool SettingsLoaded = false;
+
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
     int Run();

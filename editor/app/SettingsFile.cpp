@@ -236,7 +236,10 @@ std::wstring GrannyRuntimeStatus(const std::wstring& dllPath) {
            std::to_wstring(HIWORD(info->dwProductVersionLS)) + L"." + std::to_wstring(LOWORD(info->dwProductVersionLS));
 }
 
-void EditorApp::LoadSettings() { LoadSettingsFromFolder(*this, ExecutableFolder()); }
+void EditorApp::LoadSettings() {
+    LoadSettingsFromFolder(*this, ExecutableFolder());
+    SettingsLoaded = true;
+}
 
 void EditorApp::SaveSettings() { SaveSettingsToFolder(*this, ExecutableFolder()); }
 

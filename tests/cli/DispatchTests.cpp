@@ -90,9 +90,9 @@ TEST(DispatchCommand, ErrorsBecomeOneObjectWithTheirExitCode) {
          2,
          ErrorJson("map not found: m (give the map folder or a name listed by 'DivozeCli maps')")},
         // assets checks the options of its action itself.
-        {{L"assets", L"search", L"--type", L"tree"},
+        {{L"assets", L"search", L"--type", L"tree", L"--assets", L"nowhere"},
          2,
-         ErrorJson("object library not found: D:\\\\vira work\\\\property (set --assets to your vira work folder)")},
+         ErrorJson("object library not found: nowhere\\\\property (set --assets to your vira work folder)")},
         {{L""}, 1, ErrorJson("unknown command ''. Run 'DivozeCli help' for the list of commands.")},
         // An unpaired surrogate comes out as U+FFFD, so the output stays valid UTF-8.
         {{std::wstring(1, wchar_t(0xDC00)) + L"X"},

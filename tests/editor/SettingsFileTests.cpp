@@ -5,7 +5,9 @@
 #include <regex>
 #include <string>
 
+#include "core/FileIo.h"
 #include "core/Translation.h"
+#include "core/UserFiles.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
 #include "tests/support/TempFolder.h"
@@ -209,6 +211,21 @@ TEST_F(SettingsFile, WithBothNamesTheCurrentFileIsUsedAndTheLegacyOneStays) {
     SaveSettingsToFolder(*app_, folder_.Path());
     EXPECT_EQ(app_->MapRoot, L"G:\\current");
     EXPECT_EQ(ReadFileBytes(folder_ / L"RevizerMapStudio.ini"), legacy);
+}
+
+// A start that fails before the settings are read must not replace them with the defaults.
+TEST(SettingsFileShutdown, AnAppThatNeverReadItsSettingsLeavesTheFileAlone) {
+    const std::wstring ini = JoinPath(ExecutableFolder(), L"DivozeMapEditor.ini");
+    const bool existed = FileExists(ini);
+    const std::string before = existed ? ReadFileBytes(ini) : std::string();
+    {
+        EditorApp app;
+        app.MapRoot = L"G:\\never read";
+    }
+    ASSERT_EQ(FileExists(ini), existed);
+    if (existed) {
+        EXPECT_EQ(ReadFileBytes(ini), before);
+    }
 }
 
 TEST(LegacyUserFiles, BackupsOfMovedFilesAreDeletedAndTheEmptyFolderRemoved) {
