@@ -1,6 +1,5 @@
 #include "cli/EditExecutor.h"
 
-
 #include "cli/CliErrors.h"
 #include "cli/CliText.h"
 #include "cli/EditOperationWords.h"
