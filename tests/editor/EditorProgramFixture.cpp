@@ -29,14 +29,22 @@ EditorRun RunEditor(const std::wstring& exe, const std::wstring& arguments,
         return run;
     }
     std::set<HWND> shown;
+    const auto recordShown = [&] {
+        for (HWND window : TopLevelWindowsOf(process.dwProcessId)) {
+            if (IsWindowVisible(window)) shown.insert(window);
+        }
+    };
     const ULONGLONG deadline = GetTickCount64() + 120000;
     while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        for (HWND window : TopLevelWindowsOf(process.dwProcessId)) {
-            if (IsWindowVisible(window)) shown.insert(window);
+        recordShown();
+        if (whileRunning) {
+            whileRunning(process.dwProcessId);
+            // A window that appeared since the scan and was answered at once is still visible
+            // here: the answer is only posted.
+            recordShown();
         }
-        if (whileRunning) whileRunning(process.dwProcessId);
         if (GetTickCount64() > deadline) {
             ADD_FAILURE() << "the editor did not end";
             TerminateProcess(process.hProcess, 99);
