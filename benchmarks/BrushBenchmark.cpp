@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchmarks/BenchmarkMaps.h"
 #include "benchmarks/BenchmarkTiming.h"
 #include "core/MapModel.h"
 #include "core/UndoStep.h"
@@ -23,22 +24,11 @@ constexpr float kRadiusCells = 32.0f;  // 64 m at CellScale 200
 
 // As a load leaves a map: every sector present and marked for its first mesh build.
 qor::MapDocument MakeMap() {
-    qor::MapDocument document;
-    document.folderPath = L"C:\\maps\\benchmark";
-    document.settings.MapSize = {kSectors, kSectors};
-    document.sectorGrid.resize(static_cast<std::size_t>(kSectors) * kSectors);
-    for (int sx = 0; sx < kSectors; ++sx) {
-        for (int sy = 0; sy < kSectors; ++sy) {
-            qor::Sector& sector = document.sectorGrid[static_cast<std::size_t>(sx) * kSectors + sy];
-            sector.sectorX = sx;
-            sector.sectorY = sy;
-            sector.heightGrid.fill(10000);
-            sector.heightPresent = true;
-            sector.meshRebuildNeeded = true;
-            document.UpdateSectorHeightRange(sector);
-        }
-    }
-    return document;
+    return qor::bench::MakeBenchmarkMap(kSectors, [](qor::MapDocument& document, qor::Sector& sector) {
+        sector.heightGrid.fill(10000);
+        sector.meshRebuildNeeded = true;
+        document.UpdateSectorHeightRange(sector);
+    });
 }
 
 int MarkedSectors(const qor::MapDocument& document) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/BenchmarkMaps.h"
 #include "benchmarks/BenchmarkTiming.h"
 #include "core/ByteView.h"
 #include "core/MapModel.h"
@@ -40,25 +41,15 @@ std::uint8_t AttributeBits(int sx, int sy, int lx, int ly) {
 }
 
 qor::MapDocument MakeMap() {
-    qor::MapDocument document;
-    document.folderPath = L"C:\\maps\\benchmark";
-    document.settings.MapSize = {kSectors, kSectors};
-    document.sectorGrid.resize(static_cast<std::size_t>(kSectors) * kSectors);
-    for (int sx = 0; sx < kSectors; ++sx) {
-        for (int sy = 0; sy < kSectors; ++sy) {
-            qor::Sector& sector = document.sectorGrid[static_cast<std::size_t>(sx) * kSectors + sy];
-            sector.sectorX = sx;
-            sector.sectorY = sy;
-            sector.heightPresent = true;
-            sector.attributesPresent = true;
-            for (int ly = 0; ly < qor::kAttributeGridSide; ++ly) {
-                for (int lx = 0; lx < qor::kAttributeGridSide; ++lx) {
-                    sector.attributeGrid[ly * qor::kAttributeGridSide + lx] = AttributeBits(sx, sy, lx, ly);
-                }
+    return qor::bench::MakeBenchmarkMap(kSectors, [](qor::MapDocument&, qor::Sector& sector) {
+        sector.attributesPresent = true;
+        for (int ly = 0; ly < qor::kAttributeGridSide; ++ly) {
+            for (int lx = 0; lx < qor::kAttributeGridSide; ++lx) {
+                sector.attributeGrid[ly * qor::kAttributeGridSide + lx] =
+                    AttributeBits(sector.sectorX, sector.sectorY, lx, ly);
             }
         }
-    }
-    return document;
+    });
 }
 
 // The block grids of an exported file, one after the other, decompressed once.
