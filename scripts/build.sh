@@ -6,7 +6,14 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-i686}
 build=${DIVOZE_BUILD_DIR:-$top/build/$arch}
+# A compiler cache in the project's cache folder; paths below the checkout are hashed
+# relative to it, so other checkouts (worktrees, CI's fresh clone) share its hits.
+launcher=()
+if command -v ccache >/dev/null; then
+  ccache_env="env;CCACHE_DIR=${DIVOZE_CACHE:-$HOME/.cache/divoze}/ccache;CCACHE_BASEDIR=$top;CCACHE_NOHASHDIR=1;ccache"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$ccache_env" -DCMAKE_CXX_COMPILER_LAUNCHER="$ccache_env")
+fi
 cmake -S "$top" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-$arch.cmake" \
-  -DCMAKE_BUILD_TYPE=${DIVOZE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+  -DCMAKE_BUILD_TYPE=${DIVOZE_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
