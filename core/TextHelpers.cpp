@@ -40,6 +40,16 @@ std::wstring AnsiToWideWithFallback(std::string_view text) {
     return wide;
 }
 
+std::string WideToAnsi(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int needed = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return {};
+    std::string narrow(static_cast<std::size_t>(needed), '\0');
+    if (WideCharToMultiByte(CP_ACP, 0, text.data(), size, narrow.data(), needed, nullptr, nullptr) != needed) return {};
+    return narrow;
+}
+
 std::vector<TextLine> SplitLinesKeepingEnds(std::string_view text) {
     std::vector<TextLine> lines;
     std::size_t start = 0;

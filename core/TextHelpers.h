@@ -13,6 +13,8 @@ std::string TrimWhitespace(std::string_view text);
 std::string ToLowerNarrow(std::string_view text);
 // ANSI code page to wide; when the conversion yields nothing, every byte becomes one character.
 std::wstring AnsiToWideWithFallback(std::string_view text);
+// Wide to the ANSI code page; characters outside it become the code page's default character.
+std::string WideToAnsi(std::wstring_view text);
 
 // One line of a text split at LF: its bytes include the LF (the last line may have none).
 struct TextLine {

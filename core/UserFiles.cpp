@@ -56,6 +56,15 @@ std::wstring UserFilePath(const std::wstring& folder, UserFileKind kind) {
     return MoveFileW(legacy.c_str(), current.c_str()) ? current : legacy;
 }
 
+void CreateUnicodeProfileFile(const std::wstring& file) {
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    const unsigned char bom[2] = {0xFF, 0xFE};
+    DWORD written = 0;
+    WriteFile(handle, bom, sizeof bom, &written, nullptr);
+    CloseHandle(handle);
+}
+
 std::wstring ExecutableFolder() {
     wchar_t buffer[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, buffer, MAX_PATH);

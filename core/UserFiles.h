@@ -26,6 +26,11 @@ const wchar_t* UserFileLegacyName(UserFileKind kind);
 // throws.
 std::wstring UserFilePath(const std::wstring& folder, UserFileKind kind);
 
+// Creates `file` holding only a UTF-16 byte order mark, so that the profile functions keep it
+// in UTF-16: a fresh profile file would be written in the ANSI code page, turning any text
+// outside it into "?". Does nothing when the file exists.
+void CreateUnicodeProfileFile(const std::wstring& file);
+
 // The folder that holds the running program file.
 std::wstring ExecutableFolder();
 

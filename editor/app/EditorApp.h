@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -33,6 +34,7 @@
 #include "editor/effects/EffectValidator.h"
 #include "editor/effects/MseEffect.h"
 #include "editor/gfx/GfxActor.h"
+#include "editor/gfx/MsmRaceData.h"
 #include "editor/online/BannerStrip.h"
 #include "editor/online/UpdateChecker.h"
 #include "editor/ui/BrushSettings.h"
@@ -173,6 +175,11 @@ public:
     std::unique_ptr<GfxActor> GfxCharacter;
     std::vector<std::unique_ptr<GfxActor>> NpcFigures;
     int SelectedNpcFigure = -1;
+    std::vector<MsmPart> GfxArmorParts;
+    std::vector<MsmPart> GfxHairParts;
+    std::vector<std::wstring> GfxPresetNames;
+    bool AutoPresetBackedUp = false;  // the automatic preset backs the file up once per run
+    std::wstring GfxPresetsFile;      // empty: the user file next to the program
     // 41
     std::uint64_t CaptureFrameCounter = 0;
     // 42
@@ -281,6 +288,10 @@ public:
     // Set once the settings file was read: only then may shutdown write it, so a start that
     // fails early never replaces the user's settings with the defaults.
     bool SettingsLoaded = false;
+
+    // The system's millisecond tick count; a test may set its own clock.
+    std::function<std::uint64_t()> TickClock;
+    std::uint64_t TickCount() const;
 
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
@@ -422,6 +433,13 @@ public:
     void AdvanceGfxAnimations();
     void UpdateGfxCharacterControls(float frameSeconds, bool moving);
     void DrawGfxActors();
+    void LoadMsmRaceData(const std::wstring& file, bool classFolderRule);
+    std::wstring GfxPresetsFilePath() const;
+    // An empty name saves interactively under the studio's preset name field.
+    void SaveGfxPreset(const std::wstring& name);
+    void LoadGfxPreset(const std::wstring& name);
+    // The automatic preset, after a change of the character; never in capture mode.
+    void StoreRecentGfxPreset();
 
     // ---- online ----
     void ShowUpdatesWindow();

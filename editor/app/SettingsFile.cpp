@@ -86,17 +86,6 @@ unsigned WholeRowHeight(float height) {
     return static_cast<unsigned>(height);
 }
 
-// A fresh profile file would be written in the ANSI code page, turning any folder name outside
-// it into "?"; a file that starts with a UTF-16 byte order mark is kept in UTF-16 instead.
-void CreateUnicodeProfileFile(const std::wstring& file) {
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return;
-    const unsigned char bom[2] = {0xFF, 0xFE};
-    DWORD written = 0;
-    WriteFile(handle, bom, sizeof bom, &written, nullptr);
-    CloseHandle(handle);
-}
-
 bool AllAsciiDigits(const std::wstring& text) {
     if (text.empty()) return false;
     for (const wchar_t c : text) {

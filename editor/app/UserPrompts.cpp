@@ -1,4 +1,4 @@
-// Message boxes of the application object.
+// Message boxes and the clock of the application object.
 
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
@@ -10,5 +10,7 @@ int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT ty
     if (IsJobMode()) return jobModeAnswer;
     return MessageBoxTranslated(MainWindow, text.c_str(), caption, type);
 }
+
+std::uint64_t EditorApp::TickCount() const { return TickClock ? TickClock() : GetTickCount64(); }
 
 }  // namespace qor

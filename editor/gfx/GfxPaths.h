@@ -1,0 +1,32 @@
+#pragma once
+// How the file names written in motion scripts, race data and the NPC list become existing
+// files: under the asset root (after "vira work"), beside the referring file, or beside the
+// current base model. The names come from game files: a name that would reach a network
+// share or a device on its own (two slashes or backslashes first) is never tested nor
+// returned.
+
+#include <string>
+#include <string_view>
+
+namespace qor {
+
+// A motion script's reference: asset root / the part after "vira work/", else motion folder /
+// text, then motion folder / the file name; the first existing regular file, or empty.
+std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& motionFolder, std::string_view text);
+
+// A race data or NPC list reference. Tries asset root / the part after "vira work\", else
+// folder / text; the text itself; asset root / text; folder / the file name. The first that
+// exists (file or folder) wins; for a name other than .gr2 the same path as .dds is tried
+// too. Nothing found: the first candidate.
+std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text);
+
+// ResolveGfxPath, but with the class-folder rule on a reference into pc/<class>/ or
+// pc2/<class>/ of the base model's own class is looked for in the base folder first.
+std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder, const std::wstring& assetRoot,
+                            const std::wstring& folder, const std::wstring& text);
+
+// The folder part of a path (without its last component), and its last component.
+std::wstring FolderOfPath(const std::wstring& path);
+std::wstring FileNameOfPath(const std::wstring& path);
+
+}  // namespace qor

@@ -1,0 +1,159 @@
+// Race data: the armour and hair lists with their labels and skins, which keys count where,
+// and the editor's lists and base path after a read.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "editor/app/EditorApp.h"
+#include "editor/gfx/MsmRaceData.h"
+#include "tests/support/TempFolder.h"
+
+namespace qor {
+namespace {
+
+using test::TempFolder;
+using test::WriteFileBytes;
+
+class MsmFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const std::wstring& file :
+             {BaseModel(), Base() + L"\\new_base.gr2", Root() + L"\\pc\\warrior\\warrior_4-1.gr2",
+              Root() + L"\\pc\\warrior\\warrior_4-1_b.dds", Base() + L"\\armor_5.gr2", Root() + L"\\hair\\hair_01.gr2",
+              Root() + L"\\hair\\sub\\hair_02.gr2", Root() + L"\\hair\\sub\\hair_02_red.dds"}) {
+            ASSERT_TRUE(WriteFileBytes(file, "f"));
+        }
+    }
+    std::wstring Root() const { return folder_ / L"vira"; }
+    std::wstring Base() const { return folder_ / L"client\\pc2\\sura"; }
+    std::wstring BaseModel() const { return Base() + L"\\sura.gr2"; }
+    MsmRaceData Read(const std::string& text) {
+        EXPECT_TRUE(WriteFileBytes(folder_ / L"race.msm", text));
+        return ReadMsmRaceData(folder_ / L"race.msm", false, Root(), BaseModel());
+    }
+
+    TempFolder folder_;
+};
+
+const char kRaceData[] =
+    "ScriptType RaceDataScript\r\n"
+    "Group ShapeData\r\n"
+    "{\r\n"
+    "\tShapeDataCount 2\r\n"
+    "\tGroup ShapeData00\r\n"
+    "\t{\r\n"
+    "\t\tShapeIndex 3\r\n"
+    "\t\tModel \"D:\\Vira Work\\pc\\warrior\\warrior_4-1.gr2\"\r\n"
+    "\t\tSourceSkin \"D:\\Vira Work\\pc\\warrior\\warrior_4-1.dds\"\r\n"
+    "\t\tTargetSkin \"D:\\Vira Work\\pc\\warrior\\warrior_4-1_b.dds\"\r\n"
+    "\t}\r\n"
+    "\tGROUP SHAPEDATA01\r\n"
+    "\t{\r\n"
+    "\t\tmodelfilename \"armor_5.gr2\"\r\n"
+    "\t\tTargetSkin \"lonely.dds\"\r\n"
+    "\t\tSourceSkin \"a.dds\"\r\n"
+    "\t\tSourceSkin \"b.dds\"\r\n"
+    "\t\tTargetSkin \"c.dds\"\r\n"
+    "\t}\r\n"
+    "}\r\n"
+    "Group HairData\r\n"
+    "{\r\n"
+    "\tGroup HairData00\r\n"
+    "\t{\r\n"
+    "\t\tPathName \"D:\\Vira Work\\hair\"\r\n"
+    "\t\tHairIndex 1\r\n"
+    "\t\tModel \"sub\\hair_02.gr2\"\r\n"
+    "\t\tSourceSkin \"hair_02.dds\"\r\n"
+    "\t\tTargetSkin \"hair_02_red.dds\"\r\n"
+    "\t}\r\n"
+    "\tGroup HairData01\r\n"
+    "\t{\r\n"
+    "\t\tModel \"missing.gr2\"\r\n"
+    "\t}\r\n"
+    "\tGroup Other\r\n"
+    "\t{\r\n"
+    "\t\tModel \"armor_5.gr2\"\r\n"
+    "\t}\r\n"
+    "\tGroup HairData02\r\n"
+    "\t{\r\n"
+    "\t\tSpecialPath \"D:\\Vira Work\\hair\"\r\n"
+    "\t\tModel \"hair_01.gr2\"\r\n";  // never closed
+
+TEST_F(MsmFixture, ArmourAndHairPartsInFileOrder) {
+    const MsmRaceData data = Read(kRaceData);
+    ASSERT_EQ(data.ArmorParts.size(), 2u);
+    EXPECT_EQ(data.ArmorParts[0].Label, L"3 \u00B7 warrior_4-1.gr2");
+    EXPECT_EQ(data.ArmorParts[0].ModelFile, Root() + L"\\pc\\warrior\\warrior_4-1.gr2");
+    ASSERT_EQ(data.ArmorParts[0].Skins.size(), 1u);
+    // An unresolvable skin keeps its first candidate.
+    EXPECT_EQ(data.ArmorParts[0].Skins[0].Source, Root() + L"\\pc\\warrior\\warrior_4-1.dds");
+    EXPECT_EQ(data.ArmorParts[0].Skins[0].Target, Root() + L"\\pc\\warrior\\warrior_4-1_b.dds");
+
+    EXPECT_EQ(data.ArmorParts[1].Label, L"armor_5.gr2");
+    EXPECT_EQ(data.ArmorParts[1].ModelFile, Base() + L"\\armor_5.gr2");
+    ASSERT_EQ(data.ArmorParts[1].Skins.size(), 1u);  // the target without a source is ignored
+    EXPECT_EQ(data.ArmorParts[1].Skins[0].Source, Base() + L"\\b.dds");
+    EXPECT_EQ(data.ArmorParts[1].Skins[0].Target, Base() + L"\\c.dds");
+
+    ASSERT_EQ(data.HairParts.size(), 1u);
+    EXPECT_EQ(data.HairParts[0].Label, L"1 \u00B7 hair_02.gr2");
+    EXPECT_EQ(data.HairParts[0].ModelFile, Root() + L"\\hair\\sub\\hair_02.gr2");
+    ASSERT_EQ(data.HairParts[0].Skins.size(), 1u);
+    // Found beside the model, not in the group's folder.
+    EXPECT_EQ(data.HairParts[0].Skins[0].Target, Root() + L"\\hair\\sub\\hair_02_red.dds");
+    EXPECT_EQ(data.BaseModel, L"");
+}
+
+TEST_F(MsmFixture, BaseModelOnlyAtTopLevelAndOnlyWhenItExists) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::wstring base;
+    };
+    const Case cases[] = {
+        {"top level", "BaseModelFileName \"new_base.gr2\"\r\n", Base() + L"\\new_base.gr2"},
+        {"top level, any case", "basemodelFILENAME \"new_base.gr2\"\r\n", Base() + L"\\new_base.gr2"},
+        {"missing file", "BaseModelFileName \"gone.gr2\"\r\n", L""},
+        {"inside a group", "Group ShapeData\r\n{\r\nBaseModelFileName \"new_base.gr2\"\r\n}\r\n", L""},
+        {"after the groups closed", "Group A\r\n{\r\n}\r\nBaseModelFileName \"new_base.gr2\"\r\n",
+         Base() + L"\\new_base.gr2"},
+        {"extra closing braces are ignored", "}\r\n}\r\nBaseModelFileName \"new_base.gr2\"\r\n",
+         Base() + L"\\new_base.gr2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Read(c.text).BaseModel, c.base) << c.what;
+}
+
+TEST_F(MsmFixture, DeepNestingKeepsTheBracesPaired) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "{\n";
+    text += "BaseModelFileName \"new_base.gr2\"\n";
+    for (int i = 0; i < 100000; ++i) text += "}\n";
+    text += "Group ShapeData00\n{\nModel \"armor_5.gr2\"\n}\n";
+    const MsmRaceData data = Read(text);
+    EXPECT_EQ(data.BaseModel, L"");
+    ASSERT_EQ(data.ArmorParts.size(), 1u);
+    EXPECT_EQ(data.ArmorParts[0].ModelFile, Base() + L"\\armor_5.gr2");
+}
+
+TEST_F(MsmFixture, EditorListsAreReplacedAndTheBaseMoves) {
+    auto app = std::make_unique<EditorApp>();
+    app->JobPath = L"C:\\unused.job";  // keeps the settings next to the test program untouched
+    app->MapRoot = Root();
+    app->Gfx.Base = BaseModel();
+    app->GfxHairParts.push_back({L"old", L"old.gr2", {}});
+    ASSERT_TRUE(WriteFileBytes(folder_ / L"race.msm", std::string("BaseModelFileName \"new_base.gr2\"\r\n") + kRaceData));
+    app->LoadMsmRaceData(folder_ / L"race.msm", true);
+    EXPECT_EQ(app->Gfx.Base, Base() + L"\\new_base.gr2");
+    EXPECT_EQ(app->GfxArmorParts.size(), 2u);
+    EXPECT_EQ(app->GfxHairParts.size(), 1u);
+
+    app->LoadMsmRaceData(folder_ / L"missing.msm", true);
+    EXPECT_TRUE(app->GfxArmorParts.empty());
+    EXPECT_TRUE(app->GfxHairParts.empty());
+    EXPECT_EQ(app->Gfx.Base, Base() + L"\\new_base.gr2");
+}
+
+}  // namespace
+}  // namespace qor
