@@ -21,8 +21,9 @@ struct GroupTextNode {
     ~GroupTextNode();
     GroupTextNode(GroupTextNode&&) = default;
     GroupTextNode& operator=(GroupTextNode&&) = default;
-    GroupTextNode(const GroupTextNode&) = default;
-    GroupTextNode& operator=(const GroupTextNode&) = default;
+    // A copy would recurse as deep as the script nests.
+    GroupTextNode(const GroupTextNode&) = delete;
+    GroupTextNode& operator=(const GroupTextNode&) = delete;
 
     // The first child of that exact name, or null.
     const GroupTextNode* FindChild(std::string_view childName) const;

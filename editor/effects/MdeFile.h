@@ -22,7 +22,7 @@ struct EffectVertex {
 static_assert(sizeof(EffectVertex) == 24, "the device reads 24-byte vertices");
 
 struct MdeFrame {
-    float visibility = 0.0f;  // not above 0: the frame draws nothing
+    float visibility = 0.0f;             // not above 0: the frame draws nothing
     std::vector<EffectVertex> vertices;  // every three form a triangle
 };
 

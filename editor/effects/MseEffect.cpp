@@ -138,8 +138,9 @@ struct BoundsBox {
 // How far a particle group's particles can reach from its position within one lifetime.
 float ParticleReach(const MseParticleElement& e) {
     const float speed = std::fabs(e.velocity);
-    const float travelled = e.lifetime * (Length3(e.emittingDirection) * 1000.0f * speed +
-                                          speed * Length3(e.direction) + (e.emitterAdvancedType != 0 ? speed * 100.0f : 0.0f));
+    const float travelled =
+        e.lifetime * (Length3(e.emittingDirection) * 1000.0f * speed + speed * Length3(e.direction) +
+                      (e.emitterAdvancedType != 0 ? speed * 100.0f : 0.0f));
     const float spread = std::max({std::fabs(e.sizeX) * std::max(1.0f, LargestMagnitude(e.scaleXEvents)),
                                    std::fabs(e.sizeY) * std::max(1.0f, LargestMagnitude(e.scaleYEvents)),
                                    e.emittingRadius, 0.5f * Length3(e.emittingSize)});

@@ -33,7 +33,8 @@ bool MseEffect::LoadMde(IDirect3DDevice9* device, const std::wstring& mdePath, c
     try {
         const std::wstring key = MeshFileKey(mdePath);
         auto found = mdeFilesRead_.find(key);
-        if (found == mdeFilesRead_.end()) found = mdeFilesRead_.emplace(key, ReadMdeFile(device, mdePath, assetRoot)).first;
+        if (found == mdeFilesRead_.end())
+            found = mdeFilesRead_.emplace(key, ReadMdeFile(device, mdePath, assetRoot)).first;
         const std::vector<LoadedMdeObject>& objects = found->second;
         if (objects.empty()) return false;
 

@@ -19,8 +19,8 @@ TestDevice::TestDevice() {
     parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
     for (DWORD processing : {D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DCREATE_SOFTWARE_VERTEXPROCESSING}) {
         D3DPRESENT_PARAMETERS attempt = parameters;
-        if (SUCCEEDED(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, processing, &attempt,
-                                              &device_))) {
+        if (SUCCEEDED(
+                direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, processing, &attempt, &device_))) {
             return;
         }
         device_ = nullptr;

@@ -59,9 +59,7 @@ TEST(EffectAssetPaths, NamesWithTwoLeadingSeparatorsAreNeverOpened) {
     }
     // Each names an existing file by a device or network form.
     const std::string names[] = {
-        "\\\\?\\" + Narrow(file),
-        "//?/" + forward,
-        "/\\?\\" + Narrow(file),
+        "\\\\?\\" + Narrow(file),        "//?/" + forward, "/\\?\\" + Narrow(file),
         "x/vira work///?/" + forward,  // the part after the asset folder starts with two
         "\\\\localhost\\share\\tex.dds",
     };

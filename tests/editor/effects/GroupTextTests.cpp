@@ -15,19 +15,19 @@ TEST(GroupText, BracesAttachOnlyAPendingNodeOnALineOfItsOwn) {
     const GroupTextNode root = ParseGroupText(
         "Group Particle\r\n"
         "{\r\n"
-        "    Group Late {\r\n"      // the brace on the group line is not seen
-        "    Key1 one\r\n"          // so this key still belongs to particle
-        "    {\r\n"                 // and this brace attaches late
+        "    Group Late {\r\n"  // the brace on the group line is not seen
+        "    Key1 one\r\n"      // so this key still belongs to particle
+        "    {\r\n"             // and this brace attaches late
         "        Inner 1\r\n"
         "    }\r\n"
         "    Group A\r\n"
-        "    Group B\r\n"           // A is discarded
+        "    Group B\r\n"  // A is discarded
         "    {\r\n"
         "    }\r\n"
         "}\r\n"
-        "}\r\n"                     // one too many: ignored
-        "{\r\n"                     // no pending node: a key of the root
-        "group\r\n"                 // a group without a name
+        "}\r\n"      // one too many: ignored
+        "{\r\n"      // no pending node: a key of the root
+        "group\r\n"  // a group without a name
         "{\r\n"
         "}\r\n");
     ASSERT_EQ(root.children.size(), 2u);
@@ -52,10 +52,10 @@ TEST(GroupText, ListsKeepTheirLinesAsRead) {
         "   0.0 1.0\r\n"
         "\t# comments are skipped inside lists too\n"
         "   Key 5\n"
-        "   Group Inside\n"   // a group line inside a list makes a node
+        "   Group Inside\n"  // a group line inside a list makes a node
         "   {\n"
         "   }\n"
-        "   }trailing\n"       // not a lone closing brace: a list line
+        "   }trailing\n"  // not a lone closing brace: a list line
         "}\n"
         "After 1\n");
     ASSERT_EQ(root.children.size(), 1u);
@@ -95,7 +95,7 @@ TEST(GroupText, NumbersFromValues) {
         float expected;
     };
     const Case cases[] = {
-        {"12abc", 12.0f}, {"abc", 0.0f},  {"  -3.5", -3.5f}, {"1e9", 1e9f}, {"nan", 7.0f},
+        {"12abc", 12.0f}, {"abc", 0.0f},  {"  -3.5", -3.5f}, {"1e9", 1e9f},   {"nan", 7.0f},
         {"inf", 7.0f},    {"1e40", 7.0f}, {"", 7.0f},        {"\"4\"", 4.0f},
     };
     for (const Case& c : cases) {
@@ -137,9 +137,15 @@ TEST(GroupText, FloatsBecomeIntegersWithoutOverflow) {
         int expected;
     };
     const Case cases[] = {
-        {5000.0f, 5000},       {-2.9f, -2},         {2.9f, 2},
-        {1e20f, 2147483647},   {-1e20f, -2147483647 - 1}, {2147483648.0f, 2147483647},
-        {2147483520.0f, 2147483520}, {NAN, 0},      {-2147483648.0f, -2147483647 - 1},
+        {5000.0f, 5000},
+        {-2.9f, -2},
+        {2.9f, 2},
+        {1e20f, 2147483647},
+        {-1e20f, -2147483647 - 1},
+        {2147483648.0f, 2147483647},
+        {2147483520.0f, 2147483520},
+        {NAN, 0},
+        {-2147483648.0f, -2147483647 - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -47,8 +47,7 @@ TEST(MdeFile, BothLayoutsGiveTriangleListsInTheEditorAxes) {
 TEST(MdeFile, IndicesPickPositionsAndCoordinatesApart) {
     MdeBytes mde(true, 1, 1);
     mde.Object(std::string(128, 't'), {});  // a name filling its field has no zero byte
-    mde.Frame(1.0f, {2, 6, 2}, {0, 0, 0, 10, 20, 30}, {1, 0, 1, 0, 0, 1}, {0.1f, 0.2f, 0.3f, 0.4f},
-              {0, 1, 1, 0, 1, 0});
+    mde.Frame(1.0f, {2, 6, 2}, {0, 0, 0, 10, 20, 30}, {1, 0, 1, 0, 0, 1}, {0.1f, 0.2f, 0.3f, 0.4f}, {0, 1, 1, 0, 1, 0});
     std::vector<MdeObject> objects;
     ASSERT_TRUE(ReadMdeObjects(mde.bytes, objects));
     EXPECT_EQ(objects[0].textureName, std::string(128, 't'));
@@ -71,9 +70,12 @@ TEST(MdeFile, CountLimits) {
         bool accepted;
     };
     const Case cases[] = {
-        {"128 objects of 4,096 frames", 128, 4096, true}, {"129 objects", 129, 1, false},
-        {"4,097 frames", 1, 4097, false},                 {"no objects", 0, 1, false},
-        {"no frames", 1, 0, false},                       {"negative objects", -1, 1, false},
+        {"128 objects of 4,096 frames", 128, 4096, true},
+        {"129 objects", 129, 1, false},
+        {"4,097 frames", 1, 4097, false},
+        {"no objects", 0, 1, false},
+        {"no frames", 1, 0, false},
+        {"negative objects", -1, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -61,11 +61,11 @@ UINT TextureWidth(IDirect3DTexture9* texture) {
 
 std::string ParticleGroup(const std::string& emitterKeys, const std::string& particleKeys,
                           const std::string& groupKeys = "", const std::string& texture = "a.dds") {
-    return "Group Particle\r\n{\r\n" + groupKeys +
-           "    Group EmitterProperty\r\n    {\r\n" + emitterKeys +
+    return "Group Particle\r\n{\r\n" + groupKeys + "    Group EmitterProperty\r\n    {\r\n" + emitterKeys +
            "    }\r\n"
-           "    Group ParticleProperty\r\n    {\r\n" + particleKeys +
-           "        List TextureFiles\r\n        {\r\n            \"" + texture + "\"\r\n        }\r\n"
+           "    Group ParticleProperty\r\n    {\r\n" +
+           particleKeys + "        List TextureFiles\r\n        {\r\n            \"" + texture +
+           "\"\r\n        }\r\n"
            "    }\r\n}\r\n";
 }
 
@@ -102,33 +102,34 @@ TEST_F(EffectLoading, TheDemoCampfireLoads) {
 TEST_F(EffectLoading, ParticleKeysWithDefaultsAndClamps) {
     WriteTexture(L"a.dds");
     MseEffect effect;
-    ASSERT_TRUE(Load(effect, "Group Particle\r\n{\r\n"
-                             "    StartTime 0.5\r\n"
-                             "    List TimeEventPosition\r\n    {\r\n        0 1 2 3\r\n    }\r\n"
-                             "    Group EmitterProperty\r\n    {\r\n"
-                             "        MaxEmissionCount 5000\r\n"
-                             "        LoopCount 1e9\r\n"
-                             "        EmitterShape 1e20\r\n"
-                             "        EmitterAdvancedType -1e20\r\n"
-                             "        CycleLength 0\r\n"
-                             "        EmittingSize 1 2 3\r\n"
-                             "        List TimeEventLifeTime\r\n        {\r\n            0 100\r\n        }\r\n"
-                             "        List TimeEventEmissionCountPerSecond\r\n        {\r\n"
-                             "            1 -5\r\n            0 3000\r\n        }\r\n"
-                             "    }\r\n"
-                             "    Group ParticleProperty\r\n    {\r\n"
-                             "        TexAniDelay -1\r\n"
-                             "        BillboardType 3.9\r\n"
-                             "        SrcBlendType 1e10\r\n"
-                             "        RotationType 9\r\n"
-                             "        TexAniType -2\r\n"
-                             "        ColorOperationType 40\r\n"
-                             "        Gravity 7\r\n"
-                             "        AirResistance 0.5\r\n"
-                             "        List TextureFiles\r\n        {\r\n"
-                             "            \"a.dds\"\r\n            missing.dds\r\n            a.dds\r\n"
-                             "        }\r\n"
-                             "    }\r\n}\r\n"));
+    ASSERT_TRUE(Load(effect,
+                     "Group Particle\r\n{\r\n"
+                     "    StartTime 0.5\r\n"
+                     "    List TimeEventPosition\r\n    {\r\n        0 1 2 3\r\n    }\r\n"
+                     "    Group EmitterProperty\r\n    {\r\n"
+                     "        MaxEmissionCount 5000\r\n"
+                     "        LoopCount 1e9\r\n"
+                     "        EmitterShape 1e20\r\n"
+                     "        EmitterAdvancedType -1e20\r\n"
+                     "        CycleLength 0\r\n"
+                     "        EmittingSize 1 2 3\r\n"
+                     "        List TimeEventLifeTime\r\n        {\r\n            0 100\r\n        }\r\n"
+                     "        List TimeEventEmissionCountPerSecond\r\n        {\r\n"
+                     "            1 -5\r\n            0 3000\r\n        }\r\n"
+                     "    }\r\n"
+                     "    Group ParticleProperty\r\n    {\r\n"
+                     "        TexAniDelay -1\r\n"
+                     "        BillboardType 3.9\r\n"
+                     "        SrcBlendType 1e10\r\n"
+                     "        RotationType 9\r\n"
+                     "        TexAniType -2\r\n"
+                     "        ColorOperationType 40\r\n"
+                     "        Gravity 7\r\n"
+                     "        AirResistance 0.5\r\n"
+                     "        List TextureFiles\r\n        {\r\n"
+                     "            \"a.dds\"\r\n            missing.dds\r\n            a.dds\r\n"
+                     "        }\r\n"
+                     "    }\r\n}\r\n"));
     ASSERT_EQ(effect.particleElements.size(), 1u);
     const MseParticleElement& e = effect.particleElements[0];
     EXPECT_FLOAT_EQ(e.startTime, 0.5f);
@@ -216,28 +217,29 @@ TEST_F(EffectLoading, MeshGroupsAndTheirElementSubGroups) {
     WriteTexture(L"b.dds", 8);
     WriteMde(L"three.mde", {"missing.dds", "a.dds", "b.dds"});
     MseEffect effect;
-    ASSERT_TRUE(Load(effect, "Group Mesh00\r\n{\r\n    MeshFileName three.mde\r\n}\r\n"
-                             "Group Mesh\r\n{\r\n"
-                             "    MeshFileName \"three.mde\"\r\n"
-                             "    StartTime 2\r\n"
-                             "    MeshAnimationFrameDelay 0\r\n"
-                             "    MeshAnimationLoopCount 1e9\r\n"
-                             "    MeshAnimationLoopEnable 0\r\n"
-                             "    List TimeEventPosition\r\n    {\r\n        0 1 2 3\r\n    }\r\n"
-                             "    Group MeshElement00\r\n    {\r\n"
-                             "        BlendingEnable 1\r\n"
-                             "        BlendingSrcType 2\r\n"
-                             "        ColorFactor 0.5 0.5 0.5\r\n"
-                             "        BillboardType 7\r\n"
-                             "        ColorOperationType 1\r\n"
-                             "        TextureAnimationFrameDelay 0\r\n"
-                             "        TextureAnimationLoopEnable 0\r\n"
-                             "        List TimeEventAlpha\r\n        {\r\n            1 0\r\n            0 1\r\n        }\r\n"
-                             "    }\r\n"
-                             "    Group MeshElement01\r\n    {\r\n"
-                             "        ColorFactor 0.1 0.2 0.3 0.4\r\n"
-                             "    }\r\n"
-                             "}\r\n"));
+    ASSERT_TRUE(Load(effect,
+                     "Group Mesh00\r\n{\r\n    MeshFileName three.mde\r\n}\r\n"
+                     "Group Mesh\r\n{\r\n"
+                     "    MeshFileName \"three.mde\"\r\n"
+                     "    StartTime 2\r\n"
+                     "    MeshAnimationFrameDelay 0\r\n"
+                     "    MeshAnimationLoopCount 1e9\r\n"
+                     "    MeshAnimationLoopEnable 0\r\n"
+                     "    List TimeEventPosition\r\n    {\r\n        0 1 2 3\r\n    }\r\n"
+                     "    Group MeshElement00\r\n    {\r\n"
+                     "        BlendingEnable 1\r\n"
+                     "        BlendingSrcType 2\r\n"
+                     "        ColorFactor 0.5 0.5 0.5\r\n"
+                     "        BillboardType 7\r\n"
+                     "        ColorOperationType 1\r\n"
+                     "        TextureAnimationFrameDelay 0\r\n"
+                     "        TextureAnimationLoopEnable 0\r\n"
+                     "        List TimeEventAlpha\r\n        {\r\n            1 0\r\n            0 1\r\n        }\r\n"
+                     "    }\r\n"
+                     "    Group MeshElement01\r\n    {\r\n"
+                     "        ColorFactor 0.1 0.2 0.3 0.4\r\n"
+                     "    }\r\n"
+                     "}\r\n"));
     // The first object has no texture: the sub-groups apply to the second and third.
     ASSERT_EQ(effect.meshElements.size(), 2u);
     const MseMeshElement& first = effect.meshElements[0];
@@ -347,8 +349,7 @@ TEST_F(EffectLoading, DamagedScriptsAndMeshesLoadPartlyOrNotAtAll) {
         {"empty", "", 0, 0},
         {"binary garbage", garbage, 0, 0},
         {"unclosed braces", particle.substr(0, particle.size() - 10), 0, 1},
-        {"no particle description",
-         "Group Particle\r\n{\r\nGroup EmitterProperty\r\n{\r\n}\r\n}\r\n" + particle, 0, 1},
+        {"no particle description", "Group Particle\r\n{\r\nGroup EmitterProperty\r\n{\r\n}\r\n}\r\n" + particle, 0, 1},
         {"no texture that loads", ParticleGroup("", "", "", "x.dds"), 0, 0},
         {"mesh without a file name", "Group Mesh\r\n{\r\n}\r\n", 0, 0},
         {"short mesh", "Group Mesh\r\n{\r\nMeshFileName short.mde\r\n}\r\n" + particle, 0, 1},
@@ -356,8 +357,7 @@ TEST_F(EffectLoading, DamagedScriptsAndMeshesLoadPartlyOrNotAtAll) {
         {"the script as its own mesh", "Group Mesh\r\n{\r\nMeshFileName test.mse\r\n}\r\n", 0, 0},
         {"network mesh", "Group Mesh\r\n{\r\nMeshFileName \\\\localhost\\c$\\good.mde\r\n}\r\n", 0, 0},
         {"good and bad meshes",
-         "Group Mesh\r\n{\r\nMeshFileName short.mde\r\n}\r\nGroup Mesh\r\n{\r\nMeshFileName good.mde\r\n}\r\n", 1,
-         0},
+         "Group Mesh\r\n{\r\nMeshFileName short.mde\r\n}\r\nGroup Mesh\r\n{\r\nMeshFileName good.mde\r\n}\r\n", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -378,7 +378,8 @@ TEST_F(EffectLoading, BlendNumbersBecomeDeviceStates) {
         DWORD expectedDestination;
     };
     const Case cases[] = {
-        {12, 2, 5, 6}, {13, 2, 6, 5}, {0, 0, 5, 6}, {2, 12, 2, 6}, {11, 1, 11, 1}, {INT_MIN, INT_MAX, 5, 6}, {1, 9, 1, 9},
+        {12, 2, 5, 6}, {13, 2, 6, 5}, {0, 0, 5, 6}, {2, 12, 2, 6}, {11, 1, 11, 1}, {INT_MIN, INT_MAX, 5, 6},
+        {1, 9, 1, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.source << ", " << c.destination);

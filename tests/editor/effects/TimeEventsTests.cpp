@@ -11,10 +11,10 @@ TEST(TimeEvents, ScalarLinesNeedTwoFiniteNumbersAndSortStably) {
     const GroupTextNode root = ParseGroupText(
         "List Values\n{\n"
         "  1.0 10\n"
-        "  0.5 x 2.0\n"   // x is skipped: (0.5, 2.0)
+        "  0.5 x 2.0\n"  // x is skipped: (0.5, 2.0)
         "  0.0 20\n"
-        "  3\n"           // one number: skipped
-        "  1.0 30 99\n"   // further numbers ignored
+        "  3\n"          // one number: skipped
+        "  1.0 30 99\n"  // further numbers ignored
         "  nan 1\n"
         "  2 inf\n"
         "}\n");
@@ -34,11 +34,11 @@ TEST(TimeEvents, ScalarLinesNeedTwoFiniteNumbersAndSortStably) {
 TEST(TimeEvents, PositionLinesWithAndWithoutBezier) {
     const GroupTextNode root = ParseGroupText(
         "List TimeEventPosition\n{\n"
-        "  2 1 2 3 Bezier\n"          // fewer than seven numbers: straight
-        "  1 0 1 2 3 4 5 6\n"         // no word bezier: straight, the rest ignored
-        "  0 1 1 1 BEZIER 4 5 6\n"    // the word may stand anywhere
-        "  3 1 2 nan\n"               // a number that is not finite: skipped
-        "  4 1 2\n"                   // too few: skipped
+        "  2 1 2 3 Bezier\n"        // fewer than seven numbers: straight
+        "  1 0 1 2 3 4 5 6\n"       // no word bezier: straight, the rest ignored
+        "  0 1 1 1 BEZIER 4 5 6\n"  // the word may stand anywhere
+        "  3 1 2 nan\n"             // a number that is not finite: skipped
+        "  4 1 2\n"                 // too few: skipped
         "}\n");
     std::vector<MsePositionEvent> events;
     ReadPositionEvents(root, events);
