@@ -65,13 +65,17 @@ bool QueryFileSize(const std::wstring& path, std::uint64_t& size) {
 }
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    // A 32-bit process cannot hold more than this in one string anyway.
+    return ReadWholeFileAtMost(path, 0x7FFFFFFFull, bytes);
+}
+
+bool ReadWholeFileAtMost(const std::wstring& path, std::uint64_t maxBytes, std::string& bytes) {
     bytes.clear();
     FileHandle file = OpenExistingFile(path, false);
     if (!file.Valid()) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return false;
-    // A 32-bit process cannot hold more than this in one string anyway.
-    if (static_cast<std::uint64_t>(size.QuadPart) > 0x7FFFFFFFull) return false;
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) return false;
     bytes.resize(static_cast<std::size_t>(size.QuadPart));
     if (!ReadAll(file.Get(), bytes.data(), bytes.size())) {
         bytes.clear();

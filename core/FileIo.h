@@ -35,6 +35,8 @@ bool IsDirectory(const std::wstring& path);
 bool QueryFileSize(const std::wstring& path, std::uint64_t& size);
 // The whole file; false (and empty bytes) when it cannot be opened or read.
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+// The same, also false when the file is larger than `maxBytes` (nothing is read then).
+bool ReadWholeFileAtMost(const std::wstring& path, std::uint64_t maxBytes, std::string& bytes);
 // Exactly `count` bytes from `offset` into `dest`; false when the file is shorter or unreadable.
 bool ReadFileRange(const std::wstring& path, std::uint64_t offset, void* dest, std::size_t count);
 

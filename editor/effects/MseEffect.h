@@ -1,6 +1,7 @@
 #pragma once
-// A loaded effect script with its meshes, particles and textures. Not built yet: an effect
-// loads nothing and draws nothing.
+// A loaded effect script (MSE) with its meshes (MDE), particle groups and textures.
+// Script and mesh data are Z-up; the editor is Y-up: a point (x, y, z) is used as (x, z, -y).
+// MDE vertices are converted when read; element positions stay as written in the script.
 
 // windows.h first: the other platform headers build on it.
 // clang-format off
@@ -9,8 +10,15 @@
 #include <d3dx9math.h>
 // clang-format on
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "editor/effects/MdeFile.h"
+#include "editor/effects/SpawnSchedule.h"
+#include "editor/effects/TimeEvents.h"
 
 namespace qor {
 
@@ -23,25 +31,161 @@ struct EffectAdjustment {
     float color[3] = {1.0f, 1.0f, 1.0f};
 };
 
+inline constexpr DWORD kEffectVertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct MatrixSample {
+    float time = 0.0f;
+    D3DXMATRIX world;
+};
+
+// One object of an MDE file with the settings of the mesh group that named the file.
+struct MseMeshElement {
+    MdeFrames frames;
+    std::vector<IDirect3DTexture9*> textures;  // owned by the effect; an IFL list in order
+    float meshFrameDelay = 0.02f;
+    float textureFrameDelay = 0.02f;
+    float startTime = 0.0f;
+    float position[3] = {0.0f, 0.0f, 0.0f};  // script space, at time 0
+    std::vector<MsePositionEvent> positionEvents;
+    float colorFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::vector<MseTimeEvent> alphaEvents;
+    int blendSource = 5;
+    int blendDestination = 6;
+    int colorOperation = 4;  // D3DTEXTUREOP
+    int billboardType = 0;   // 0..3
+    int meshLoopCount = 0;   // 0..100,000
+    bool blendingEnabled = false;
+    bool meshLoopEnabled = true;
+    bool textureLoopEnabled = true;
+};
+
+// One particle group of the script.
+struct MseParticleElement {
+    float startTime = 0.0f;
+    float lifetime = 1.0f;
+    float emissionRate = 10.0f;
+    float sizeX = 20.0f;
+    float sizeY = 20.0f;
+    float velocity = 1.0f;
+    float gravity = 0.0f;
+    float emittingRadius = 0.0f;
+    float rotationSpeed = 0.0f;
+    int emitterShape = 0;
+    int maxEmissionCount = 100;
+    int billboardType = 1;
+    int blendSource = 5;
+    int blendDestination = 2;
+    int emitterAdvancedType = 0;
+    bool stretchEnabled = false;
+    bool emitFromEdge = false;
+    bool attachEnabled = false;
+    bool textureRandomStartFrame = false;
+    int rotationType = 0;          // 0..4
+    int textureAnimationType = 0;  // 0..4
+    int colorOperation = 4;        // D3DTEXTUREOP
+    float rotationRandomStartBegin = 0.0f;
+    float rotationRandomStartEnd = 0.0f;
+    float position[3] = {0.0f, 0.0f, 0.0f};  // script space, at time 0
+    float emittingSize[3] = {0.0f, 0.0f, 0.0f};
+    float direction[3] = {0.0f, 0.0f, 0.0f};
+    float emittingDirection[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<MsePositionEvent> positionEvents;
+    std::vector<MseTimeEvent> emissionRateEvents;
+    float cycleLength = 1.0f;
+    float emissionRateAtStart = 10.0f;
+    bool cycleLoopEnabled = true;
+    int loopCount = 0;  // 0..100,000
+    SpawnSchedule emissionState;
+    std::vector<IDirect3DTexture9*> textures;  // owned by the effect
+    float textureFrameDelay = 0.05f;
+    std::vector<MseTimeEvent> scaleXEvents;
+    std::vector<MseTimeEvent> scaleYEvents;
+    std::vector<MseTimeEvent> redEvents;
+    std::vector<MseTimeEvent> greenEvents;
+    std::vector<MseTimeEvent> blueEvents;
+    std::vector<MseTimeEvent> alphaEvents;
+    std::vector<MseTimeEvent> lifetimeEvents;
+    std::vector<MseTimeEvent> sizeXEvents;
+    std::vector<MseTimeEvent> sizeYEvents;
+    std::vector<MseTimeEvent> velocityEvents;
+    std::vector<MseTimeEvent> directionXEvents;
+    std::vector<MseTimeEvent> directionYEvents;
+    std::vector<MseTimeEvent> directionZEvents;
+    std::vector<MseTimeEvent> emittingSizeEvents;
+    std::vector<MseTimeEvent> gravityEvents;
+    std::vector<MseTimeEvent> airResistanceEvents;
+    std::vector<MseTimeEvent> rotationEvents;
+};
+
+struct ReleaseTexture {
+    void operator()(IDirect3DTexture9* texture) const {
+        if (texture != nullptr) texture->Release();
+    }
+};
+using OwnedTexture = std::unique_ptr<IDirect3DTexture9, ReleaseTexture>;
+
 class MseEffect {
 public:
-    MseEffect() = default;
+    MseEffect();
     ~MseEffect();
     MseEffect(const MseEffect&) = delete;
     MseEffect& operator=(const MseEffect&) = delete;
 
-    // On false the caller frees the effect.
+    // Replaces the whole content with the script's; true when at least one mesh or particle
+    // element loaded. On false the effect is empty (textures made for dropped parts stay
+    // owned until the next load); the caller may free it.
     bool Load(IDirect3DDevice9* device, const std::wstring& msePath, const std::wstring& assetRoot);
+    // Appends one copy of the template per MDE object that got a texture, in object order;
+    // true when any was appended. On failure appends nothing. A file already read during
+    // this load is not read again.
+    bool LoadMde(IDirect3DDevice9* device, const std::wstring& mdePath, const std::wstring& assetRoot,
+                 const MseMeshElement& meshTemplate);
+    // A texture made from the resolved reference, owned by this effect; null when none.
+    IDirect3DTexture9* LoadTexture(IDirect3DDevice9* device, const std::wstring& assetRoot,
+                                   const std::wstring& baseFolder, std::string_view reference);
+    // The emitter's world matrix at an earlier time, from the matrix history.
+    D3DXMATRIX MatrixAt(float t, const D3DXMATRIX& currentWorld) const;
+    void ClearMatrixHistory() { matrixHistory.clear(); }
+
     void DrawAt(IDirect3DDevice9* device, const D3DXMATRIX& view, const D3DXVECTOR3& position, float tiltX, float tiltY,
                 float heading, float timeSeconds, D3DCOLOR flatColor, bool highlight);
     float DisplayRadius() const;
     void SetAdjustment(const EffectAdjustment& adjustment);
 
+    std::deque<MatrixSample> matrixHistory;  // oldest first
+    bool recordsMotion = false;
+    std::vector<MseMeshElement> meshElements;
+    std::vector<MseParticleElement> particleElements;
+    std::vector<MseParticleElement> adjustedParticleElements;
+    std::vector<OwnedTexture> textures;
     EffectAdjustment adjustment;
-    D3DXVECTOR3 boundsCentre{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 boundsCentre{0.0f, 0.0f, 0.0f};  // Y-up effect space
     float baseDisplayRadius = 100.0f;
+
+private:
+    // One object of an MDE file as this load made it, kept for a second mesh group naming
+    // the same file.
+    struct LoadedMdeObject {
+        MdeFrames frames;
+        std::vector<IDirect3DTexture9*> textures;
+    };
+
+    void Reset();
+    void LoadMeshGroup(IDirect3DDevice9* device, const GroupTextNode& group, const std::wstring& mseFolder,
+                       const std::wstring& assetRoot);
+    void LoadParticleGroup(IDirect3DDevice9* device, const GroupTextNode& group, const std::wstring& mseFolder,
+                           const std::wstring& assetRoot);
+    std::vector<LoadedMdeObject> ReadMdeFile(IDirect3DDevice9* device, const std::wstring& mdePath,
+                                             const std::wstring& assetRoot);
+    void ComputeBounds();
+
+    // Keyed by the full lower-cased path; emptied before and after each load.
+    std::map<std::wstring, std::vector<LoadedMdeObject>> mdeFilesRead_;
 };
 
 std::unique_ptr<MseEffect> MakeMseEffect();
+
+// Sets the device's source and destination blend states for an element's blend numbers.
+void ApplyBlendTypes(IDirect3DDevice9* device, int source, int destination);
 
 }  // namespace qor

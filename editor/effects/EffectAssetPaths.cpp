@@ -1,0 +1,58 @@
+#include "editor/effects/EffectAssetPaths.h"
+
+#include <filesystem>
+
+#include "core/FileIo.h"
+#include "core/TextHelpers.h"
+
+namespace qor {
+
+namespace {
+
+// As the asset catalogue's network-path test; not shared with it, since its file would bring
+// the model runtime's imports into the editor.
+bool IsNetworkOrDevicePath(std::wstring_view path) {
+    return path.size() >= 2 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/');
+}
+
+// The candidate, or the candidate with ".dds" for its extension, when that is a regular file.
+std::wstring ExistingForm(const std::filesystem::path& candidate) {
+    if (IsRegularFile(candidate.native())) return candidate.native();
+    const std::wstring extension = candidate.extension().native();
+    if (extension == L".mde" || extension == L".ifl") return {};
+    std::filesystem::path converted = candidate;
+    converted.replace_extension(L".dds");
+    if (IsRegularFile(converted.native())) return converted.native();
+    return {};
+}
+
+}  // namespace
+
+std::wstring ResolveEffectAssetPath(const std::wstring& assetRoot, const std::wstring& baseFolder,
+                                    std::string_view name) {
+    std::string slashed(name);
+    for (char& c : slashed) {
+        if (c == '/') c = '\\';
+    }
+    const std::size_t found = ToLowerNarrow(slashed).find("vira work\\");
+    const std::string relative = found == std::string::npos ? slashed : slashed.substr(found + 10);
+
+    const std::wstring wideName = AnsiToWideWithFallback(slashed);
+    const std::wstring wideRelative = AnsiToWideWithFallback(relative);
+    // A network name would make the machine connect (and offer its credentials) to any host
+    // that a downloaded effect names. The asset root and base folder are the user's own.
+    if (wideName.empty() || IsNetworkOrDevicePath(wideName) || IsNetworkOrDevicePath(wideRelative)) return {};
+
+    const std::filesystem::path candidates[] = {
+        std::filesystem::path(baseFolder) / wideName,
+        std::filesystem::path(assetRoot) / wideRelative,
+        std::filesystem::path(wideName),
+    };
+    for (const std::filesystem::path& candidate : candidates) {
+        std::wstring existing = ExistingForm(candidate);
+        if (!existing.empty()) return existing;
+    }
+    return {};
+}
+
+}  // namespace qor

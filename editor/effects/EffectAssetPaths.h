@@ -1,0 +1,17 @@
+#pragma once
+// How a name written in an effect script, MDE or IFL file becomes an existing file here.
+
+#include <string>
+#include <string_view>
+
+namespace qor {
+
+// The first existing regular file among: the name joined to the base folder (an absolute
+// name stands for itself), the part after "vira work\" joined to the asset root, and the
+// name itself; each also tried with ".dds" for its extension unless that is ".mde" or ".ifl".
+// Empty when none exists. Names that begin with two slashes or backslashes (network and
+// device paths) are never opened.
+std::wstring ResolveEffectAssetPath(const std::wstring& assetRoot, const std::wstring& baseFolder,
+                                    std::string_view name);
+
+}  // namespace qor
