@@ -8,6 +8,7 @@
 #include "core/TranslatedWindows.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/ReleaseInterface.h"
 #include "editor/view/PngSaving.h"
 #include "editor/view/SectorMesh.h"
 
@@ -21,12 +22,20 @@ constexpr D3DCOLOR kGreenScreen = 0xFF00FF00;
 constexpr int kCaptureFrame = 8;
 constexpr int kGfxStatusControl = 990;
 
-// Saves the back buffer (or `area` of it) as PNG.
+// Saves the back buffer (or `area` of it) as PNG, read back through system memory: a back
+// buffer cannot be locked.
 bool SaveBackBuffer(IDirect3DDevice9* device, const RECT* area, const std::wstring& path) {
     IDirect3DSurface9* backBuffer = nullptr;
-    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return false;
-    const bool saved = SaveSurfaceAsPng(backBuffer, area, path);
-    backBuffer->Release();
+    IDirect3DSurface9* copy = nullptr;
+    D3DSURFACE_DESC desc{};
+    const bool saved =
+        SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) &&
+        SUCCEEDED(backBuffer->GetDesc(&desc)) &&
+        SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                      nullptr)) &&
+        SUCCEEDED(device->GetRenderTargetData(backBuffer, copy)) && SaveSurfaceAsPng(copy, area, path);
+    ReleaseInterface(copy);
+    ReleaseInterface(backBuffer);
     return saved;
 }
 

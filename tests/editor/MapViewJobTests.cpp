@@ -210,5 +210,22 @@ TEST(DivozeCliRender, OrbitAndTopThroughTheRealEditor) {
     EXPECT_EQ(orbitPicture.height, 60);
 }
 
+// Capture mode: the eighth frame of the real program's window is saved and the program ends.
+TEST(DivozeMapEditorCapture, SavesTheEighthFrameAndEnds) {
+    TempFolder folder;
+    const std::wstring exe = test::CopyEditor(folder.Path());
+    const std::wstring capture = folder / L"capture\\frame.png";
+    ASSERT_TRUE(SetEnvironmentVariableW(L"REVIZER_CAPTURE_UI", capture.c_str()));
+    const test::EditorRun run = test::RunEditor(exe, L"");
+    SetEnvironmentVariableW(L"REVIZER_CAPTURE_UI", nullptr);
+    EXPECT_EQ(run.exitCode, 0u);
+    ASSERT_TRUE(FileExists(capture));
+    Picture picture;
+    ASSERT_TRUE(ReadPng(capture, picture));
+    EXPECT_EQ(picture.width, 1440);
+    EXPECT_EQ(picture.height, 900);
+    EXPECT_EQ(picture.At(720, 450), 0xFF0E1218u);  // the frame's clear colour: no map is open
+}
+
 }  // namespace
 }  // namespace qor
