@@ -153,6 +153,40 @@ TEST_F(MapViewJob, BackgroundIsTheFogColourOrPlainWithoutTheEnvironment) {
     EXPECT_NE(plain.At(64, 90), 0xFF121921u);  // terrain below
 }
 
+TEST_F(MapViewJob, RenderStepTakesEveryFieldOfItsView) {
+    const std::wstring map = test::WriteViewMap(folder_.Path(), L"ramp", RampSpec());
+    Run(map, "render=" + Png(L"a.png") + "|32|16|top|1000|2000|5120|1|1\n");
+    EXPECT_TRUE(app_->Camera.TopView);
+    EXPECT_EQ(app_->Camera.TopViewCentreX, 1000.0f);
+    EXPECT_EQ(app_->Camera.TopViewCentreY, 2000.0f);
+    // max(25600, 25600 x aspect 2, 1000) x 1.08 / 5120: exactly 5120 units wide, past the 32 limit.
+    EXPECT_FLOAT_EQ(app_->Camera.TopViewZoom, 51200.0f * 1.08f / 5120.0f);
+    app_->ViewportRect = UiRect{0.0f, 0.0f, 32.0f, 16.0f};
+    EXPECT_FLOAT_EQ(app_->TopViewSpan(), 5120.0f);
+    EXPECT_TRUE(app_->ShowCharacter);
+    EXPECT_TRUE(app_->AttributeOverlayOn);
+    EXPECT_EQ(app_->AttributeOverlayBits, 7u);
+    EXPECT_EQ(app_->Camera.Target.x, 1000.0f);
+    EXPECT_EQ(app_->Camera.Target.z, 2000.0f);
+
+    Run(map, "render=" + Png(L"b.png") + "|32|16|orbit|30000|-5|||\n");  // nine fields, defaults
+    EXPECT_FALSE(app_->Camera.TopView);
+    EXPECT_FALSE(app_->ShowCharacter);
+    EXPECT_FALSE(app_->AttributeOverlayOn);
+    EXPECT_EQ(app_->Camera.Distance, 6000.0f);
+    EXPECT_FLOAT_EQ(app_->Camera.Pitch, 0.6f);
+    EXPECT_EQ(app_->Camera.Yaw, 0.0f);
+    EXPECT_EQ(app_->Camera.Target.x, 25599.0f);  // clamped onto the map
+    EXPECT_EQ(app_->Camera.Target.z, 0.0f);
+
+    Run(map, "render=" + Png(L"c.png") + "|32|16|orbit|0|0|4000|0.3|1.5|1|0\n");
+    EXPECT_EQ(app_->Camera.Distance, 4000.0f);
+    EXPECT_FLOAT_EQ(app_->Camera.Pitch, 0.3f);
+    EXPECT_FLOAT_EQ(app_->Camera.Yaw, 1.5f);
+    EXPECT_TRUE(app_->ShowCharacter);
+    EXPECT_FALSE(app_->AttributeOverlayOn);
+}
+
 TEST_F(MapViewJob, PictureSizeIsClampedAndBadStepsFail) {
     const std::wstring map = test::WriteViewMap(folder_.Path(), L"ramp", RampSpec());
     Run(map, "render=" + Png(L"narrow.png") + "|3|20000|top|0|0|0|0|0\n");
