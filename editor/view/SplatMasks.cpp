@@ -44,18 +44,19 @@ std::vector<std::uint8_t> BuildLegacyMask(const Sector& sector, int slot) {
     for (int row = 0; row < kTileSide; ++row) {
         for (int col = 0; col < kTileSide; ++col) cover[row * kTileSide + col] = Cover(slot, col, row, tile);
     }
-    static constexpr int kWeight[3] = {1, 2, 1};
+    // The 1-2-1 blur in two passes: rows first, then columns; the sum is the same.
+    std::vector<int> rows(static_cast<std::size_t>(kTileSide) * kLegacyMaskSide);
+    for (int row = 0; row < kTileSide; ++row) {
+        const std::uint8_t* c = &cover[static_cast<std::size_t>(row) * kTileSide];
+        for (int x = 0; x < kLegacyMaskSide; ++x) rows[row * kLegacyMaskSide + x] = c[x] + 2 * c[x + 1] + c[x + 2];
+    }
     std::vector<std::uint8_t> mask(static_cast<std::size_t>(kLegacyMaskSide) * kLegacyMaskSide);
     for (int t = 0; t < kLegacyMaskSide; ++t) {
-        for (int c = 0; c < kLegacyMaskSide; ++c) {
-            int sum = 0;
-            for (int dy = 0; dy < 3; ++dy) {
-                for (int dx = 0; dx < 3; ++dx) {
-                    // t + dy and c + dx stay within 0..257: no clamp needed here.
-                    sum += kWeight[dy] * kWeight[dx] * cover[(t + dy) * kTileSide + (c + dx)];
-                }
-            }
-            mask[t * kLegacyMaskSide + c] = static_cast<std::uint8_t>(sum / 16);
+        const int* above = &rows[static_cast<std::size_t>(t) * kLegacyMaskSide];
+        const int* middle = above + kLegacyMaskSide;
+        const int* below = middle + kLegacyMaskSide;
+        for (int x = 0; x < kLegacyMaskSide; ++x) {
+            mask[t * kLegacyMaskSide + x] = static_cast<std::uint8_t>((above[x] + 2 * middle[x] + below[x]) / 16);
         }
     }
     return mask;
