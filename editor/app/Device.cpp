@@ -1,6 +1,7 @@
 // The Direct3D 9 device on the main window, the interface fonts, reset and release.
 
 #include "editor/app/EditorApp.h"
+#include "editor/app/ReleaseInterface.h"
 
 namespace qor {
 
@@ -9,12 +10,6 @@ namespace {
 HFONT CreateInterfaceFont(int height, int weight) {
     return CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
                        CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
-}
-
-template <typename Interface>
-void ReleaseInterface(Interface*& object) {
-    if (object != nullptr) object->Release();
-    object = nullptr;
 }
 
 void DeleteFont(HFONT& font) {

@@ -43,9 +43,13 @@
 #include "editor/ui/ObjectSelection.h"
 #include "editor/ui/TextureCatalogue.h"
 #include "editor/ui/UiRect.h"
+#include "editor/view/MapEnvironment.h"
+#include "editor/view/SectorMesh.h"
 #include "editor/view/ViewCamera.h"
 
 namespace qor {
+
+struct JobRunState;  // editor/app/JobFile.h
 
 // The loading window shown while a map opens.
 struct LoadingWindowState {
@@ -194,7 +198,19 @@ public:
     // 46 (text texture cache: added with its Part)
     // 47
     D3DPRESENT_PARAMETERS PresentParameters{};
-    // 48 to 50 (terrain meshes, environment, terrain lists: added with their Parts)
+    // 48: sector meshes with the one index buffer they share; terrain textures and their
+    // scale records by slot number (entry 0 = no texture)
+    std::vector<SectorMesh> SectorMeshes;
+    IDirect3DIndexBuffer9* TerrainIndexBuffer = nullptr;
+    std::vector<IDirect3DTexture9*> TerrainTextures;
+    std::vector<std::array<float, 4>> TerrainTextureScales;
+    // 49
+    MapEnvironment Environment;
+    // 50 (decoded shadows and further terrain lists: added with their Parts)
+    int WaterQuadCount = 0;
+    int ShadowSectorCount = 0;
+    int SharedShadowSize = 0;
+    int TerrainSectorsDrawn = 0;  // by the last terrain pass, after skipping those out of view
     // 51
     bool ShowWater = true;
     bool ShowShadows = true;
@@ -206,6 +222,7 @@ public:
     // 54
     BannerStrip Banners;
     // 55 (UiLayout rectangles: added with their Part)
+    UiRect ViewportRect;  // the 3D view
     // 56
     MapFavoriteSet MapFavorites;
     // 57
@@ -268,6 +285,10 @@ public:
     bool Wireframe = false;
     // 80
     ViewCamera Camera;
+    // Seams of the walk: a key held while the main window has the focus, and the steady
+    // clock in nanoseconds. Empty = GetAsyncKeyState and the real clock.
+    std::function<bool(int virtualKey)> KeyHeldSeam;
+    std::function<std::int64_t()> ClockSeam;
     // 81
     bool OrbitDragging = false;
     bool PanDragging = false;
@@ -321,6 +342,7 @@ public:
     // ---- app: job runner ----
     int RunJob();
     bool RenderJobImage(const std::wstring& pngPath, int width, int height, bool assetMode, std::wstring& error);
+    void RunJobRenderStep(JobRunState& state, const std::wstring& value);
 
     // ---- app: maps, tabs, outputs ----
     bool OpenLibraryMap(std::size_t index);
@@ -336,12 +358,58 @@ public:
     void OpenCaptureMap();
     void RunCaptureSwitches();
 
-    // ---- view ----
+    // ---- view: frame and map view passes ----
     void RenderFrame();
+    void RenderMapView();
+    void RenderAssetPreview();
+    bool HasAssetPreview() const;
+    void DrawPlacedObjects();
+    void DrawPlacedEffects();
+    void DrawMapCharacter();
+    void SetViewportFromRect();
+    void SetMapViewStates();
+
+    // ---- view: camera, top view and the character walk ----
+    void UpdateViewMatrices();
+    float TopViewSpan() const;
+    void ResetTopView();
+    void ToggleTopView();
+    void ZoomTopView(float notches, int mouseX, int mouseY);
+    void ClampCameraTarget();
+    float GroundHeightAt(float x, float z) const;
     void UpdateCharacterWalk();
-    void ReleasePickBuffers();
+    void SetSeamlessTerrainPreview(bool on);
+    bool IsKeyHeld(int virtualKey) const;
+    std::int64_t SteadyNanoseconds() const;
+
+    // ---- view: terrain meshes, masks, textures and the terrain pass ----
+    bool BuildSectorMesh(int sectorIndex);
+    bool BuildTerrainMeshes();
+    void RebuildDirtySectorMeshes();
     void ReleaseSectorMeshes();
+    void ReleaseSectorTextures(SectorMesh& mesh);
+    void BuildSectorTextures(int sectorIndex);
+    bool MasksNeedPowerOfTwo() const;
+    void LoadTerrainTextures();
     void ReleaseTerrainTextures();
+    void SetTerrainLayerBlend(bool textureAlpha, bool maskAlpha);
+    std::vector<const SectorMesh*> SectorMeshesInView();
+    void DrawTerrain();
+    void DrawTerrainGrid();
+
+    // ---- view: passes of the map view that later parts fill in ----
+    void ApplyEnvironmentLighting(bool character);
+    void DrawSkybox();
+    void DrawWater();
+    void DrawObjectMarkers();
+    void DrawSelectionHighlight();
+    void DrawBrushRing();
+    void DrawAttributeOverlay();
+    void BuildSectorShadowTexture(int sectorIndex);
+    void BuildSectorWaterVertices(int sectorIndex);
+
+    // ---- view: device resources ----
+    void ReleasePickBuffers();
     void ResetEnvironment();
 
     // ---- ui: layout, painter and input ----
@@ -363,6 +431,10 @@ public:
     void ShowObjectFavoritesMenu(int x, int y);
     void ScanMapLibrary();
     void ReleaseThumbnailTextures();
+    void DrawUi();
+    void DrawViewportPlaceholder();
+    void UpdateEffectValidation();
+    void RenderNextThumbnail();
 
     // ---- ui: loading window and map favourites ----
     void ShowLoadingProgress(const std::wstring& heading, const std::wstring& step, float fraction);

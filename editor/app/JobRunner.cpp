@@ -13,12 +13,11 @@ namespace qor {
 namespace {
 
 constexpr wchar_t kStepNotAvailable[] = L"This job step is not available in this build yet.";
-constexpr wchar_t kRenderNotAvailable[] = L"Rendering is not available in this build yet.";
 
 bool IsConfigurationKey(const std::string& key) { return key == "result" || key == "assets"; }
 bool RunsWithoutMap(const std::string& key) { return key == "map" || key == "asset"; }
 bool IsUnbuiltStep(const std::string& key) {
-    return key == "asset" || key == "render" || key == "shadows" || key == "minimaps";
+    return key == "asset" || key == "shadows" || key == "minimaps";
 }
 
 // The last component of a folder path, trailing separators ignored.
@@ -63,6 +62,8 @@ void RunStep(EditorApp& app, JobRunState& state, const JobEntry& entry) {
         RunMapStep(app, state, entry.value);
     } else if (entry.key == "save") {
         RunSaveStep(app, state);
+    } else if (entry.key == "render") {
+        app.RunJobRenderStep(state, entry.value);
     } else if (IsUnbuiltStep(entry.key)) {
         FailStep(state, entry.key, kStepNotAvailable);
     } else {
@@ -94,13 +95,6 @@ int EditorApp::RunJob() {
     WriteJobResultFile(state.resultPath, JobResultText(state, IsMapLoaded() ? Document.mapName : std::wstring()));
     JobExitCode = state.allOk ? 0 : 2;
     return JobExitCode;
-}
-
-bool EditorApp::RenderJobImage(const std::wstring& pngPath, int width, int height, bool assetMode,
-                               std::wstring& error) {
-    // The offscreen pass needs the map view and the asset preview, which this build lacks.
-    error = kRenderNotAvailable;
-    return false;
 }
 
 }  // namespace qor

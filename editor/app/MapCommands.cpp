@@ -1,5 +1,5 @@
 // Opening a library map and saving the active one: the parts that the job runner needs so
-// far. The scene side of opening (textures, meshes, models) arrives with the 3D view.
+// far, with the scene's terrain. The models of the scene arrive with their loader.
 
 #include <windows.h>
 
@@ -43,9 +43,18 @@ void ResetPerMapState(EditorApp& app) {
     app.AttributeBrushOn = false;
     app.TerrainBrushOn = false;
     app.Camera.BrushHover = false;
+}
+
+// What the 3D view needs of the opened map: its textures, its terrain and a camera centred
+// over it.
+void LoadMapScene(EditorApp& app) {
+    app.ReleaseSectorMeshes();
+    app.LoadTerrainTextures();
+    app.BuildTerrainMeshes();
     app.Camera.TopView = false;
-    app.Camera.TopViewZoom = 1.0f;
+    app.ResetTopView();
     app.Camera.Target = D3DXVECTOR3(app.Document.WorldSizeX() / 2.0f, 0.0f, app.Document.WorldSizeY() / 2.0f);
+    app.ClampCameraTarget();
     app.Camera.Pitch = 0.38f;
     app.Camera.Distance = 3500.0f;
 }
@@ -85,6 +94,7 @@ bool EditorApp::OpenLibraryMap(std::size_t index) {
         return false;
     }
     ResetPerMapState(*this);
+    LoadMapScene(*this);
     StatusText = OpenedMapStatus(Document, 0);
     if (MainWindow) SetWindowTextTranslated(MainWindow, (L"Divoze Map Editor 0.5.19 - " + Document.mapName).c_str());
     return true;

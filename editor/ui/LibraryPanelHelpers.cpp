@@ -5,7 +5,8 @@
 
 namespace qor {
 
-bool EditorApp::ViewportShowsMap() const { return true; }
+// The objects tab shows the asset preview instead.
+bool EditorApp::ViewportShowsMap() const { return LibraryTab != 1; }
 float EditorApp::LibraryRowHeight() const { return 0.0f; }
 int EditorApp::LibraryVisibleRows() const { return 1; }
 void EditorApp::ClampLibraryScroll() {}

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <chrono>
+#include <cstdint>
 
 namespace qor {
 
@@ -18,7 +19,10 @@ struct ViewCamera {
     float TopViewCentreY = 0.0f;
     float CharacterHeading = 180.0f;  // degrees
     float SceneTime = 0.0f;           // seconds
-    std::chrono::steady_clock::time_point LastFrameTime = std::chrono::steady_clock::now();
+    // Nanoseconds of the steady clock at the last frame.
+    std::int64_t LastFrameTime = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
     float Yaw = 0.78f;
     float Pitch = 0.68f;
     float Distance = 65000.0f;

@@ -11,6 +11,11 @@ namespace qor::test {
 
 std::wstring EditorBuildPath() { return WindowsBuildPath(DIVOZE_EDITOR_EXE); }
 
+std::wstring CliBuildPath() {
+    const std::wstring editor = EditorBuildPath();
+    return editor.substr(0, editor.find_last_of(L'\\') + 1) + L"DivozeCli.exe";
+}
+
 std::wstring CopyEditor(const std::wstring& folder, const std::wstring& name) {
     const std::wstring exe = folder + L"\\" + name;
     EXPECT_TRUE(CopyFileW(EditorBuildPath().c_str(), exe.c_str(), FALSE));

@@ -12,6 +12,8 @@ namespace qor::test {
 
 // The build path of the editor as a Windows path (Unix paths are on drive Z: under Wine).
 std::wstring EditorBuildPath();
+// The console program, built into the editor's folder.
+std::wstring CliBuildPath();
 
 // A copy of the editor named `name` in `folder`; returns its path.
 std::wstring CopyEditor(const std::wstring& folder, const std::wstring& name = L"DivozeMapEditor.exe");

@@ -137,7 +137,7 @@ TEST_F(JobRunner, FirstFailedStepEndsTheRun) {
     const Case cases[] = {
         {"Render=a.png|64|64|top|0|0|0|0|0", "Render", "Unknown job step."},
         {" save=1", " save", "Unknown job step."},
-        {"render=a.png|64|64|top|0|0|0|0|0", "render", "This job step is not available in this build yet."},
+        {"render=a.png|64|64|top|0|0|0|0", "render", "Invalid render step."},
         {"shadows=1", "shadows", "This job step is not available in this build yet."},
         {"minimaps=|0", "minimaps", "This job step is not available in this build yet."},
     };
@@ -295,15 +295,17 @@ TEST_F(DemoValleyJob, MapAndSaveLeaveTheMapAsItWas) {
                                         "|256|256|top|0|0|0|0|0\r\nsave=1\r\n"));
     WindowWatch watch;
     const EditorRun run = RunEditor(exe, L"--job \"" + job + L"\"", std::ref(watch));
-    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(run.exitCode, 0u);
     EXPECT_FALSE(watch.seen);
     EXPECT_EQ(ReadFileBytes(result),
-              "{\"ok\":false,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
+              "{\"ok\":true,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
                   ",{\"step\":\"save\",\"ok\":true,\"message\":\"No changes to save.\"},"
-                  "{\"step\":\"render\",\"ok\":false,\"error\":\"This job step is not available in this build "
-                  "yet.\"}]}\n");
+                  "{\"step\":\"render\",\"file\":\"" +
+                  JsonPath(folder / L"top.png") +
+                  "\",\"view\":\"top\",\"ok\":true},{\"step\":\"save\",\"ok\":true,\"message\":\"No changes to "
+                  "save.\"}]}\n");
     EXPECT_EQ(ReadFileBytes(map + L"\\000000\\height.raw"), before);
-    EXPECT_FALSE(FileExists(folder / L"top.png"));
+    EXPECT_TRUE(FileExists(folder / L"top.png"));
     EXPECT_FALSE(FileExists(folder / L"DivozeMapEditor.ini"));
 }
 
@@ -345,15 +347,9 @@ TEST(DivozeMapEditorJob, WindowedRunMovesTheLegacySettingsAndWritesThemWhenClose
     EXPECT_STREQ(value, L"en");
 }
 
-// The console program is built into the editor's folder.
-std::wstring CliBuildPath() {
-    const std::wstring editor = test::EditorBuildPath();
-    return editor.substr(0, editor.find_last_of(L'\\') + 1) + L"DivozeCli.exe";
-}
-
 TEST_F(DemoValleyJob, ConsoleProgramEmbedsTheRealEditorsResult) {
     const test::ConsoleRun run = test::RunConsoleProgram(
-        CliBuildPath(), {L"bake-shadows", map, L"--editor", exe, L"--assets", root, L"--compact"}, folder.Path());
+        test::CliBuildPath(), {L"bake-shadows", map, L"--editor", exe, L"--assets", root, L"--compact"}, folder.Path());
     EXPECT_EQ(run.exitCode, 3u);
     EXPECT_EQ(run.output, "{\"ok\":false,\"job\":{\"ok\":false,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
                               ",{\"step\":\"shadows\",\"ok\":false,\"error\":\"This job step is not "

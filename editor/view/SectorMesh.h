@@ -1,0 +1,68 @@
+#pragma once
+// The terrain of one sector as the device draws it: a vertex buffer of 129 x 129 vertices,
+// the splat layers with their masks, the shadow and overlay textures and the water vertices.
+// The index buffer is one for all sectors (the layout never differs) and lives with the list.
+
+// windows.h first: the other platform headers build on it.
+// clang-format off
+#include <windows.h>
+#include <d3d9.h>
+// clang-format on
+
+#include <cstdint>
+#include <vector>
+
+#include "core/MapModel.h"
+
+namespace qor {
+
+constexpr int kSectorVertexSide = kSectorCells + 1;                       // 129
+constexpr int kSectorVertexCount = kSectorVertexSide * kSectorVertexSide;  // 16,641
+constexpr int kSectorIndexCount = kSectorCells * kSectorCells * 6;         // 98,304
+constexpr DWORD kTerrainVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2;
+constexpr DWORD kTexturedTerrainColour = 0xFFEBEBEB;
+
+// Flexible vertex format XYZ | NORMAL | DIFFUSE | TEX2, 44 bytes.
+struct TerrainVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    DWORD diffuse;
+    float u0, v0;
+    float u1, v1;
+};
+static_assert(sizeof(TerrainVertex) == 44, "the terrain stride is 44 bytes");
+
+struct TerrainLayer {
+    int slot = 0;
+    IDirect3DTexture9* mask = nullptr;
+};
+
+struct SectorMesh {
+    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+    int indexCount = kSectorIndexCount;
+    std::vector<TerrainLayer> layers;
+    IDirect3DTexture9* shadowTexture = nullptr;
+    IDirect3DTexture9* overlayTexture = nullptr;
+    std::uint8_t overlayBits = 0;
+    bool overlayEmpty = true;
+    std::vector<TerrainVertex> waterVertices;
+    bool texturesBuilt = false;
+    bool builtSeamless = false;
+    int maskSize = 256;
+    bool sharedEdgeShadow = false;
+    int shadowTextureSize = 0;
+    // World box of the vertices, for skipping sectors outside the view.
+    float minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
+};
+
+// The 16,641 vertices of `sector` row by row. `textured`: the map has a texture slot, so
+// the vertices carry the plain light colour instead of the height ramp.
+void FillSectorVertices(const MapDocument& document, const Sector& sector, bool textured, TerrainVertex* out);
+
+// The colour of the height ramp at t (0 lowest, 1 the map's highest point).
+DWORD HeightRampColour(float t);
+
+// The 98,304 indices shared by every sector: two triangles per cell, row by row.
+void FillSectorIndices(std::uint16_t* out);
+
+}  // namespace qor
