@@ -52,7 +52,7 @@ void EditorApp::UpdateCharacterWalk() {
             mx /= length;
             mz /= length;
             const float speed = IsKeyHeld(VK_SHIFT) ? kRunSpeed : kWalkSpeed;
-            const float factor = GfxMode ? Gfx.animationSpeed : 1.0f;
+            const float factor = GfxMode ? Gfx.AnimationSpeed : 1.0f;
             Camera.Target.x += mx * speed * dt * factor;
             Camera.Target.z += mz * speed * dt * factor;
             Camera.TopView = false;
