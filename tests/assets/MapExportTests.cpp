@@ -354,8 +354,9 @@ TEST(MapExport, AMapWithoutObjectsOrWaterExportsItsFolderAndSettingFiles) {
     EXPECT_TRUE(test::FileExists(fixture.Path(L"out\\vira work\\textureset\\valley.txt")));
 }
 
-// Names that lead out of the root, to other machines, or to files that are not textures: none
-// is written outside the export, none of the network names is opened, each is listed.
+// Names that lead out of the root to files that are not textures, or to other machines: none
+// is written outside the export, none of the network names is opened, each is listed. Textures
+// from outside are imported.
 TEST(MapExport, NamesLeadingOutsideAreListedAndNothingIsWrittenThere) {
     ExportFixture fixture;
     const std::string outside = Narrow(fixture.Path(L"outside"));
@@ -382,13 +383,15 @@ TEST(MapExport, NamesLeadingOutsideAreListedAndNothingIsWrittenThere) {
     }
     EXPECT_EQ(after, before);
     const std::wstring out = fixture.Path(L"exports\\pkg");
-    EXPECT_EQ(result.missing,
-              (Lines{L"//server/share/gr2.dds",
-                     L"Unsafe destination: " + out + L"\\vira work\\effect\\..\\..\\outside\\secret.dds",
-                     Slashed(fixture.Path(L"outside\\notes.txt")), L"//server/share/remote.dds",
-                     L"//server/share/other.dds"}));
+    EXPECT_EQ(result.missing, (Lines{L"//server/share/gr2.dds", Slashed(fixture.Path(L"outside\\notes.txt")),
+                                     L"//server/share/remote.dds", L"//server/share/other.dds"}));
+    // Textures from outside, also those reached by climbing out of the root, are imported.
     const std::wstring farName = ExportNameForSource(fixture.Path(L"outside\\Far.dds"), fixture.Root(), {});
     EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + farName), "far");
+    const std::wstring secretName =
+        ExportNameForSource(fixture.Root() + L"\\effect\\..\\..\\outside\\secret.dds", fixture.Root(), {});
+    EXPECT_TRUE(StartsWith(secretName, L"terrainmaps\\revizer_imported\\")) << secretName;
+    EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + secretName), "secret");
 }
 
 // Effects that name each other, a tree whose folder holds a .dds for the texture it names, and
