@@ -215,8 +215,8 @@ std::wstring ExportNameForSource(const std::wstring& source, const std::wstring&
                                  const ExportNameOverrides& overrides) {
     const auto found = overrides.find(ExportPathKey(source));
     if (found != overrides.end()) return found->second;
-    std::wstring relative = RelativePathText(source, assetRoot);
-    if (IsUsableRelativeName(relative)) return relative;
+    std::wstring relative = PlaceBelowRoot(source, assetRoot);
+    if (!relative.empty()) return relative;
     if (!IsTextureFile(source)) return {};
     // Hashed with '\\' separators, so that "C:/x/a.dds" and "C:\\x\\a.dds" share one name.
     std::wstring hashed = ToLowerCase(source);

@@ -101,11 +101,9 @@ bool CopyExportFileOnce(ExportWork& work, const std::wstring& source, const std:
     return true;
 }
 
-std::wstring RelativePathText(const std::wstring& path, const std::wstring& base) {
-    // A trailing separator would count as one more (empty) element of the base.
-    std::wstring trimmed = base;
-    while (trimmed.size() > 3 && IsSeparator(trimmed.back())) trimmed.pop_back();
-    return std::filesystem::path(path).lexically_relative(std::filesystem::path(trimmed)).wstring();
+std::wstring PlaceBelowRoot(const std::wstring& path, const std::wstring& root) {
+    const auto normal = [](const std::wstring& text) { return std::filesystem::path(text).lexically_normal().wstring(); };
+    return RelativeBelow(normal(path), normal(root));
 }
 
 bool IsUsableRelativeName(const std::wstring& relative) {

@@ -50,9 +50,10 @@ std::wstring ExportPathKey(const std::wstring& path);
 // neither read nor copied nor counted again: a texture shared by many models is copied once.
 bool CopyExportFileOnce(ExportWork& work, const std::wstring& source, const std::wstring& destination);
 
-// `path` relative to `base` on the text of the paths (no file system access); empty when they
-// share no root.
-std::wstring RelativePathText(const std::wstring& path, const std::wstring& base);
+// `path` relative to `root` on the text of the paths (no file system access), both made
+// lexically normal first, so that a name climbing out through ".." counts as outside; elements
+// compared ignoring ASCII case. Empty when the path does not lie below the root.
+std::wstring PlaceBelowRoot(const std::wstring& path, const std::wstring& root);
 // Not empty, not absolute and not climbing out with a leading "..".
 bool IsUsableRelativeName(const std::wstring& relative);
 

@@ -20,6 +20,7 @@
 #include "assets/ResourcePaths.h"
 #include "assets/ResourceReferences.h"
 #include "assets/WideText.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
 
@@ -69,12 +70,28 @@ struct PropertyPass {
     std::vector<std::wstring> propertyIndex;  // relative paths of the exported property files
 };
 
+// The export name of a property's own file or model: its place under the asset root, or for a
+// texture from elsewhere its imported name. Any other file from outside the root is listed
+// once and not exported (empty), so that an asset pack cannot pull other local files into a
+// package.
+std::wstring PropertyFileExportName(ExportWork& work, const std::wstring& file) {
+    std::wstring name = ExportNameForSource(file, work.assetRoot, work.nameOverrides);
+    if (IsUsableRelativeName(name)) return name;
+    // Counted as visited, so that the dependency pass does not list it again.
+    if (work.visited.insert(ExportPathKey(file)).second) work.result.missing.push_back(file);
+    return {};
+}
+
 void ExportProperty(ExportWork& work, const AssetEntry& entry, const std::wstring& canonicalRoot, PropertyPass& pass) {
     ++work.result.usedProperties;
-    CopyExportFileOnce(work, entry.propertyPath, JoinPath(work.assetFolder, entry.propertyRelativePath));
-    pass.propertyIndex.push_back(work.lowercase ? LowercaseExportPath(entry.propertyRelativePath)
-                                                : entry.propertyRelativePath);
-    CopyExportFileOnce(work, entry.modelPath, JoinPath(work.assetFolder, entry.modelRelativePath));
+    const std::wstring propertyName = PropertyFileExportName(work, entry.propertyPath);
+    if (!propertyName.empty()) {
+        CopyExportFileOnce(work, entry.propertyPath, JoinPath(work.assetFolder, propertyName));
+        pass.propertyIndex.push_back(work.lowercase ? LowercaseExportPath(propertyName) : propertyName);
+    }
+    const std::wstring modelName = PropertyFileExportName(work, entry.modelPath);
+    if (modelName.empty()) return;
+    CopyExportFileOnce(work, entry.modelPath, JoinPath(work.assetFolder, modelName));
     work.copiedModels.insert(ExportPathKey(entry.modelPath));
     const std::wstring extension = ToLowerCase(std::filesystem::path(entry.modelPath).extension().wstring());
     if (extension == L".gr2" || extension == L".spt") CopyTexturesBesideModel(work, entry.modelPath, canonicalRoot);
@@ -130,7 +147,7 @@ void QueueSettingFiles(ExportWork& work, const std::wstring& mapFolder) {
         std::wstring resolved = ResolveResourcePath(value, work.assetRoot, L"");
         const std::wstring own = JoinPath(mapFolder, key == "textureset" ? L"TextureSet.txt" : L"Environment.msenv");
         if (IsRegularFile(own)) {
-            work.nameOverrides[ExportPathKey(own)] = RelativePathText(resolved, work.assetRoot);
+            work.nameOverrides[ExportPathKey(own)] = PlaceBelowRoot(resolved, work.assetRoot);
             resolved = own;
         }
         if (key == "environment" && !IsNetworkOrDevicePath(resolved) && !IsRegularFile(resolved)) {
@@ -181,7 +198,7 @@ std::wstring ExportTimestampText() {
 void AssetCatalogue::ExportMap(MapExportResult& result, const std::wstring& mapFolder, const std::wstring& targetFolder,
                                bool lowercase) const {
     static const std::function<bool()> kNeverCancel;
-    if (!IsDirectory(targetFolder)) {
+    if (!IsDirectory(targetFolder) || NamesWindowsDevice(targetFolder)) {
         result = MapExportResult{};
         result.message = L"Zielordner ist ungültig.";
         return;
@@ -222,9 +239,11 @@ void AssetCatalogue::ExportMapInto(MapExportResult& result, const std::wstring& 
         result.message = L"Lowercase export requires a new output folder; existing files were not changed.";
         return;
     }
+    // No folder is made along a device path.
+    const bool device = NamesWindowsDevice(mapOutputFolder);
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(mapOutputFolder), error);
-    if (error || !IsDirectory(mapOutputFolder)) {
+    if (!device) std::filesystem::create_directories(std::filesystem::path(mapOutputFolder), error);
+    if (device || error || !IsDirectory(mapOutputFolder)) {
         result.message = L"Exportordner konnte nicht erstellt werden.";
         return;
     }

@@ -9,6 +9,7 @@
 #include "cli/CliText.h"
 #include "cli/MapUnits.h"
 #include "cli/PathForms.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/MapCreation.h"
 #include "core/NewMapName.h"
@@ -48,11 +49,14 @@ JsonValue RunCreateCommand(const CliContext& context, const ParsedArgs& args, st
             ? JoinPath(AbsoluteNormalPath(args.OptionValue(L"--in")), name)
             : JoinPath(JoinPath(JoinPath(JoinPath(context.editorFolder, L"projects"), name), L"map"), name);
 
+    // A device in the path is refused before any folder is made.
+    const bool device =
+        NamesWindowsDevice(folder) || (args.HasOption(L"--in") && NamesWindowsDevice(args.OptionValue(L"--in")));
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(ParentFolder(folder)), error);
+    if (!device) std::filesystem::create_directories(std::filesystem::path(ParentFolder(folder)), error);
     MapDocument document;
     std::wstring message;
-    if (error || !IsDirectory(ParentFolder(folder)) ||
+    if (device || error || !IsDirectory(ParentFolder(folder)) ||
         !CreateMap(document, folder, static_cast<int>(sizeX), static_cast<int>(sizeY), message)) {
         if (message.empty()) message = L"Projektordner konnte nicht erstellt werden.";
         ThrowCliErrorWide(Message().Fixed(message), kExitFailed);

@@ -12,6 +12,7 @@
 #include "cli/CliText.h"
 #include "cli/DdsTargets.h"
 #include "core/DdsHeader.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 
 namespace qor::cli {
@@ -54,9 +55,11 @@ struct DdsRun {
 void BackUp(const DdsTarget& target, DdsRun& run) {
     const std::wstring root = JoinPath(JoinPath(target.base, L"_revizer_backup"), run.backupFolderName);
     const std::wstring copy = JoinPath(root, RelativeToBase(target));
+    // Folders are never made along a device path.
+    const bool device = NamesWindowsDevice(copy);
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), error);
-    if (error || !CopyFileW(target.file.c_str(), copy.c_str(), FALSE)) {
+    if (!device) std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), error);
+    if (device || error || !CopyFileW(target.file.c_str(), copy.c_str(), FALSE)) {
         ThrowCliError("backup failed for " + Utf8FromWide(target.file) + "; nothing was changed for this file",
                       kExitFailed);
     }

@@ -10,6 +10,7 @@
 #include "cli/MapArguments.h"
 #include "cli/ObjectLibrary.h"
 #include "cli/PathForms.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/Translation.h"
 
@@ -34,8 +35,11 @@ JsonValue RunExportCommand(const CliContext& context, const ParsedArgs& args, st
     const std::wstring mapFolder = ResolveMapArgument(context, RequirePositional(args, 1, "<map>"));
     if (!args.HasOption(L"--out")) ThrowCliError("export needs --out <folder>", kExitUsage);
     const std::wstring outFolder = AbsoluteNormalPath(args.OptionValue(L"--out"));
-    std::error_code ignored;  // a folder that cannot be made is refused by the export itself
-    std::filesystem::create_directories(std::filesystem::path(outFolder), ignored);
+    // A folder that cannot be made, or names a device and is not made, is refused by the export.
+    if (!NamesWindowsDevice(args.OptionValue(L"--out")) && !NamesWindowsDevice(outFolder)) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(outFolder), ignored);
+    }
 
     AssetCatalogue library;
     RequireObjectLibrary(context, library, false);

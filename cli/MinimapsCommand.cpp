@@ -7,6 +7,7 @@
 #include "cli/CliNumbers.h"
 #include "cli/EditorJob.h"
 #include "cli/MapArguments.h"
+#include "cli/PathForms.h"
 
 namespace qor::cli {
 
@@ -21,6 +22,7 @@ JsonValue RunMinimapsCommand(const CliContext& context, const ParsedArgs& args, 
     const std::wstring folder = JobPath(ResolveMapArgument(context, RequirePositional(args, 1, "<map>")));
     // Empty: the editor writes into the map folder.
     const std::wstring output = args.HasOption(L"--out") ? JobPath(args.OptionValue(L"--out")) : std::wstring();
+    if (!output.empty()) RefuseDeviceOutput(args.OptionValue(L"--out"), output);
     const std::int64_t edge = args.HasOption(L"--edge") ? ParseWholeNumber(args.OptionValue(L"--edge"), "--edge") : 0;
     if (edge != 0 && (edge < kSmallestEdge || edge > kLargestEdge)) {
         ThrowCliError("--edge must be 64..4096 pixels (longest atlas side)", kExitUsage);

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "cli/CliErrors.h"
+#include "cli/CliText.h"
+#include "core/DevicePaths.h"
+
 namespace qor::cli {
 
 namespace {
@@ -39,6 +43,12 @@ std::wstring AbsoluteNormalPath(const std::wstring& path) {
     const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (length == 0 || length >= buffer.size()) return path;
     return LexicallyNormalPath(std::wstring(buffer.data(), length));
+}
+
+void RefuseDeviceOutput(const std::wstring& typed, const std::wstring& path) {
+    if (NamesWindowsDevice(typed) || NamesWindowsDevice(path)) {
+        ThrowCliError("cannot write " + Utf8FromWide(path), kExitFailed);
+    }
 }
 
 }  // namespace qor::cli

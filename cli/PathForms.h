@@ -1,5 +1,5 @@
 #pragma once
-// Path texts as the console program reports and compares them. Neither touches the files.
+// Path texts as the console program reports, compares and checks them. None touches the files.
 
 #include <string>
 
@@ -12,5 +12,9 @@ std::wstring LexicallyNormalPath(const std::wstring& path);
 // The full path against the current folder, lexically normal; the text unchanged when the
 // system cannot make it absolute (an empty text, for one).
 std::wstring AbsoluteNormalPath(const std::wstring& path);
+
+// Fails with "cannot write " + `path` (exit 2) when `typed` (the value as given) or `path` (the
+// form it will be used in) names a Windows device: nothing may be written or created along it.
+void RefuseDeviceOutput(const std::wstring& typed, const std::wstring& path);
 
 }  // namespace qor::cli

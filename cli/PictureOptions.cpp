@@ -48,6 +48,7 @@ PictureSize ParseImageSize(const std::wstring& text, std::int32_t defaultWidth, 
 std::wstring PrepareImageOutputPath(const std::wstring& text, const std::wstring& baseFolder) {
     const std::wstring joined = IsAbsoluteText(text) || baseFolder.empty() ? text : JoinPath(baseFolder, text);
     const std::wstring path = AbsoluteNormalPath(joined);
+    RefuseDeviceOutput(joined, path);
     if (ToLowerCase(std::filesystem::path(path).extension().wstring()) != L".png") {
         ThrowCliError("pictures are written as .png: " + Utf8FromWide(text), kExitUsage);
     }

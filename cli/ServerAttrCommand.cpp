@@ -66,7 +66,9 @@ JsonValue RunServerAttrCommand(const CliContext& context, const ParsedArgs& args
 
     std::wstring path;
     if (args.HasOption(L"--out")) {
-        path = OutPath(args.OptionValue(L"--out"));
+        const std::wstring value = args.OptionValue(L"--out");
+        path = OutPath(value);
+        RefuseDeviceOutput(value, path);
         WriteOutFile(path, bytes);
     } else {
         path = JoinPath(folder, kFileName);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/CheckedFiles.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 
 namespace qor {
@@ -127,6 +128,7 @@ bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relative
         return Refuse(message, L"Ungültiges Map-Ausgabeziel.");
     }
     const std::wstring target = JoinPath(folder, name);
+    if (NamesWindowsDevice(target)) return Refuse(message, L"Ungültiges Map-Ausgabeziel.");
     if (!CreateParentFolders(target)) return Refuse(message, L"Ausgabeordner konnte nicht erstellt werden.");
 
     if (TargetExists(target)) {
@@ -157,7 +159,8 @@ bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relative
 
 bool SafeWriteFile(const std::wstring& path, const std::string& bytes, std::wstring& message) {
     const std::wstring fileName = LastComponent(path);
-    if (!IsAbsolutePath(path) || fileName.empty() || fileName == L"." || fileName == L"..") {
+    if (!IsAbsolutePath(path) || fileName.empty() || fileName == L"." || fileName == L".." ||
+        NamesWindowsDevice(path)) {
         return Refuse(message, L"Ungültiger absoluter Ausgabepfad.");
     }
     const std::wstring target = NormalPath(path);

@@ -6,12 +6,13 @@
 namespace qor {
 
 // Writes `bytes` to folder\relativeName through a temporary file. The message is set in
-// every case. Throws std::filesystem::filesystem_error when the target cannot be queried.
+// every case; a target that names a device is refused. Throws std::filesystem::filesystem_error
+// when the target cannot be queried.
 bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relativeName, const std::string& bytes,
                         std::wstring& message);
 
 // Writes `bytes` to an absolute file path through a fresh temporary file flushed to disk.
-// The message is set in every case.
+// The message is set in every case; a path that names a device is refused.
 bool SafeWriteFile(const std::wstring& path, const std::string& bytes, std::wstring& message);
 
 }  // namespace qor

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/AssetCatalogue.h"
@@ -354,8 +355,9 @@ TEST(MapExport, AMapWithoutObjectsOrWaterExportsItsFolderAndSettingFiles) {
     EXPECT_TRUE(test::FileExists(fixture.Path(L"out\\vira work\\textureset\\valley.txt")));
 }
 
-// Names that lead out of the root, to other machines, or to files that are not textures: none
-// is written outside the export, none of the network names is opened, each is listed.
+// Names that lead out of the root to files that are not textures, or to other machines: none
+// is written outside the export, none of the network names is opened, each is listed. Textures
+// from outside are imported.
 TEST(MapExport, NamesLeadingOutsideAreListedAndNothingIsWrittenThere) {
     ExportFixture fixture;
     const std::string outside = Narrow(fixture.Path(L"outside"));
@@ -382,13 +384,111 @@ TEST(MapExport, NamesLeadingOutsideAreListedAndNothingIsWrittenThere) {
     }
     EXPECT_EQ(after, before);
     const std::wstring out = fixture.Path(L"exports\\pkg");
-    EXPECT_EQ(result.missing,
-              (Lines{L"//server/share/gr2.dds",
-                     L"Unsafe destination: " + out + L"\\vira work\\effect\\..\\..\\outside\\secret.dds",
-                     Slashed(fixture.Path(L"outside\\notes.txt")), L"//server/share/remote.dds",
-                     L"//server/share/other.dds"}));
+    EXPECT_EQ(result.missing, (Lines{L"//server/share/gr2.dds", Slashed(fixture.Path(L"outside\\notes.txt")),
+                                     L"//server/share/remote.dds", L"//server/share/other.dds"}));
+    // Textures from outside, also those reached by climbing out of the root, are imported.
     const std::wstring farName = ExportNameForSource(fixture.Path(L"outside\\Far.dds"), fixture.Root(), {});
     EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + farName), "far");
+    const std::wstring secretName =
+        ExportNameForSource(fixture.Root() + L"\\effect\\..\\..\\outside\\secret.dds", fixture.Root(), {});
+    EXPECT_TRUE(StartsWith(secretName, L"terrainmaps\\revizer_imported\\")) << secretName;
+    EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + secretName), "secret");
+}
+
+// Properties whose own file or model lies outside the asset root, reached by climbing, by an
+// absolute path and with mixed separators. In every mode only the textures from outside reach
+// the package, under their imported names; anything else is listed once in `missing` and is
+// nowhere in the package.
+TEST(MapExport, PropertiesTakeNothingFromOutsideTheRootButTextures) {
+    TempFolder folder;
+    const std::wstring root = folder / L"assets";
+    const auto write = [&](const std::wstring& relative, const std::string& bytes) {
+        ASSERT_TRUE(test::WriteFileBytes(folder / relative, bytes));
+    };
+    const std::string outside = Narrow(folder / L"outside");
+    const std::string farProperty = test::PropertyText(406, "effectfile", "effect\\far.mse");
+    using Texts = std::vector<std::string>;
+    write(L"outside\\secret.txt", "secret");
+    write(L"outside\\plans.mse", "plans");
+    write(L"outside\\mixed.txt", "mixed");
+    write(L"outside\\Stone.dds", "stone");
+    write(L"outside\\Wood.DDS", "wood");
+    write(L"outside\\far.prb", farProperty);
+    const std::vector<std::pair<std::uint32_t, std::string>> models = {
+        {401, "../outside/secret.txt"},
+        {402, outside + "\\plans.mse"},
+        {403, Narrow(root) + "/..\\outside/mixed.txt"},  // begins with the root's own text
+        {404, "..\\outside/Stone.dds"},
+        {405, Narrow(Slashed(folder / L"outside\\Wood.DDS"))},
+    };
+    for (const auto& [id, model] : models) {
+        write(L"assets\\property\\x\\p" + std::to_wstring(id) + L".prb", test::PropertyText(id, "buildingfile", model));
+    }
+    write(L"assets\\property\\config.txt", "List Files\r\n{\r\n\t../outside/far.prb\r\n}\r\n");
+    write(L"assets\\effect\\far.mse", "far effect");
+    write(L"assets\\textureset\\valley.txt", "TextureSet\r\n\r\nTextureCount 0\r\n");
+    write(L"assets\\environment\\day.msenv", "day");
+    write(L"maps\\Valley\\Setting.txt", test::OneSectorSetting("textureset\\valley.txt", "environment\\day.msenv"));
+    write(L"maps\\Valley\\000000\\AreaData.txt", test::AreaDataWithIds({401, 402, 403, 404, 405, 406}));
+    const AssetCatalogue catalogue = test::LoadTestCatalogue(root, folder / L"user");
+    ASSERT_EQ(catalogue.entries.size(), 6u);
+
+    const Lines missing = {root + L"\\../outside/secret.txt", Slashed(folder / L"outside\\plans.mse"),
+                           Slashed(root) + L"/../outside/mixed.txt", catalogue.FindById(406)->propertyPath};
+    std::string missingText = "Missing: 4\r\n\r\n";
+    for (const std::wstring& line : missing) missingText += Narrow(line) + "\r\n";
+    const auto imported = [&](std::uint32_t id) {
+        const std::wstring name = ExportNameForSource(catalogue.FindById(id)->modelPath, root, {});
+        EXPECT_TRUE(StartsWith(name, L"terrainmaps\\revizer_imported\\")) << name;
+        return L"vira work\\" + name;
+    };
+    const std::wstring stone = imported(404);
+    const std::vector<std::wstring> assetFiles = {
+        L"vira work\\effect\\far.mse",        L"vira work\\environment\\day.msenv", L"vira work\\property\\config.txt",
+        L"vira work\\property\\x\\p401.prb", L"vira work\\property\\x\\p402.prb",  L"vira work\\property\\x\\p403.prb",
+        L"vira work\\property\\x\\p404.prb", L"vira work\\property\\x\\p405.prb",  L"vira work\\textureset\\valley.txt",
+        stone,                              imported(405)};
+
+    const struct {
+        const char* mode;
+        bool package;
+        bool lowercase;
+    } modes[] = {{"package", true, false}, {"single", false, false}, {"lowercase", false, true}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.mode);
+        const std::wstring target = folder / (L"out-" + std::to_wstring(&mode - modes));
+        MapExportResult result;
+        if (mode.package) {
+            catalogue.ExportMapPackage(result, folder / L"maps\\Valley", target, {}, mode.lowercase);
+        } else {
+            ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+            catalogue.ExportMap(result, folder / L"maps\\Valley", target, mode.lowercase);
+        }
+        EXPECT_EQ(result.missing, missing);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.usedProperties, 6);
+
+        const test::TreeSnapshot package = SnapshotTree(result.outputFolder);
+        std::vector<std::wstring> exported;
+        for (const auto& [path, bytes] : package) {
+            // Nothing listed as missing is anywhere in the package, under any name.
+            for (const std::string& refused : Texts{"secret", "plans", "mixed", farProperty}) {
+                EXPECT_NE(bytes, refused) << path;
+            }
+            if (StartsWith(ToLowerCase(path), L"vira work\\")) exported.push_back(path);
+        }
+        std::vector<std::wstring> expected = assetFiles;
+        if (mode.lowercase) {
+            for (std::wstring& path : expected) path = ToLowerCase(path);
+        }
+        EXPECT_EQ(exported, Sorted(expected));
+        EXPECT_EQ(ReadFileBytes(result.outputFolder + L"\\" + stone), "stone");
+        const std::string config = "List Files\r\n{\r\n\tproperty/x/p401.prb\r\n\tproperty/x/p402.prb\r\n"
+                                   "\tproperty/x/p403.prb\r\n\tproperty/x/p404.prb\r\n\tproperty/x/p405.prb\r\n}\r\n";
+        EXPECT_EQ(package.at(L"vira work\\property\\config.txt"), config);
+        const std::string report = package.at(L"export_report.txt");
+        EXPECT_NE(report.find(missingText), std::string::npos) << report;
+    }
 }
 
 // Effects that name each other, a tree whose folder holds a .dds for the texture it names, and

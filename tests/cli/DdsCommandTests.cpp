@@ -207,6 +207,21 @@ TEST(DdsCommand, FailedBackupStopsTheRunBeforeTouchingTheFile) {
     EXPECT_EQ(ReadFileBytes(second), kDamaged);
 }
 
+// A file named through the device namespace: its backup folder would be made along a device
+// path, so the run stops before making any folder or touching the file.
+TEST(DdsCommand, BackupAlongADevicePathIsRefused) {
+    const TempFolder temp;
+    const std::wstring file = temp / L"one\\a.dds";
+    ASSERT_TRUE(WriteFileBytes(file, kDamaged));
+    const std::wstring device = L"\\\\.\\" + file;
+
+    const auto run = RunCompact({L"dds", L"fix", device});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, ErrorOutput("backup failed for " + Escaped(device) + "; nothing was changed for this file"));
+    EXPECT_EQ(ReadFileBytes(file), kDamaged);
+    EXPECT_FALSE(FileExists(temp / L"one\\_revizer_backup"));
+}
+
 TEST(DdsCommand, DamagedListStopsAt500) {
     TempFolder temp;
     for (int i = 0; i < 501; ++i) ASSERT_TRUE(WriteFileBytes(temp / (L"t" + std::to_wstring(i) + L".dds"), kDamaged));

@@ -65,6 +65,11 @@ TEST(WriteMapOutputFile, RefusesNamesOutsideTheFolder) {
         {folder, L"\\"},
         {folder, L"a\\..\\..\\server_attr"},
         {folder, L"a/./../../b/server_attr"},
+        // Devices: no folder may be made along them.
+        {folder, L"NUL"},
+        {folder, L"sub\\CON\\server_attr"},
+        {temp / L"x\\LPT1.txt", L"server_attr"},
+        {L"\\\\.\\C:\\out", L"server_attr"},
     };
     for (const auto& c : cases) {
         std::wstring message;
@@ -158,7 +163,9 @@ TEST(SafeWriteFile, RefusesPathsThatAreNotAbsoluteFileNames) {
     const TempFolder temp;
     for (const std::wstring& path :
          {temp.Path() + L"\\out\\", temp.Path() + L"/out/", std::wstring(L"out.txt"), std::wstring(L"C:out.txt"),
-          std::wstring(L"\\out.txt"), std::wstring(L""), temp.Path() + L"\\out\\.", temp.Path() + L"\\out\\.."}) {
+          std::wstring(L"\\out.txt"), std::wstring(L""), temp.Path() + L"\\out\\.", temp.Path() + L"\\out\\..",
+          temp.Path() + L"\\out\\NUL.png", temp.Path() + L"\\aux\\a.png", std::wstring(L"\\\\.\\NUL"),
+          std::wstring(L"\\\\?\\GLOBALROOT\\Device\\Null")}) {
         std::wstring message;
         EXPECT_FALSE(SafeWriteFile(path, "x", message)) << path;
         EXPECT_EQ(message, L"Ungültiger absoluter Ausgabepfad.") << path;
