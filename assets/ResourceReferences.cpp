@@ -320,8 +320,4 @@ bool IsSafeRelativePath(const std::wstring& path) {
     return true;
 }
 
-bool IsNetworkOrDevicePath(std::wstring_view path) {
-    return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
-}
-
 }  // namespace qor

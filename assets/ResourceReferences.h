@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DevicePaths.h"
+
 namespace qor {
 
 // The image name of every line of an ".ifl" list, in its own case, cut after the first image
@@ -42,8 +44,5 @@ bool IsTextureFile(const std::wstring& path);
 // A relative path without drive, root, empty, "." or ".." components and without ':', so
 // that joined to a folder it stays inside that folder.
 bool IsSafeRelativePath(const std::wstring& path);
-// A network or device path (it begins with two slashes or backslashes). Such a name in an
-// asset file is never opened: merely looking at it could reach a server of the file's choice.
-bool IsNetworkOrDevicePath(std::wstring_view path);
 
 }  // namespace qor

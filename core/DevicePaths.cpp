@@ -74,4 +74,11 @@ bool NamesWindowsDevice(std::wstring_view path) {
     return false;
 }
 
+bool IsNetworkOrDevicePath(std::wstring_view path) {
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
+    // "\??\..." is passed on by Windows as a raw object name.
+    return path.size() >= 4 && separator(path[0]) && path[1] == L'?' && path[2] == L'?' && separator(path[3]);
+}
+
 }  // namespace qor

@@ -14,4 +14,9 @@ namespace qor {
 // Touches no file.
 bool NamesWindowsDevice(std::wstring_view path);
 
+// A network or device path (it begins with two slashes or backslashes, or with "\??\"). Such a name in an
+// asset or game file is never opened: merely looking at it could reach a server of the
+// file's choice.
+bool IsNetworkOrDevicePath(std::wstring_view path);
+
 }  // namespace qor

@@ -2,18 +2,13 @@
 
 #include <filesystem>
 
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
 
 namespace {
-
-// As the asset catalogue's network-path test; not shared with it, since its file would bring
-// the model runtime's imports into the editor.
-bool IsNetworkOrDevicePath(std::wstring_view path) {
-    return path.size() >= 2 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/');
-}
 
 // The candidate, or the candidate with ".dds" for its extension, when that is a regular file.
 std::wstring ExistingForm(const std::filesystem::path& candidate) {

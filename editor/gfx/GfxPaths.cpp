@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "assets/WideText.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
 
@@ -15,19 +16,10 @@ namespace {
 
 constexpr std::wstring_view kViraWork = L"vira work";
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-// "\\server\share", "\\?\..." and "\\.\device" (either slash), and "\??\..." which Windows
-// passes on as a raw object name.
-bool NamesNetworkOrDevice(const std::wstring& path) {
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return true;
-    return path.size() >= 4 && IsSeparator(path[0]) && path[1] == L'?' && path[2] == L'?' && IsSeparator(path[3]);
-}
-
 // folder / text, or empty when a text from a game file would make it name a share or a device.
 std::wstring Candidate(const std::wstring& folder, const std::wstring& text) {
     const std::wstring path = JoinPath(folder, text);
-    return folder.empty() && NamesNetworkOrDevice(path) ? std::wstring() : path;
+    return folder.empty() && IsNetworkOrDevicePath(path) ? std::wstring() : path;
 }
 
 std::wstring Replaced(std::wstring text, wchar_t from, wchar_t to) {

@@ -185,11 +185,6 @@ TEST(ResourcePathTests, SafeRelativePaths) {
                                   L"\\\\server\\share\\a", L"a\\b:c", L"a\\.\\b"}) {
         EXPECT_FALSE(IsSafeRelativePath(unsafe)) << unsafe;
     }
-    for (const wchar_t* network : {L"\\\\server\\share\\x.dds", L"//server/x.dds", L"\\\\?\\C:\\x", L"\\\\.\\COM1"}) {
-        EXPECT_TRUE(IsNetworkOrDevicePath(network)) << network;
-    }
-    for (const wchar_t* local : {L"C:\\x.dds", L"\\x.dds", L"x\\\\y.dds", L""})
-        EXPECT_FALSE(IsNetworkOrDevicePath(local));
 }
 
 // --- Resolving names -----------------------------------------------------------------------

@@ -29,5 +29,15 @@ TEST(NamesWindowsDevice, ReservedNamesInAnyComponentAndDeviceNamespaces) {
     for (const wchar_t* path : files) EXPECT_FALSE(NamesWindowsDevice(path)) << path;
 }
 
+
+TEST(IsNetworkOrDevicePath, SharesDevicesAndRawObjectNames) {
+    for (const wchar_t* network : {L"\\\\server\\share\\x.dds", L"//server/x.dds", L"\\\\?\\C:\\x", L"\\\\.\\COM1",
+                                   L"\\??\\C:\\x", L"/?""?/C:/x"}) {
+        EXPECT_TRUE(IsNetworkOrDevicePath(network)) << network;
+    }
+    for (const wchar_t* local : {L"C:\\x.dds", L"\\x.dds", L"x\\\\y.dds", L"\\?x", L""})
+        EXPECT_FALSE(IsNetworkOrDevicePath(local)) << local;
+}
+
 }  // namespace
 }  // namespace qor
