@@ -11,17 +11,11 @@
 #include "core/TranslatedWindows.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
+#include "tests/editor/QuietApp.h"
 #include "editor/online/UpdateServer.h"
 
 namespace qor {
 namespace {
-
-// A job path keeps the settings file untouched and every message box unshown.
-std::unique_ptr<EditorApp> MakeQuietApp() {
-    auto app = std::make_unique<EditorApp>();
-    app->JobPath = L"C:\\unused.job";
-    return app;
-}
 
 std::wstring ControlText(HWND window, int id) {
     wchar_t text[4096] = {};
@@ -218,6 +212,13 @@ TEST(UpdatesWindow, TheWebsiteButtonOpensTheSiteThroughTheLinkOpener) {
     EXPECT_EQ(opened, (std::vector<std::wstring>{SiteBaseUrl(), SiteBaseUrl()}));
     EXPECT_NE(app->UpdatesWindow, nullptr);  // the window stays open either way
     DestroyWindow(app->UpdatesWindow);
+}
+
+// Only the loopback test's own build points elsewhere; the editor asks the maker's host, the
+// one the translated browser message names.
+TEST(UpdateServer, TheEditorAsksTheMakersHost) {
+    EXPECT_EQ(SiteBaseUrl(), L"https://divoze.example/");
+    EXPECT_EQ(std::wstring(kOnlineUserAgent), L"DivozeMapEditor/0.5.19");
 }
 
 TEST(LinkOpener, OpensOnlyHttpsAddresses) {
