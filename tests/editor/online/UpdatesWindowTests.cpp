@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,31 @@ TEST(UpdatesWindow, ShowsTheServersTextAsSentAndTranslatesOnlyItsOwnLabels) {
     EXPECT_EQ(ControlText(window, 1603), notice);
     EXPECT_EQ(ControlText(window, 1602), Translate(L"Latest version") + L": 0.5.20");
     DestroyWindow(window);
+}
+
+TEST(UpdatesWindow, CheckAgainAsksTheWorkerAndTheAppClosesTheWindowWhenItGoes) {
+    auto app = MakeQuietApp();
+    const HWND listener = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                          GetModuleHandleW(nullptr), nullptr);
+    std::atomic<int> checks{0};
+    app->Updates.SetFetch([&checks](UpdatePath, const std::atomic<bool>&, std::string& bytes) {
+        ++checks;
+        bytes = "PELLWICK_UPDATE 1";
+        return true;
+    });
+    app->Updates.Start(listener);
+    app->ShowUpdatesWindow();
+    const HWND window = app->UpdatesWindow;
+    ASSERT_NE(window, nullptr);
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (checks < 1 && GetTickCount64() < end) Sleep(5);
+    EXPECT_EQ(SendMessageW(window, WM_COMMAND, MAKEWPARAM(1610, 0), 0), 0);
+    while (checks < 2 && GetTickCount64() < end) Sleep(5);
+    EXPECT_EQ(checks, 2);
+
+    app.reset();  // the worker stops and the window goes with the application object
+    EXPECT_FALSE(IsWindow(window));
+    DestroyWindow(listener);
 }
 
 TEST(UpdatesWindow, CaptureModeCreatesItHiddenAndASecondShowShowsIt) {
