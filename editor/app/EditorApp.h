@@ -299,8 +299,7 @@ public:
     void CloseMainWindow();
     // A translated message box owned by the main window (or `owner`). A job run shows none and
     // takes `jobModeAnswer` instead, which callers choose so that nothing is lost.
-    int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer,
-                HWND owner = nullptr);
+    int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner = nullptr);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.

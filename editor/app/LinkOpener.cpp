@@ -1,8 +1,9 @@
 // The one way the editor opens web addresses: only https, through a seam a test can answer.
 
-#include "editor/app/EditorApp.h"
-
+#include <windows.h>
 #include <winhttp.h>
+
+#include "editor/app/EditorApp.h"
 
 namespace qor {
 

@@ -3,12 +3,15 @@
 // The server's version and notice are shown as sent: only the window's own labels are
 // translated, since word replacements must never rewrite text that came from outside.
 
-#include "editor/app/EditorApp.h"
-
+// windows.h first: the other platform headers build on it.
+// clang-format off
+#include <windows.h>
 #include <dwmapi.h>
+// clang-format on
 
 #include "core/TranslatedWindows.h"
 #include "core/Translation.h"
+#include "editor/app/EditorApp.h"
 #include "editor/online/UpdateServer.h"
 #include "editor/ui/ThemedControls.h"
 
@@ -162,9 +165,9 @@ void EditorApp::ShowUpdatesWindow() {
     windowClass.lpszClassName = kUpdatesWindowClass;
     RegisterClassExW(&windowClass);  // fails harmlessly when the class exists
 
-    const HWND window = CreateWindowTranslated(WS_EX_TOOLWINDOW, kUpdatesWindowClass, kUpdatesWindowTitle,
-                                               WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 630, 395,
-                                               MainWindow, nullptr, instance, this);
+    const HWND window =
+        CreateWindowTranslated(WS_EX_TOOLWINDOW, kUpdatesWindowClass, kUpdatesWindowTitle, WS_CAPTION | WS_SYSMENU,
+                               CW_USEDEFAULT, CW_USEDEFAULT, 630, 395, MainWindow, nullptr, instance, this);
     if (window == nullptr) return;
     UpdatesWindow = window;
     const HICON smallIcon =

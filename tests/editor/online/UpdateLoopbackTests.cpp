@@ -3,8 +3,12 @@
 // trusted only inside this Wine prefix, only while a test needs it.
 
 #include <gtest/gtest.h>
+
+// windows.h first: the other platform headers build on it.
+// clang-format off
 #include <windows.h>
 #include <wincrypt.h>
+// clang-format on
 
 #include <atomic>
 #include <cstdio>
@@ -56,9 +60,9 @@ void RemoveTestAuthorities() {
 bool TrustAuthority(const std::vector<BYTE>& der) {
     HCERTSTORE store = OpenMachineRoot();
     if (store == nullptr) return false;
-    const bool added = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(),
-                                                        static_cast<DWORD>(der.size()),
-                                                        CERT_STORE_ADD_REPLACE_EXISTING, nullptr) != FALSE;
+    const bool added =
+        CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()),
+                                         CERT_STORE_ADD_REPLACE_EXISTING, nullptr) != FALSE;
     CertCloseStore(store, 0);
     return added;
 }
@@ -95,7 +99,8 @@ protected:
 
 const std::string kServerReply =
     "PELLWICK_UPDATE 2\n0.5.20\thttps://localhost/\tNeue Werkzeuge f\xC3\xBCr Karten \xE2\x80\x94 "
-    "gr\xC3\xBC\xC3\x9F" "e\n";
+    "gr\xC3\xBC\xC3\x9F"
+    "e\n";
 
 TEST_F(UpdateLoopback, TheTestBuildAsksLocalhost) { EXPECT_EQ(SiteBaseUrl(), L"https://localhost/"); }
 
@@ -135,8 +140,8 @@ TEST_F(UpdateLoopback, FollowsNoRedirectAndKeepsTheSizeLimit) {
 }
 
 TEST_F(UpdateLoopback, TheWorkerAnnouncesTheServersVersion) {
-    const HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr);
+    const HWND window =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     UpdateChecker checker;
     checker.Start(window);
     int received = 0;

@@ -56,10 +56,9 @@ TEST(UpdateReply, ReadsRecordsAndRefusesEveryBrokenRule) {
         {"marker 2, 4 fields", "PELLWICK_UPDATE 2\n" + kRecord2 + "\t", false, L"", L""},
         {"marker 2, site without its slash",
          "PELLWICK_UPDATE 2\n0.5.20\t" + kSite.substr(0, kSite.size() - 1) + "\tNew tools", false, L"", L""},
-        {"marker 2, site in upper case", "PELLWICK_UPDATE 2\n0.5.20\tHTTPS://" + kSite.substr(8) + "\tNew tools",
-         false, L"", L""},
-        {"marker 2, another site", "PELLWICK_UPDATE 2\n0.5.20\thttps://elsewhere.example/\tNew tools", false, L"",
-         L""},
+        {"marker 2, site in upper case", "PELLWICK_UPDATE 2\n0.5.20\tHTTPS://" + kSite.substr(8) + "\tNew tools", false,
+         L"", L""},
+        {"marker 2, another site", "PELLWICK_UPDATE 2\n0.5.20\thttps://elsewhere.example/\tNew tools", false, L"", L""},
         // lines after the record
         {"record and LF", "PELLWICK_UPDATE 1\n" + kRecord1 + "\n", true, L"0.5.20", L"New tools"},
         {"record and empty lines", "PELLWICK_UPDATE 1\n" + kRecord1 + "\n\n\n", true, L"0.5.20", L"New tools"},
@@ -81,8 +80,10 @@ TEST(UpdateReply, ReadsRecordsAndRefusesEveryBrokenRule) {
         {"notice of 3000 bytes in 1000 characters", "PELLWICK_UPDATE 1\n0.5.20\ta\tb\tc\t" + euros, true, L"0.5.20",
          std::wstring(1000, L'\u20AC')},
         {"notice of 3001 bytes", "PELLWICK_UPDATE 1\n0.5.20\ta\tb\tc\t" + notice3000 + "n", false, L"", L""},
-        {"notice in UTF-8", "PELLWICK_UPDATE 1\n0.5.20\ta\tb\tc\tGr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80", true,
-         L"0.5.20", L"Gr\u00FC\u00DFe \U0001F600"},
+        {"notice in UTF-8",
+         "PELLWICK_UPDATE 1\n0.5.20\ta\tb\tc\tGr\xC3\xBC\xC3\x9F"
+         "e \xF0\x9F\x98\x80",
+         true, L"0.5.20", L"Gr\u00FC\u00DFe \U0001F600"},
         {"notice with a broken sequence", "PELLWICK_UPDATE 1\n0.5.20\ta\tb\tc\tbad \xC3\x28", false, L"", L""},
         {"notice with an overlong slash", "PELLWICK_UPDATE 1\n0.5.20\ta\tb\tc\t\xC0\xAF", false, L"", L""},
         {"notice with a surrogate", "PELLWICK_UPDATE 1\n0.5.20\ta\tb\tc\t\xED\xA0\x80", false, L"", L""},
@@ -93,8 +94,8 @@ TEST(UpdateReply, ReadsRecordsAndRefusesEveryBrokenRule) {
         {"NUL in a trailing line", std::string("PELLWICK_UPDATE 1\n\n\0", 20), false, L"", L""},
         {"16384 bytes", "PELLWICK_UPDATE 1\n" + kRecord1 + std::string(16384 - 18 - kRecord1.size(), '\n'), true,
          L"0.5.20", L"New tools"},
-        {"16385 bytes", "PELLWICK_UPDATE 1\n" + kRecord1 + std::string(16385 - 18 - kRecord1.size(), '\n'), false,
-         L"", L""},
+        {"16385 bytes", "PELLWICK_UPDATE 1\n" + kRecord1 + std::string(16385 - 18 - kRecord1.size(), '\n'), false, L"",
+         L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,8 +120,8 @@ TEST(UpdateReply, VersionTriples) {
         {L"65535.65535.65535", true, {65535, 65535, 65535}},
         {L"10.200.3000", true, {10, 200, 3000}},
         {L"65536.0.0", false, {}},
-        {L"0.99999.0", false, {}},     // five digits, above 65535
-        {L"0.100000.0", false, {}},    // six digits
+        {L"0.99999.0", false, {}},   // five digits, above 65535
+        {L"0.100000.0", false, {}},  // six digits
         {L"00.5.19", false, {}},
         {L"0.05.19", false, {}},
         {L"0.5.019", false, {}},
@@ -151,8 +152,8 @@ TEST(UpdateReply, OnlyAHigherVersionIsAnUpdate) {
         int state;
     };
     const Case cases[] = {
-        {L"0.5.20", 3}, {L"0.6.0", 3},  {L"1.0.0", 3},   {L"0.5.100", 3}, {L"0.5.19", 2},
-        {L"0.4.99", 2}, {L"0.5.18", 2}, {L"0.0.65535", 2}, {L"", 2},       {L"00.5.20", 2},
+        {L"0.5.20", 3}, {L"0.6.0", 3},  {L"1.0.0", 3},     {L"0.5.100", 3}, {L"0.5.19", 2},
+        {L"0.4.99", 2}, {L"0.5.18", 2}, {L"0.0.65535", 2}, {L"", 2},        {L"00.5.20", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.version, c.version + std::wcslen(c.version)));

@@ -12,8 +12,8 @@
 #include "core/TranslatedWindows.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
-#include "tests/editor/QuietApp.h"
 #include "editor/online/UpdateServer.h"
+#include "tests/editor/QuietApp.h"
 
 namespace qor {
 namespace {
@@ -159,8 +159,8 @@ TEST(UpdatesWindow, ShowsTheServersTextAsSentAndTranslatesOnlyItsOwnLabels) {
 
 TEST(UpdatesWindow, CheckAgainAsksTheWorkerAndTheAppClosesTheWindowWhenItGoes) {
     auto app = MakeQuietApp();
-    const HWND listener = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                          GetModuleHandleW(nullptr), nullptr);
+    const HWND listener =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     std::atomic<int> checks{0};
     app->Updates.SetFetch([&checks](UpdatePath, const std::atomic<bool>&, std::string& bytes) {
         ++checks;
