@@ -17,7 +17,9 @@ flock -w 150 9 || { echo "port 443 stayed locked by another run" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/divoze-loopback.XXXXXX)
 server_pid=
+test_pid=
 cleanup() {
+  if [ -n "$test_pid" ]; then kill "$test_pid" 2>/dev/null || true; fi
   if [ -n "$server_pid" ]; then
     kill "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
@@ -55,8 +57,17 @@ fi
 
 # The untrusted case first, in a process of its own: Wine reads the root store once per process.
 export DIVOZE_LOOPBACK_CA="Z:${work//\//\\}\\ca.der"
+# In the background with a wait, so that an interruption reaches the traps at once.
+run_test() {
+  "$@" &
+  test_pid=$!
+  local result=0
+  wait "$test_pid" || result=$?
+  test_pid=
+  return $result
+}
 status=0
-"$@" --gtest_filter='UpdateLoopbackUntrusted.*' || status=$?
-"$@" --gtest_filter='UpdateLoopback.*' || status=$?
+run_test "$@" --gtest_filter='UpdateLoopbackUntrusted.*' || status=$?
+run_test "$@" --gtest_filter='UpdateLoopback.*' || status=$?
 if [ $status != 0 ]; then cat "$work/server.log" >&2; fi
 exit $status
