@@ -87,6 +87,13 @@ BOOL SetDlgItemTextTranslated(HWND dialog, int controlId, LPCWSTR text) {
     return SetWindowTextTranslated(GetDlgItem(dialog, controlId), text);
 }
 
+BOOL SetDlgItemTextVerbatim(HWND dialog, int controlId, LPCWSTR text) {
+    const HWND control = GetDlgItem(dialog, controlId);
+    if (!control) return FALSE;
+    delete static_cast<std::wstring*>(RemovePropW(control, kSourceLabelProperty));
+    return SetWindowTextW(control, text);
+}
+
 int MessageBoxTranslated(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return MessageBoxW(owner, Translate(TextOrEmpty(text)).c_str(), Translate(TextOrEmpty(caption)).c_str(), type);
 }

@@ -18,6 +18,9 @@ HWND CreateWindowTranslated(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                             int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL SetWindowTextTranslated(HWND window, LPCWSTR text);
 BOOL SetDlgItemTextTranslated(HWND dialog, int controlId, LPCWSTR text);
+// Text that came from outside (a server, a file) is shown as it is: no translation now, and
+// the window forgets its source text so that a change of language leaves it alone.
+BOOL SetDlgItemTextVerbatim(HWND dialog, int controlId, LPCWSTR text);
 int MessageBoxTranslated(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // Separators, owner-drawn and bitmap items are appended unchanged.
 BOOL AppendMenuTranslated(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);

@@ -14,6 +14,7 @@ need_pkgs=(
   wine wine32:i386 wine64 xvfb xauth
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libgl1 libglx-mesa0 libgl1-mesa-dri
   googletest fonts-open-sans ccache
+  openssl python3
 )
 
 missing=()

@@ -13,7 +13,7 @@ EditorApp::~EditorApp() {
     Updates.Stop();
     CloseLoadingWindow();
     for (HWND* window : {&ToolWindows.mapTools, &ToolWindows.environment, &GfxStudio.window, &ToolWindows.newMap,
-                         &ToolWindows.help, &ToolWindows.settings}) {
+                         &ToolWindows.help, &ToolWindows.settings, &UpdatesWindow}) {
         if (*window != nullptr && IsWindow(*window)) DestroyWindow(*window);
         *window = nullptr;
     }

@@ -314,6 +314,10 @@ public:
     std::function<std::uint64_t()> TickClock;
     std::uint64_t TickCount() const;
 
+    // The shell call behind OpenHttpsLink; a test answers it instead of starting a browser.
+    // Empty: ShellExecuteW.
+    std::function<bool(const std::wstring& address)> ShellOpenSeam;
+
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
     int Run();
@@ -324,9 +328,13 @@ public:
     // The close sequence of the main window; returns with the editor still open when the
     // user keeps it (or a save fails).
     void CloseMainWindow();
-    // A translated message box owned by the main window. A job run shows none and takes
-    // `jobModeAnswer` instead, which callers choose so that nothing is lost.
-    int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer);
+    // A translated message box owned by the main window (or `owner`). A job run shows none and
+    // takes `jobModeAnswer` instead, which callers choose so that nothing is lost.
+    int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner = nullptr);
+    // Opens a web address in the user's browser. Only "https://" addresses with a host and
+    // nothing a shell could read as more than one word are opened; false when refused or when
+    // the shell failed.
+    bool OpenHttpsLink(const std::wstring& address);
 
     // ---- app: device ----
     bool CreateDevice();
@@ -554,6 +562,10 @@ private:
 
 // The main window's procedure: finds the EditorApp stored with the window.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// True for an "https://" address with a host, no user name or password, and no blank, quote
+// or control character.
+bool IsHttpsAddress(const std::wstring& address);
 
 // The transform field {1, 5, 3, 4, 2, 0}[row] that an inspector row edits.
 int TransformFieldOfRow(int row);

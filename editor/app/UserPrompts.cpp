@@ -5,10 +5,10 @@
 
 namespace qor {
 
-int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer) {
+int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner) {
     // A headless run has nobody to answer; a box would hang the calling program.
     if (IsJobMode()) return jobModeAnswer;
-    return MessageBoxTranslated(MainWindow, text.c_str(), caption, type);
+    return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
 }
 
 std::uint64_t EditorApp::TickCount() const { return TickClock ? TickClock() : GetTickCount64(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The control kit of the tool windows: themed child controls, their background brush and
-// the message hook that paints them. Not built yet.
+// the message hook that paints them. So far plain controls on the kit's background.
 
 #include <windows.h>
 

@@ -10,17 +10,11 @@
 
 #include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
+#include "tests/editor/QuietApp.h"
 #include "tests/support/MapFixtures.h"
 
 namespace qor {
 namespace {
-
-// A job path keeps the settings file next to the test program untouched at destruction.
-std::unique_ptr<EditorApp> MakeQuietApp() {
-    auto app = std::make_unique<EditorApp>();
-    app->JobPath = L"C:\\unused.job";
-    return app;
-}
 
 TEST(EditorCommandLine, JobPathRules) {
     struct Case {
