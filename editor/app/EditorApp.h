@@ -286,7 +286,8 @@ public:
     // 80
     ViewCamera Camera;
     // Seams of the walk: a key held while the main window has the focus, and the steady
-    // clock in nanoseconds. Empty = GetAsyncKeyState and the real clock.
+    // clock in nanoseconds (every clock of the editor, tick counts included). Empty =
+    // GetAsyncKeyState and the real clocks.
     std::function<bool(int virtualKey)> KeyHeldSeam;
     std::function<std::int64_t()> ClockSeam;
     // 81
@@ -310,8 +311,7 @@ public:
     // fails early never replaces the user's settings with the defaults.
     bool SettingsLoaded = false;
 
-    // The system's millisecond tick count; a test may set its own clock.
-    std::function<std::uint64_t()> TickClock;
+    // The system's millisecond tick count (GetTickCount64), or the clock seam's milliseconds.
     std::uint64_t TickCount() const;
 
     // The shell call behind OpenHttpsLink; a test answers it instead of starting a browser.

@@ -11,6 +11,8 @@ int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT ty
     return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
 }
 
-std::uint64_t EditorApp::TickCount() const { return TickClock ? TickClock() : GetTickCount64(); }
+std::uint64_t EditorApp::TickCount() const {
+    return ClockSeam ? static_cast<std::uint64_t>(ClockSeam() / 1000000) : GetTickCount64();
+}
 
 }  // namespace qor

@@ -103,7 +103,7 @@ protected:
     void SetUp() override {
         app_->JobPath = L"C:\\unused.job";  // keeps the settings next to the test program untouched
         app_->GfxPresetsFile = File();
-        app_->TickClock = [this] { return ++tick_; };
+        app_->ClockSeam = [this] { return static_cast<std::int64_t>(++tick_) * 1000000; };
         app_->GfxCharacter = std::make_unique<GfxActor>();
         app_->GfxCharacter->State = SampleState();
     }
@@ -270,7 +270,7 @@ TEST_F(GfxPresetFixture, AutomaticSavesBackUpOncePerRunInteractiveOnesEveryTime)
     auto second = std::make_unique<EditorApp>();  // a new run
     second->JobPath = app_->JobPath;
     second->GfxPresetsFile = File();
-    second->TickClock = [this] { return ++tick_; };
+    second->ClockSeam = [this] { return static_cast<std::int64_t>(++tick_) * 1000000; };
     second->GfxCharacter = std::make_unique<GfxActor>();
     second->SaveGfxPreset(kRecentGfxPreset);
     second->SaveGfxPreset(kRecentGfxPreset);
@@ -299,7 +299,7 @@ TEST_F(GfxPresetFixture, NoSaveWithoutACharacterInCaptureModeOrWhenTheBackupFail
 
     // A backup of the same name exists already: nothing is written.
     ASSERT_TRUE(WriteFileBytes(File(), "[Preset:a]\r\nRace=1\r\n"));
-    app_->TickClock = [] { return std::uint64_t{77}; };
+    app_->ClockSeam = [] { return std::int64_t{77} * 1000000; };
     ASSERT_TRUE(WriteFileBytes(File() + L".backup-77", "old"));
     app_->StoreRecentGfxPreset();
     EXPECT_EQ(app_->StatusText, L"Preset-Backup fehlgeschlagen; Datei bleibt unverändert.");
