@@ -1,7 +1,8 @@
 // The first particle rebuild of an element at a clock of 1 s against one at 3,600 s (the map
 // view's clock runs from start-up, so an effect may first be drawn after an hour), checked
-// against a schedule that walks every spawn from the start; and rebuilds of 2,048 particles
-// under changing gravity and air resistance. Run by hand; prints medians.
+// against a schedule that walks every spawn from the start; rebuilds of 2,048 particles
+// under changing gravity and air resistance; and first rebuilds with a cap that fills.
+// Run by hand; prints medians.
 
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,21 @@ void MeasureLateFirstRebuild() {
                 SameRecords(walked, e.emissionState.records) ? "yes" : "NO");
 }
 
+// With a cap that fills, the first update walks only the last few lifetimes.
+void MeasureCappedFirstRebuild() {
+    std::printf("first rebuild with a full cap (2,000 spawns/s, lifetime 1 s):\n");
+    for (int cap : {100, 1000}) {
+        for (float clock : {1.0f, 60.0f, kLateClock}) {
+            qor::MseParticleElement e = Element(1.0f);
+            e.maxEmissionCount = cap;
+            qor::MseEffect effect;
+            const auto start = Clock::now();
+            const std::size_t particles = effect.BuildParticleInstances(e, 0, clock, Identity()).size();
+            std::printf("  cap %4d at %4.0f s: %9.3f ms  %zu particles\n", cap, clock, MsSince(start), particles);
+        }
+    }
+}
+
 void MeasureChangingMotion() {
     qor::MseParticleElement e = Element(1.0249f);  // 2,049.8 due: the cap is just full
     e.gravityEvents = {{0.0f, 50.0f}, {0.5f, 400.0f}, {1.0f, 100.0f}};
@@ -145,5 +161,6 @@ void MeasureChangingMotion() {
 int wmain() {
     MeasureLateFirstRebuild();
     MeasureChangingMotion();
+    MeasureCappedFirstRebuild();
     return 0;
 }

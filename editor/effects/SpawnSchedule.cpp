@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kLargestSpawnCount = 9.0e15;  // still exact in a double
 constexpr int kBisections = 32;
+constexpr double kCappedWalkLifetimes = 3.0;
 
 bool SameEvents(const std::vector<MseTimeEvent>& a, const std::vector<MseTimeEvent>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MseTimeEvent& x, const MseTimeEvent& y) {
@@ -145,13 +146,23 @@ const std::vector<SpawnRecord>& SpawnSchedule::Update(const EmissionSettings& se
     }
 
     // When the cap can never fill, whether a spawn is born does not depend on the others:
-    // spawns that ended before `c` however long they lived need not be walked. This keeps
-    // the first update after a long time as cheap as any other.
+    // spawns that ended before `c` however long they lived need not be walked, which keeps
+    // the first update after a long time (the map view's clock runs from start-up) as cheap
+    // as any other. When the cap can fill, which spawns were born depends on every earlier
+    // birth, and walking them all after a long pause would stall the editor for seconds: the
+    // walk then starts afresh a few lifetimes back, as if the emission had begun there. The
+    // live particles keep their number and values; only which of the spawns due the cap let
+    // through may differ from an unbroken walk.
     const double longestLife = std::min(longest, 60.0f);
     const double margin = 0.001 + c * 1e-6;  // beyond the rounding of float end times
-    if (LargestRate(settings) * (longestLife + margin) + 3.0 < cap) {
-        const double lastDead = c - longestLife - margin;
-        if (lastDead > 0.0) nextSpawnIndex = std::max(nextSpawnIndex, LastIndexDueBy(settings, lastDead));
+    const bool capCanFill = LargestRate(settings) * (longestLife + margin) + 3.0 >= cap;
+    const double walkFrom = c - (capCanFill ? kCappedWalkLifetimes : 1.0) * longestLife - margin;
+    if (walkFrom > 0.0) {
+        const std::uint64_t first = LastIndexDueBy(settings, walkFrom);
+        if (first > nextSpawnIndex) {
+            records.clear();  // all ended before `c`
+            nextSpawnIndex = first;
+        }
     }
 
     const double cycle = CycleOf(settings);

@@ -107,6 +107,16 @@ TEST(SpawnSchedule, CapKeepsSpawnsFromBeingBorn) {
         EXPECT_GE(r.spawnTime, 1.05f - 1e-5f);
     }
 
+    // Long after the start the walk begins a few lifetimes back; the cap still holds.
+    const std::vector<SpawnRecord> late = emitter.Fresh(1000.42f);
+    ASSERT_EQ(late.size(), 3u);
+    for (std::size_t i = 0; i < late.size(); ++i) {
+        EXPECT_GT(late[i].spawnTime + late[i].lifetime, 1000.42f);
+        if (i > 0) {
+            EXPECT_GT(late[i].spawnIndex, late[i - 1].spawnIndex);
+        }
+    }
+
     Emitter dense;
     dense.rate = 2000.0f;
     dense.lifetime = 5.0f;
@@ -170,6 +180,10 @@ TEST(SpawnSchedule, SkippingEndedSpawnsMatchesTheWalk) {
             SpawnSchedule schedule;
             emitter.At(schedule, time - 50.0f);
             EXPECT_EQ(Indices(emitter.At(schedule, time)), Indices(skipped)) << time;
+            // Short steps: every spawn since the start is walked.
+            SpawnSchedule stepped;
+            for (float t = 0.5f; t < time; t += 0.5f) walking.At(stepped, t);
+            EXPECT_EQ(Indices(walking.At(stepped, time)), Indices(skipped)) << time;
         }
     }
     EXPECT_EQ(steady.Fresh(100.3f).size(), 10u);
