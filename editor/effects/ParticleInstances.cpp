@@ -110,9 +110,8 @@ float Rotation(const MseParticleElement& e, const ParticleRandom& r, float age, 
 std::uint32_t TextureFrame(const MseParticleElement& e, const ParticleRandom& r, float age) {
     const std::uint64_t n = e.textures.size();
     if (n < 2) return 0;
-    const double perFrame = std::max(e.textureFrameDelay, 0.001f);
-    const double elapsed = std::max(age, 0.0f) / perFrame;
-    const std::uint64_t steps = elapsed < 1.8e19 ? static_cast<std::uint64_t>(elapsed) : 0;
+    const float elapsed = std::max(age, 0.0f) / std::max(e.textureFrameDelay, 0.001f);
+    const std::uint64_t steps = elapsed < 1.8e19f ? static_cast<std::uint64_t>(elapsed) : 0;
     const int type = e.textureAnimationType;
     const bool reverse = type == 2 || (type == 4 && r(71) < 0.5f);
     std::uint64_t start = 0;
