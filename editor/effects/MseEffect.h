@@ -10,6 +10,7 @@
 #include <d3dx9math.h>
 // clang-format on
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -17,18 +18,27 @@
 #include <vector>
 
 #include "editor/effects/MdeFile.h"
+#include "editor/effects/ParticleInstance.h"
 #include "editor/effects/SpawnSchedule.h"
 #include "editor/effects/TimeEvents.h"
 
 namespace qor {
 
+// The effect editor's reshaping and recolouring of an effect; alpha is never changed.
 struct EffectAdjustment {
-    float size = 1.0f;
-    float width = 1.0f;
-    float length = 1.0f;
-    int longAxis = 2;  // 0 X, 1 Z, 2 Y
-    bool hasColor = false;
-    float color[3] = {1.0f, 1.0f, 1.0f};
+    float size = 1.0f;    // the whole effect
+    float width = 1.0f;   // across the long axis
+    float length = 1.0f;  // along the long axis
+    bool colorOverride = false;
+    int longAxis = 2;  // script axis 0 x (sideways), 1 y (depth), 2 z (height); above 2 is 2
+    float red = 1.0f;
+    float green = 1.0f;
+    float blue = 1.0f;
+
+    // Scale factors for the script's x, y and z: the size on all three, the length on the
+    // long axis, the width on one other (depth for long axis x, else x).
+    std::array<float, 3> AxisScales() const;
+    bool IsIdentity() const { return size == 1.0f && width == 1.0f && length == 1.0f && !colorOverride; }
 };
 
 inline constexpr DWORD kEffectVertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
@@ -149,8 +159,15 @@ public:
 
     void DrawAt(IDirect3DDevice9* device, const D3DXMATRIX& view, const D3DXVECTOR3& position, float tiltX, float tiltY,
                 float heading, float timeSeconds, D3DCOLOR flatColor, bool highlight);
+    // The effect's radius under its adjustment: the radius times the largest axis scale.
     float DisplayRadius() const;
+    // Stores the adjustment and rebuilds the adjusted particle elements from the loaded ones
+    // (none for the identity adjustment), so adjustments never accumulate.
     void SetAdjustment(const EffectAdjustment& adjustment);
+    // The particles of `element` alive at effect time `t`; only the element's emission state
+    // changes. `elementIndex` (its place among the elements drawn) salts the random choices.
+    std::vector<ParticleInstance> BuildParticleInstances(MseParticleElement& element, int elementIndex, float t,
+                                                         const D3DXMATRIX& currentWorld) const;
 
     std::deque<MatrixSample> matrixHistory;  // oldest first
     bool recordsMotion = false;
