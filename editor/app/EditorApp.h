@@ -412,6 +412,9 @@ public:
     void BuildSectorWaterVertices(int sectorIndex);
     bool BuildSharedEdgeShadow(int sectorIndex);
     bool DecodeSectorShadow(int sectorIndex);
+    // Sizes the decoded shadow list to the sectors and fixes the shared shadow size from
+    // the DDS headers; nothing when the list already fits.
+    void PrepareDecodedShadows();
     bool UpdateAttributeOverlayTexture(int sectorIndex);
 
     // ---- view: device resources ----

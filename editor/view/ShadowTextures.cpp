@@ -109,28 +109,31 @@ void EditorApp::BuildSectorShadowTexture(int sectorIndex) {
     if (mesh.shadowTexture != nullptr) ++ShadowSectorCount;
 }
 
+void EditorApp::PrepareDecodedShadows() {
+    if (DecodedShadows.size() == Document.sectorGrid.size() && ShadowDecoded.size() == DecodedShadows.size()) return;
+    DecodedShadows.assign(Document.sectorGrid.size(), DecodedShadow());
+    ShadowDecoded.assign(Document.sectorGrid.size(), false);
+    // One size for every grid, so that neighbours meet tile corner on tile corner.
+    SharedShadowSize = 256;
+    for (const Sector& sector : Document.sectorGrid) {
+        if (!sector.heightPresent) continue;
+        std::string head;
+        if (sector.shadowDdsBytes.size() >= kDdsHeadBytes) {
+            head = sector.shadowDdsBytes.substr(0, kDdsHeadBytes);
+        } else {
+            head.assign(kDdsHeadBytes, '\0');
+            if (!ReadFileRange(ShadowDdsPath(sector), 0, head.data(), kDdsHeadBytes)) head.clear();
+        }
+        SharedShadowSize = std::max(SharedShadowSize, DdsShadowEdge(head));
+    }
+}
+
 bool EditorApp::BuildSharedEdgeShadow(int sectorIndex) {
     const auto i = static_cast<std::size_t>(sectorIndex);
     if (sectorIndex < 0 || i >= SectorMeshes.size() || i >= Document.sectorGrid.size() || Device == nullptr) {
         return false;
     }
-    if (DecodedShadows.size() != Document.sectorGrid.size()) {
-        DecodedShadows.assign(Document.sectorGrid.size(), DecodedShadow());
-        ShadowDecoded.assign(Document.sectorGrid.size(), false);
-        // One size for every grid, so that neighbours meet tile corner on tile corner.
-        SharedShadowSize = 256;
-        for (const Sector& sector : Document.sectorGrid) {
-            if (!sector.heightPresent) continue;
-            std::string head;
-            if (sector.shadowDdsBytes.size() >= kDdsHeadBytes) {
-                head = sector.shadowDdsBytes.substr(0, kDdsHeadBytes);
-            } else {
-                head.assign(kDdsHeadBytes, '\0');
-                if (!ReadFileRange(ShadowDdsPath(sector), 0, head.data(), kDdsHeadBytes)) head.clear();
-            }
-            SharedShadowSize = std::max(SharedShadowSize, DdsShadowEdge(head));
-        }
-    }
+    PrepareDecodedShadows();
 
     const Sector& sector = Document.sectorGrid[i];
     ShadowNeighbourhood slots{};
@@ -149,6 +152,7 @@ bool EditorApp::BuildSharedEdgeShadow(int sectorIndex) {
     if (!any) return false;
 
     const int n = SharedShadowSize;
+    if (n <= 0) return false;
     const std::vector<std::uint32_t> grid = BuildSharedShadowGrid(n, slots);
     int edge = n + 1;
     if (MasksNeedPowerOfTwo()) {
@@ -187,10 +191,7 @@ bool EditorApp::BuildSharedEdgeShadow(int sectorIndex) {
 bool EditorApp::DecodeSectorShadow(int sectorIndex) {
     const auto i = static_cast<std::size_t>(sectorIndex);
     if (sectorIndex < 0 || i >= Document.sectorGrid.size() || Device == nullptr) return false;
-    if (DecodedShadows.size() != Document.sectorGrid.size()) {
-        DecodedShadows.assign(Document.sectorGrid.size(), DecodedShadow());
-        ShadowDecoded.assign(Document.sectorGrid.size(), false);
-    }
+    PrepareDecodedShadows();
     DecodedShadow& entry = DecodedShadows[i];
     if (ShadowDecoded[i]) return entry.IsValid();
     ShadowDecoded[i] = true;
