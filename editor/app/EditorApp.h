@@ -43,6 +43,7 @@
 #include "editor/ui/ObjectSelection.h"
 #include "editor/ui/TextureCatalogue.h"
 #include "editor/ui/UiRect.h"
+#include "editor/view/DecodedShadow.h"
 #include "editor/view/MapEnvironment.h"
 #include "editor/view/SectorMesh.h"
 #include "editor/view/ViewCamera.h"
@@ -210,6 +211,8 @@ public:
     int WaterQuadCount = 0;
     int ShadowSectorCount = 0;
     int SharedShadowSize = 0;
+    std::vector<DecodedShadow> DecodedShadows;  // one per sector, with its decoded flag
+    std::vector<bool> ShadowDecoded;
     int TerrainSectorsDrawn = 0;  // by the last terrain pass, after skipping those out of view
     // 51
     bool ShowWater = true;
@@ -415,6 +418,12 @@ public:
     void DrawAttributeOverlay();
     void BuildSectorShadowTexture(int sectorIndex);
     void BuildSectorWaterVertices(int sectorIndex);
+    bool BuildSharedEdgeShadow(int sectorIndex);
+    bool DecodeSectorShadow(int sectorIndex);
+    // Sizes the decoded shadow list to the sectors and fixes the shared shadow size from
+    // the DDS headers; nothing when the list already fits.
+    void PrepareDecodedShadows();
+    bool UpdateAttributeOverlayTexture(int sectorIndex);
 
     // ---- view: device resources ----
     void ReleasePickBuffers();

@@ -1,4 +1,4 @@
-// The textures tab and the terrain render caches it resets. Not built yet.
+// The textures tab. Not built yet.
 
 #include "editor/app/EditorApp.h"
 
@@ -9,6 +9,5 @@ void EditorApp::ShowTextureContextMenu(int, int) {}
 bool EditorApp::OnTextureBrowserClick(int, int, bool) { return false; }
 void EditorApp::StepTextureCatalogueScan() {}
 void EditorApp::LoadVisibleTextureThumbnails() {}
-void EditorApp::ResetTerrainRenderCaches(bool) {}
 
 }  // namespace qor

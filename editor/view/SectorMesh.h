@@ -10,6 +10,7 @@
 // clang-format on
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/MapModel.h"
@@ -31,6 +32,14 @@ struct TerrainVertex {
     float u1, v1;
 };
 static_assert(sizeof(TerrainVertex) == 44, "the terrain stride is 44 bytes");
+
+// A float render state (depth bias, point size) as the DWORD that carries its bits.
+inline DWORD FloatBits(float value) {
+    DWORD bits = 0;
+    static_assert(sizeof(bits) == sizeof(value), "render states take floats as their bits");
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
 
 struct TerrainLayer {
     int slot = 0;

@@ -178,6 +178,17 @@ void EditorApp::ReleaseSectorTextures(SectorMesh& mesh) {
     mesh.texturesBuilt = false;
 }
 
+void EditorApp::ResetTerrainRenderCaches(bool reloadTextures) {
+    // Decoded shadows go too, so that a bake's staged bytes are picked up.
+    std::vector<DecodedShadow>().swap(DecodedShadows);
+    ShadowDecoded.clear();
+    SharedShadowSize = 0;
+    if (reloadTextures) LoadTerrainTextures();
+    for (SectorMesh& mesh : SectorMeshes) ReleaseSectorTextures(mesh);
+    ShadowSectorCount = 0;
+    for (Sector& sector : Document.sectorGrid) sector.meshRebuildNeeded = true;
+}
+
 void EditorApp::ReleaseSectorMeshes() {
     for (SectorMesh& mesh : SectorMeshes) {
         for (TerrainLayer& layer : mesh.layers) ReleaseInterface(layer.mask);
@@ -187,6 +198,8 @@ void EditorApp::ReleaseSectorMeshes() {
     }
     ReleaseInterface(TerrainIndexBuffer);
     std::vector<SectorMesh>().swap(SectorMeshes);
+    std::vector<DecodedShadow>().swap(DecodedShadows);
+    ShadowDecoded.clear();
     SharedShadowSize = 0;
     WaterQuadCount = 0;
     ShadowSectorCount = 0;

@@ -1,21 +1,12 @@
 // The terrain pass of the map view: every sector in the view, one draw per splat layer
 // through its mask, and the wireframe grid over it.
 
-#include <cstring>
-
 #include "editor/app/EditorApp.h"
 #include "editor/view/SectorMesh.h"
 
 namespace qor {
 
 namespace {
-
-DWORD FloatBits(float value) {
-    DWORD bits = 0;
-    static_assert(sizeof(bits) == sizeof(value), "render states take floats as their bits");
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
 
 struct Plane {
     float a, b, c, d;
@@ -151,6 +142,21 @@ void EditorApp::DrawTerrain() {
             Device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
         }
         Device->SetSamplerState(1, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+        // A shared-edge shadow holds tile corners: sample texel centres 0..N of its E x E.
+        if (shadow && mesh->sharedEdgeShadow && mesh->shadowTextureSize > 0) {
+            const float edge = static_cast<float>(mesh->shadowTextureSize);
+            D3DXMATRIX shadowTransform;
+            D3DXMatrixIdentity(&shadowTransform);
+            shadowTransform._11 = static_cast<float>(SharedShadowSize) / edge;
+            shadowTransform._22 = static_cast<float>(SharedShadowSize) / edge;
+            shadowTransform._31 = 0.5f / edge;
+            shadowTransform._32 = 0.5f / edge;
+            Device->SetTransform(D3DTS_TEXTURE2, &shadowTransform);
+            Device->SetTextureStageState(2, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+            Device->SetSamplerState(2, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+        } else {
+            Device->SetTextureStageState(2, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        }
         Device->SetRenderState(D3DRS_WRAP1, 0);
         Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);

@@ -86,6 +86,28 @@ std::wstring WriteViewMap(const std::wstring& folder, const std::wstring& name, 
             const std::wstring sector = path + L"\\" + SectorFolderName(sx, sy);
             EXPECT_TRUE(WriteFileBytes(sector + L"\\height.raw", HeightFileBytes(heights)));
             EXPECT_TRUE(WriteFileBytes(sector + L"\\tile.raw", TileFileBytes(tiles)));
+            if (spec.attribute) {
+                Sector::AttributeGrid attributes{};
+                for (int y = 0; y < kAttributeGridSide; ++y) {
+                    for (int x = 0; x < kAttributeGridSide; ++x) {
+                        attributes[static_cast<std::size_t>(y) * kAttributeGridSide + x] =
+                            spec.attribute(sx * kAttributeGridSide + x, sy * kAttributeGridSide + y);
+                    }
+                }
+                EXPECT_TRUE(WriteFileBytes(sector + L"\\attr.atr", AttributeFileBytes(attributes)));
+            }
+            if (spec.water) {
+                Sector levels;
+                for (int y = 0; y < kWaterGridSide; ++y) {
+                    for (int x = 0; x < kWaterGridSide; ++x) {
+                        levels.waterLevels[static_cast<std::size_t>(y) * kWaterGridSide + x] =
+                            spec.water(sx * kWaterGridSide + x, sy * kWaterGridSide + y);
+                    }
+                }
+                std::string bytes;
+                EXPECT_TRUE(WriteWaterFile(levels, bytes));
+                EXPECT_TRUE(WriteFileBytes(sector + L"\\water.wtr", bytes));
+            }
         }
     }
     std::vector<TextureSlot> slots;

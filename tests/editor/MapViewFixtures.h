@@ -20,6 +20,11 @@ struct ViewMapSpec {
     // Slot number of the map-wide tile (x, y); tiles run 0..255 per sector, border -1..256.
     std::function<std::uint8_t(int x, int y)> tile = [](int, int) { return std::uint8_t{0}; };
     std::vector<std::wstring> texturePaths;  // the texture set, slot 1 first
+    // Attribute byte of the map-wide cell (x, y), 0..255 per sector; unset: no attr.atr.
+    std::function<std::uint8_t(int x, int y)> attribute;
+    // Raw water level of the map-wide height cell (x, y), 0..127 per sector, -1 for none;
+    // unset: no water.wtr.
+    std::function<std::int32_t(int x, int y)> water;
 };
 
 // Writes the map into folder\name (which must not exist) and returns its path.

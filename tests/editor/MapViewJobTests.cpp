@@ -11,6 +11,7 @@
 #include "assets/WideText.h"
 #include "editor/app/EditorApp.h"
 #include "tests/editor/EditorProgramFixture.h"
+#include "tests/editor/MapViewJobFixture.h"
 #include "tests/editor/MapViewFixtures.h"
 #include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
@@ -25,8 +26,6 @@ using test::ReadPng;
 using test::TempFolder;
 using test::ViewMapSpec;
 using test::WriteFileBytes;
-
-std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
 // Rises from west to east: raw height 100 per vertex column.
 ViewMapSpec RampSpec() {
@@ -52,37 +51,7 @@ ViewMapSpec CheckerSpec(const TempFolder& folder) {
     return spec;
 }
 
-HWND MakeHiddenWindow() {
-    return CreateWindowExW(0, L"STATIC", L"map view test", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
-class MapViewJob : public testing::Test {
-protected:
-    void SetUp() override {
-        app_->MainWindow = MakeHiddenWindow();
-        ASSERT_TRUE(app_->CreateDevice());
-    }
-    void TearDown() override {
-        app_->ReleaseDeviceResources();
-        DestroyWindow(app_->MainWindow);
-        app_->MainWindow = nullptr;
-    }
-
-    // Runs "map" and the given lines; returns the result text.
-    std::string Run(const std::wstring& map, const std::string& lines, int expectedExit = 0) {
-        const std::wstring job = folder_ / L"view.job";
-        EXPECT_TRUE(WriteFileBytes(job, "map=" + Utf8(map) + "\n" + lines));
-        app_->JobPath = job;
-        EXPECT_EQ(app_->RunJob(), expectedExit);
-        return ReadFileBytes(job + L".result.json");
-    }
-
-    std::string Png(const wchar_t* name) { return Utf8(folder_ / name); }
-
-    TempFolder folder_;
-    std::unique_ptr<EditorApp> app_ = std::make_unique<EditorApp>();
-};
+using MapViewJob = test::MapViewJob;
 
 TEST_F(MapViewJob, UntexturedRampFromTheTopShowsTheHeightColours) {
     const std::wstring map = test::WriteViewMap(folder_.Path(), L"ramp", RampSpec());
