@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <d3dx9math.h>
 
 #include <memory>
 #include <string>
@@ -114,6 +115,72 @@ TEST_F(EnvironmentJob, TheTopViewHasNeitherSkyNorFog) {
     EXPECT_NE(top.At(32, 32), 0xFF336699u);  // terrain, not fogged out
     app_->ShowEnvironment = false;
     EXPECT_EQ(Render(L"plain.png", "|64|64|top|12800|12800|0|0|0").At(0, 32), 0xFF121921u);
+}
+
+TEST_F(EnvironmentJob, LightFogAndSkyboxStatesFollowTheEnvironment) {
+    IDirect3DDevice9* device = app_->Device;
+    MapEnvironment& e = app_->Environment;
+    e.LightDirection = {0.0f, 0.0f, 0.0f};
+    e.CharacterDiffuse = {0.5f, 0.25f, 1.0f, 1.0f};
+    e.FogEnable = true;
+    e.FogNear = 5000.0f;
+    e.FogFar = 20000.0f;
+    app_->Camera.Distance = 3000.0f;
+    app_->ApplyEnvironmentLighting(true);
+
+    D3DLIGHT9 light{};
+    ASSERT_EQ(device->GetLight(0, &light), D3D_OK);
+    D3DXVECTOR3 fallback(-0.35f, -0.85f, 0.3f);
+    D3DXVec3Normalize(&fallback, &fallback);
+    EXPECT_NEAR(light.Direction.x, fallback.x, 1e-6f);
+    EXPECT_NEAR(light.Direction.y, fallback.y, 1e-6f);
+    EXPECT_NEAR(light.Direction.z, fallback.z, 1e-6f);
+    EXPECT_EQ(light.Diffuse.g, 0.25f);  // the character's colours
+    BOOL enabled = FALSE;
+    device->GetLightEnable(0, &enabled);
+    EXPECT_TRUE(enabled);
+    DWORD state = 0;
+    device->GetRenderState(D3DRS_FOGENABLE, &state);
+    EXPECT_EQ(state, TRUE);
+    float distance = 0.0f;
+    device->GetRenderState(D3DRS_FOGSTART, reinterpret_cast<DWORD*>(&distance));
+    EXPECT_EQ(distance, 8000.0f);  // counted from the orbit target
+    device->GetRenderState(D3DRS_FOGEND, reinterpret_cast<DWORD*>(&distance));
+    EXPECT_EQ(distance, 23000.0f);
+
+    // The scene light switched off leaves the character unlit too; the top view has no fog.
+    e.BackgroundLightEnable = false;
+    app_->Camera.TopView = true;
+    app_->ApplyEnvironmentLighting(true);
+    device->GetLightEnable(0, &enabled);
+    EXPECT_FALSE(enabled);
+    device->GetRenderState(D3DRS_FOGENABLE, &state);
+    EXPECT_EQ(state, FALSE);
+
+    // The file's y and z scale swap into the editor's axes; the box is centred on the eye.
+    app_->Camera.TopView = false;
+    e.SkyboxScale = {1000.0f, 2000.0f, 3000.0f};
+    const D3DXVECTOR3 eye(100.0f, 200.0f, 300.0f), target(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
+    D3DXMatrixLookAtRH(&app_->Camera.View, &eye, &target, &up);
+    app_->DrawSkybox();
+    D3DXMATRIX world;
+    device->GetTransform(D3DTS_WORLD, &world);
+    EXPECT_FLOAT_EQ(world._11 * 10000.0f, 1000.0f);
+    EXPECT_FLOAT_EQ(world._22 * 10000.0f, 3000.0f);
+    EXPECT_FLOAT_EQ(world._33 * 10000.0f, 2000.0f);
+    EXPECT_NEAR(world._41, 100.0f, 1e-3f);
+    EXPECT_NEAR(world._42, 200.0f, 1e-3f);
+    EXPECT_NEAR(world._43, 300.0f, 1e-3f);
+}
+
+TEST_F(EnvironmentJob, ALoadLeavesNoTextureOfThePreviousOne) {
+    WriteEnvironment("", SkyboxLines());
+    app_->Document.folderPath = map_;
+    app_->LoadEnvironment();
+    for (IDirect3DTexture9* texture : app_->Environment.SkyboxTextures) EXPECT_NE(texture, nullptr);
+    ASSERT_TRUE(WriteFileBytes(map_ + L"\\Environment.msenv", "Group SkyBox\r\n{\r\n}\r\n"));
+    app_->LoadEnvironment();
+    for (IDirect3DTexture9* texture : app_->Environment.SkyboxTextures) EXPECT_EQ(texture, nullptr);
 }
 
 }  // namespace
