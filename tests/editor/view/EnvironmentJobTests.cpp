@@ -9,6 +9,8 @@
 #include <string>
 
 #include "assets/WideText.h"
+#include "core/MapLoading.h"
+#include "demo/DemoAssetRoot.h"
 #include "editor/app/EditorApp.h"
 #include "editor/view/EnvironmentFile.h"
 #include "tests/editor/MapViewFixtures.h"
@@ -181,6 +183,26 @@ TEST_F(EnvironmentJob, ALoadLeavesNoTextureOfThePreviousOne) {
     ASSERT_TRUE(WriteFileBytes(map_ + L"\\Environment.msenv", "Group SkyBox\r\n{\r\n}\r\n"));
     app_->LoadEnvironment();
     for (IDirect3DTexture9* texture : app_->Environment.SkyboxTextures) EXPECT_EQ(texture, nullptr);
+}
+
+// The demo root's shared environment: every face and the water texture found and made, and
+// the faces written back below the asset root for the map's own copy.
+TEST_F(EnvironmentJob, TheDemoEnvironmentLoadsWholeAndSavesFindableNames) {
+    const std::wstring root = folder_ / L"demo";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(root, message));
+    app_->MapRoot = root;
+    ASSERT_TRUE(LoadMap(app_->Document, root + L"\\" + kDemoValleyMap, message));
+    app_->LoadEnvironment();
+    const MapEnvironment& e = app_->Environment;
+    EXPECT_EQ(e.DisplayName, L"_2nd.msenv");
+    EXPECT_TRUE(e.FogEnable);
+    for (IDirect3DTexture9* texture : e.SkyboxTextures) EXPECT_NE(texture, nullptr);
+    EXPECT_NE(e.WaterTexture, nullptr);
+    app_->ApplyLiveEnvironmentChange();
+    EXPECT_NE(app_->Document.environmentText.find("    topfacefilename \"environment\\demo_sky_top.dds\"\r\n"),
+              std::string::npos)
+        << app_->Document.environmentText;
 }
 
 }  // namespace
