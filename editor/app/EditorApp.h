@@ -429,6 +429,13 @@ public:
     void ReleasePickBuffers();
     void ResetEnvironment();
 
+    // ---- view: the map environment, its file and its text ----
+    // An empty path finds the active map's own environment.
+    void LoadEnvironment(const std::wstring& path = std::wstring());
+    std::string EnvironmentBytes() const;
+    std::array<std::string, 6> SkyboxFaceTexts() const;
+    void ApplyLiveEnvironmentChange();
+
     // ---- ui: layout, painter and input ----
     void LayoutUi();
     bool HitFooterLink(int x, int y) const;

@@ -50,6 +50,7 @@ void ResetPerMapState(EditorApp& app) {
 void LoadMapScene(EditorApp& app) {
     app.ReleaseSectorMeshes();
     app.LoadTerrainTextures();
+    app.LoadEnvironment();
     app.BuildTerrainMeshes();
     app.Camera.TopView = false;
     app.ResetTopView();

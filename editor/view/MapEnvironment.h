@@ -41,6 +41,10 @@ struct MapEnvironment {
     D3DMATERIAL9 Material{};
     std::array<IDirect3DTexture9*, 6> SkyboxTextures{};
     IDirect3DTexture9* WaterTexture = nullptr;
+    // Each face's quoted text as the file holds it, and its resolved name right after the
+    // load: a face whose name is still the loaded one is written back with its own text.
+    std::array<std::string, 6> SkyboxFaceSourceTexts;
+    std::array<std::wstring, 6> SkyboxFaceLoadedNames;
 };
 
 // One colour channel as a byte: 255 from 1 up, 0 from 0 down, else rounded.
