@@ -7,9 +7,9 @@
 #include <d3dx9math.h>
 // clang-format on
 
-#include <cstring>
 
 #include "editor/app/EditorApp.h"
+#include "editor/view/SectorMesh.h"
 
 namespace qor {
 
@@ -33,12 +33,6 @@ constexpr SkyboxVertex kSkyboxFaces[6][4] = {
     {{-H, -H, -H, 0, 0}, {H, -H, -H, 1, 0}, {H, -H, H, 1, 1}, {-H, -H, H, 0, 1}},
 };
 static_assert(sizeof(SkyboxVertex) == 20, "position and one texture coordinate");
-
-DWORD FloatBits(float value) {
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 D3DCOLORVALUE ColourValue(const ColourFloats& c) { return {c[0], c[1], c[2], c[3]}; }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -234,8 +235,11 @@ TEST_F(ShadowAndOverlayJob, WaterDepthsFromTheTop) {
     ASSERT_TRUE(ReadPng(folder_ / L"water.png", picture));
     const std::uint32_t dry = picture.At(115, 64), shallow = picture.At(34, 64), deep = picture.At(84, 64);
     EXPECT_EQ(picture.At(110, 64), dry);  // water level with the terrain draws nothing
-    EXPECT_GT(shallow & 0xFF, dry & 0xFF);
-    EXPECT_GT(deep & 0xFF, shallow & 0xFF);
+    // Deeper water covers more: each step is nearer the water's colour (red 0xB4) than the
+    // lit ground beside it.
+    const auto redDistance = [](std::uint32_t pixel) { return std::abs(static_cast<int>((pixel >> 16) & 0xFF) - 0xB4); };
+    EXPECT_LT(redDistance(shallow), redDistance(dry));
+    EXPECT_LT(redDistance(deep), redDistance(shallow));
 
     app_->ShowWater = false;
     EXPECT_EQ(Render(L"dry.png").At(84, 64), dry);
