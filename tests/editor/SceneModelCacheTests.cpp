@@ -1,4 +1,5 @@
-// The scene's model cache: one model per property id, however many objects place it.
+// The scene's models: one per property id however many objects place it, and the map-view
+// character with its hair bound to the body.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -66,6 +67,40 @@ TEST(SceneModelCache, AModelUsedByManyPlacementsIsReadOnce) {
     app->ReleaseDeviceResources();
     EXPECT_TRUE(app->SceneModels.models.empty());
     EXPECT_TRUE(app->SceneModels.failedIds.empty());
+    DestroyWindow(app->MainWindow);
+    app->MainWindow = nullptr;
+}
+
+TEST(MapCharacter, TheBodyAnimatesAndTheFirstHairThatBindsCompletesIt) {
+    test::TempFolder folder;
+    const std::wstring warrior = folder / L"pc2\\warrior";
+    ASSERT_TRUE(test::WriteGr2(warrior + L"\\warrior.gr2", test::MakeSkinnedBody()));
+    ASSERT_TRUE(test::WriteGr2(warrior + L"\\general\\wait.gr2", test::MakeArmAnimation(2.0f, 1.0f)));
+    ASSERT_TRUE(test::WriteGr2(warrior + L"\\general\\run.gr2", test::MakeArmAnimation(1.0f, -1.0f)));
+    ASSERT_TRUE(test::WriteGr2(warrior + L"\\hair\\hair_01_01.gr2", test::MakeHair({"Root", "Tail"})));
+
+    auto app = std::make_unique<EditorApp>();
+    app->JobPath = L"C:\\unused.job";
+    app->MainWindow = CreateWindowExW(0, L"STATIC", L"character test", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(app->CreateDevice());
+    app->MapRoot = folder.Path();
+    app->LoadMapCharacter();  // the only hair has a bone the body lacks
+    EXPECT_TRUE(app->CharacterBody.IsLoaded());
+    EXPECT_NE(app->CharacterBody.animations[1], nullptr);
+    EXPECT_FALSE(app->CharacterHair.IsLoaded());
+    EXPECT_FALSE(app->CharacterLoaded);
+
+    ASSERT_TRUE(test::WriteGr2(warrior + L"\\hair\\hair_01.gr2", test::MakeHair({"Root", "Arm"})));
+    app->LoadMapCharacter();
+    EXPECT_TRUE(app->CharacterLoaded);
+    EXPECT_TRUE(app->CharacterHair.IsBound());
+
+    app->MapRoot.clear();
+    app->LoadMapCharacter();
+    EXPECT_FALSE(app->CharacterBody.IsLoaded());
+    EXPECT_FALSE(app->CharacterLoaded);
+    app->ReleaseDeviceResources();
     DestroyWindow(app->MainWindow);
     app->MainWindow = nullptr;
 }
