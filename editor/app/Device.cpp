@@ -72,6 +72,11 @@ void EditorApp::ReleaseDeviceResources() {
     ReleaseSectorMeshes();
     ReleaseTerrainTextures();
     PreviewEffect.reset();
+    ClearSceneModels();
+    PreviewModel.Release();
+    CharacterHair.Release();
+    CharacterBody.Release();
+    CharacterLoaded = false;
     EffectEditor.previewEffect.reset();
     ReleaseEffectEditorPreview();
     ReleasePickBuffers();

@@ -44,7 +44,9 @@
 #include "editor/ui/TextureCatalogue.h"
 #include "editor/ui/UiRect.h"
 #include "editor/view/DecodedShadow.h"
+#include "editor/view/Gr2Model.h"
 #include "editor/view/MapEnvironment.h"
+#include "editor/view/SceneModelCache.h"
 #include "editor/view/SectorMesh.h"
 #include "editor/view/ViewCamera.h"
 
@@ -268,9 +270,13 @@ public:
     std::wstring CollectionFilter;
     // 70
     TextureCatalogue Textures;
-    // 71 to 74 (texture browser, preview and character models, scene model cache: added
-    // with their Parts)
+    // 71 to 74 (texture browser: added with its Part); the preview model, the map-view
+    // character (the hair is bound to the body) and the scene model cache
+    Gr2Model PreviewModel;
+    Gr2Model CharacterBody;
+    Gr2Model CharacterHair;
     bool CharacterLoaded = false;
+    SceneModelCache SceneModels;
     // 75
     float PreviewYaw = 0.4f;
     float PreviewPitch = -0.18f;
@@ -359,6 +365,8 @@ public:
     bool OpenLibraryMap(std::size_t index);
     bool SaveActiveMap(bool showMessageBox);
     void LoadMapCharacter();
+    void LoadSceneObjects(bool clearFirst);
+    void ClearSceneModels();
     bool ConfirmDiscardOrSaveActiveMap();
     bool ExportEnvironmentCopy(const MapDocument& document, std::wstring& message);
     void AutoSaveTick();

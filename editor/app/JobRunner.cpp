@@ -36,8 +36,11 @@ void RunMapStep(EditorApp& app, JobRunState& state, const std::wstring& folder) 
     if (opened) {
         state.mapLoaded = true;
         step.Set("objects", JsonValue::FromInt(app.Document.TotalObjectCount()));
-        // No scene models are loaded before the 3D view exists, so none can have failed.
-        step.Set("models", JsonValue::FromInt(0));
+        // Trees and effects join the count with their loaders.
+        step.Set("models", JsonValue::FromInt(static_cast<int>(app.SceneModels.models.size())));
+        if (!app.SceneModels.failedIds.empty()) {
+            step.Set("models_failed", JsonValue::FromInt(static_cast<int>(app.SceneModels.failedIds.size())));
+        }
     }
     FinishJobStep(state, step, opened, opened ? L"" : L"Map could not be loaded: " + Translate(app.StatusText));
 }

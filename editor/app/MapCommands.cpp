@@ -96,7 +96,12 @@ bool EditorApp::OpenLibraryMap(std::size_t index) {
     }
     ResetPerMapState(*this);
     LoadMapScene(*this);
-    StatusText = OpenedMapStatus(Document, 0);
+    if (!Catalogue.loaded) {
+        std::wstring catalogueStatus;
+        Catalogue.Load(MapRoot, UserFileInExeFolder(UserFileKind::kFavorites), catalogueStatus, false);
+    }
+    LoadSceneObjects(true);
+    StatusText = OpenedMapStatus(Document, static_cast<int>(SceneModels.models.size()));
     if (MainWindow) SetWindowTextTranslated(MainWindow, (L"Divoze Map Editor 0.5.19 - " + Document.mapName).c_str());
     return true;
 }
@@ -111,11 +116,6 @@ bool EditorApp::SaveActiveMap(bool showMessageBox) {
                 saved ? MB_ICONINFORMATION : MB_ICONERROR, IDOK);
     }
     return saved;
-}
-
-void EditorApp::LoadMapCharacter() {
-    // The character's models arrive with the model loader; until then there is none to load.
-    CharacterLoaded = false;
 }
 
 }  // namespace qor

@@ -63,7 +63,8 @@ void EditorApp::UpdateCharacterWalk() {
         }
     }
     if (mapShown) ClampCameraTarget();
-    // The character's models animate to SceneTime once they are loaded.
+    CharacterBody.Animate(Camera.SceneTime, moving);
+    if (CharacterLoaded) CharacterHair.Animate(Camera.SceneTime, moving);
     UpdateGfxCharacterControls(dt, moving);
 }
 

@@ -43,7 +43,7 @@ bool SaveBackBuffer(IDirect3DDevice9* device, const RECT* area, const std::wstri
 
 // ---- The frame ----
 
-bool EditorApp::HasAssetPreview() const { return PreviewEffect != nullptr; }
+bool EditorApp::HasAssetPreview() const { return PreviewModel.IsLoaded() || PreviewEffect != nullptr; }
 
 void EditorApp::RenderFrame() {
     if (Device == nullptr) return;
@@ -186,7 +186,19 @@ void EditorApp::RenderMapView() {
 
 void EditorApp::DrawPlacedObjects() {
     if (Document.placedObjects.empty()) return;
-    // Models and trees are drawn from the scene model cache once it holds any.
+    // Trees join this walk with their renderer.
+    for (const MapObject& object : Document.placedObjects) {
+        if (object.deleted) continue;
+        const auto found = SceneModels.models.find(object.propertyId);
+        if (found == SceneModels.models.end()) continue;
+        const D3DXVECTOR3 position(object.worldX, object.worldHeight, object.worldY);
+        const Gr2Model& model = *found->second;
+        if (!model.IsInFrustum(Camera.View, Camera.Projection, position, object.tiltX, object.tiltY, object.heading)) {
+            continue;
+        }
+        model.Draw(Device, Camera.View, Camera.Projection, position, object.tiltX, object.tiltY, object.heading, true,
+                   0, false);
+    }
     DrawObjectMarkers();
 }
 
@@ -199,8 +211,13 @@ void EditorApp::DrawMapCharacter() {
     const float z = std::clamp(Camera.Target.z, 0.0f, Document.WorldSizeY());
     const float height = GroundHeightAt(x, z);
     ApplyEnvironmentLighting(true);
-    // The body and hair models stand at (x, height, z), turned by CharacterHeading.
-    static_cast<void>(height);
+    const D3DXVECTOR3 position(x, height, z);
+    CharacterBody.Draw(Device, Camera.View, Camera.Projection, position, 0.0f, 0.0f, Camera.CharacterHeading, false, 0,
+                       false);
+    if (CharacterHair.IsLoaded()) {
+        CharacterHair.Draw(Device, Camera.View, Camera.Projection, position, 0.0f, 0.0f, Camera.CharacterHeading, true,
+                           0, false);
+    }
 }
 
 // ---- The asset preview ----
@@ -208,10 +225,14 @@ void EditorApp::DrawMapCharacter() {
 void EditorApp::RenderAssetPreview() {
     if (Device == nullptr) return;
     SetViewportFromRect();
-    if (PreviewEffect == nullptr) return;  // models and trees draw their own previews
-
     D3DVIEWPORT9 viewport{};
     Device->GetViewport(&viewport);
+    if (PreviewEffect == nullptr) {
+        // Trees draw their own previews with their renderer.
+        PreviewModel.DrawPreview(Device, viewport, PreviewYaw, PreviewPitch, PreviewZoom);
+        return;
+    }
+
     const D3DXVECTOR3 target(0.0f, 150.0f, 0.0f);
     const float d = PreviewZoom * 900.0f;
     const D3DXVECTOR3 eye = target + D3DXVECTOR3(-std::sin(PreviewYaw) * std::cos(PreviewPitch) * d,

@@ -29,9 +29,9 @@ struct ColouredPoint {
 };
 static_assert(sizeof(ColouredPoint) == 16, "line and point vertices are 16 bytes");
 
-// Whether the scene model cache holds a model, tree or effect for the id. It holds none
-// yet, so every object counts as having nothing to draw.
-bool HasDrawableModel(const EditorApp&, std::uint32_t) { return false; }
+// Whether the scene model cache holds a model, tree or effect for the id (trees and effects
+// join the cache with their own loaders).
+bool HasDrawableModel(const EditorApp& app, std::uint32_t id) { return app.SceneModels.models.count(id) != 0; }
 
 void SetPlainColourStates(IDirect3DDevice9* device) {
     D3DXMATRIX identity;

@@ -15,7 +15,8 @@ std::wstring EditorBuildPath();
 // The console program, built into the editor's folder.
 std::wstring CliBuildPath();
 
-// A copy of the editor named `name` in `folder`; returns its path.
+// A copy of the editor named `name` in `folder`, with the model runtime beside it; returns
+// its path.
 std::wstring CopyEditor(const std::wstring& folder, const std::wstring& name = L"DivozeMapEditor.exe");
 
 struct EditorRun {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "assets/WideText.h"
@@ -273,8 +274,21 @@ protected:
         ASSERT_TRUE(WriteDemoAssetRoot(root, message)) << Utf8(message);
         MapDocument document;
         ASSERT_TRUE(LoadMap(document, map, message));
+        // Every GR2 model the valley places loads, once per property id.
+        AssetCatalogue catalogue;
+        ASSERT_TRUE(catalogue.Load(root, folder / L"catalogue\\DivozeFavorites.txt", message, false));
+        std::set<std::uint32_t> modelIds;
+        for (const MapObject& object : document.placedObjects) {
+            const AssetEntry* entry = catalogue.FindById(object.propertyId);
+            if (!object.deleted && entry != nullptr && ToLowerCase(entry->modelPath).size() > 4 &&
+                ToLowerCase(entry->modelPath).substr(entry->modelPath.size() - 4) == L".gr2") {
+                modelIds.insert(object.propertyId);
+            }
+        }
+        EXPECT_FALSE(modelIds.empty());
         mapStep = "{\"step\":\"map\",\"path\":\"" + JsonPath(map) +
-                  "\",\"objects\":" + std::to_string(document.TotalObjectCount()) + ",\"models\":0,\"ok\":true}";
+                  "\",\"objects\":" + std::to_string(document.TotalObjectCount()) +
+                  ",\"models\":" + std::to_string(modelIds.size()) + ",\"ok\":true}";
     }
 
     TempFolder folder;

@@ -12,6 +12,7 @@
 #include "editor/app/EditorApp.h"
 #include "tests/editor/EditorProgramFixture.h"
 #include "tests/editor/MapViewJobFixture.h"
+#include "tests/editor/Gr2ModelFixtures.h"
 #include "tests/editor/MapViewFixtures.h"
 #include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
@@ -93,6 +94,44 @@ TEST_F(MapViewJob, TwoCheckerSlotsInLegacyAndSeamlessMode) {
     ASSERT_TRUE(ReadPng(folder_ / L"legacy.png", legacy));
     ASSERT_TRUE(ReadPng(folder_ / L"seamless.png", seamless));
     EXPECT_NE(legacy.pixels, seamless.pixels);
+}
+
+// Placed GR2 objects stand on the terrain as the scene cache holds them: one model for every
+// placement of its property id, each turned by its heading.
+TEST_F(MapViewJob, PlacedModelsAreDrawnFromTheSceneCache) {
+    const std::wstring map = test::WriteViewMap(folder_.Path(), L"flat", ViewMapSpec());
+    ASSERT_TRUE(test::WriteGr2(folder_ / L"box.gr2", test::MakeBoxModel()));
+    AssetEntry box;
+    box.id = 7;
+    box.modelPath = folder_ / L"box.gr2";
+    app_->Catalogue.entries = {box};
+    app_->Catalogue.SortAndIndex();
+    app_->Catalogue.loaded = true;
+    Run(map, "");
+    const float spots[3][3] = {{12400.0f, 12400.0f, 0.0f}, {13000.0f, 12600.0f, 90.0f}, {12500.0f, 13100.0f, 45.0f}};
+    for (const auto& spot : spots) {
+        MapObject object;
+        object.propertyId = 7;
+        object.worldX = spot[0];
+        object.worldY = spot[1];
+        object.worldHeight = 30.0f;
+        object.heading = spot[2];
+        app_->Document.placedObjects.push_back(object);
+    }
+    app_->LoadSceneObjects(true);
+    ASSERT_EQ(app_->SceneModels.models.size(), 1u);
+    EXPECT_EQ(app_->SceneModels.modelLoads, 1u);
+
+    // The render step's top view over the middle, 2000 units across.
+    app_->Camera.Target = D3DXVECTOR3(12800.0f, 0.0f, 12800.0f);
+    app_->Camera.TopView = true;
+    app_->Camera.TopViewCentreX = 12800.0f;
+    app_->Camera.TopViewCentreY = 12800.0f;
+    app_->Camera.TopViewZoom = 25600.0f * 1.08f / 2000.0f;
+    app_->ShowCharacter = false;
+    std::wstring error;
+    ASSERT_TRUE(app_->RenderJobImage(folder_ / L"boxes.png", 128, 128, false, error));
+    test::ExpectMatchesGolden(folder_ / L"boxes.png", "placed_boxes_top");
 }
 
 TEST_F(MapViewJob, WireframeViewIsUntexturedLines) {

@@ -370,6 +370,9 @@ TEST_F(ShadowAndOverlayJob, ObjectMarkersAndTheSquareBrushRing) {
     Run(map, "render=" + Png(L"empty.png") + kWholeMapTop);
     ASSERT_TRUE(app_->Document.PlaceObject(101, 6400.0f, 6400.0f, 0.0f).objectsInserted);
     app_->Document.PlaceObject(102, 19200.0f, 19200.0f, 0.0f);
+    // Opening the map loaded the (empty) library of the test's root; without one, ids it does
+    // not know still get markers.
+    app_->Catalogue.loaded = false;
     app_->Selection.selected.insert(1);
     app_->ShowObjectMarkers = true;
     app_->Camera.BrushHover = true;
