@@ -188,8 +188,34 @@ void ReplaceNumberToken(std::vector<TextEdit>& edits, const MseToken& token, flo
 std::string ApplyTextEdits(std::string_view text, std::vector<TextEdit> edits) {
     std::stable_sort(edits.begin(), edits.end(),
                      [](const TextEdit& a, const TextEdit& b) { return a.position > b.position; });
-    std::string patched(text);
-    for (const TextEdit& edit : edits) patched.replace(edit.position, edit.length, edit.replacement);
+    // Replacing one edit after the other moves the rest of a 16 MiB text once per edit. Edits
+    // that do not overlap give the same text in one pass from the start: edits at one place
+    // land in reverse order of creation, since each went in before the ones applied earlier.
+    std::vector<const TextEdit*> forward;
+    forward.reserve(edits.size());
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) forward.push_back(&*it);
+    std::size_t cursor = 0;
+    bool separate = true;
+    for (std::size_t i = 0; i < forward.size() && separate; ++i) {
+        const TextEdit& edit = *forward[i];
+        const bool sharedPlace = i + 1 < forward.size() && forward[i + 1]->position == edit.position;
+        separate = edit.position >= cursor && edit.position + std::size_t{edit.length} <= text.size() &&
+                   (!sharedPlace || edit.length == 0);
+        cursor = edit.position + std::size_t{edit.length};
+    }
+    std::string patched;
+    if (!separate) {
+        patched.assign(text);
+        for (const TextEdit& edit : edits) patched.replace(edit.position, edit.length, edit.replacement);
+        return patched;
+    }
+    cursor = 0;
+    for (const TextEdit* edit : forward) {
+        patched.append(text, cursor, edit->position - cursor);
+        patched += edit->replacement;
+        cursor = edit->position + std::size_t{edit->length};
+    }
+    patched.append(text, cursor, std::string_view::npos);
     return patched;
 }
 

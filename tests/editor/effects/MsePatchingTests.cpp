@@ -226,6 +226,9 @@ TEST(MseNumbers, ParsingFormattingAndEdits) {
     // Edits refer to the unpatched text; two at one place apply in their order of creation.
     std::vector<TextEdit> edits = {{4, 1, "long"}, {0, 0, "A"}, {0, 0, "B"}, {2, 1, ""}};
     EXPECT_EQ(ApplyTextEdits("0123456", edits), "BA013long56");
+    // A replacement made after an insertion at its place takes the inserted bytes.
+    EXPECT_EQ(ApplyTextEdits("0123456", {{0, 0, "A"}, {0, 2, "XY"}}), "XY123456");
+    EXPECT_EQ(ApplyTextEdits("0123456", {{0, 2, "XY"}, {0, 0, "A"}, {7, 0, "!"}}), "AXY23456!");
 }
 
 }  // namespace
