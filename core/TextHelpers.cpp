@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace qor {
 
@@ -48,6 +49,27 @@ std::string WideToAnsi(std::wstring_view text) {
     std::string narrow(static_cast<std::size_t>(needed), '\0');
     if (WideCharToMultiByte(CP_ACP, 0, text.data(), size, narrow.data(), needed, nullptr, nullptr) != needed) return {};
     return narrow;
+}
+
+bool WideToAnsiExact(std::wstring_view text, std::string& narrow) {
+    narrow.clear();
+    if (text.empty()) return true;
+    const int size = static_cast<int>(text.size());
+    // A UTF-8 code page takes no default-character query; it fails on unpaired surrogates instead.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
+    const int needed = WideCharToMultiByte(CP_ACP, flags, text.data(), size, nullptr, 0, nullptr, usedDefaultOut);
+    if (needed <= 0 || usedDefault) return false;
+    std::string converted(static_cast<std::size_t>(needed), '\0');
+    if (WideCharToMultiByte(CP_ACP, flags, text.data(), size, converted.data(), needed, nullptr, usedDefaultOut) !=
+            needed ||
+        usedDefault) {
+        return false;
+    }
+    narrow = std::move(converted);
+    return true;
 }
 
 std::vector<TextLine> SplitLinesKeepingEnds(std::string_view text) {

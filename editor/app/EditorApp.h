@@ -526,6 +526,12 @@ public:
     void OnEffectEditorCommand(int controlId, int notification);
     void RenderEffectEditorPreview();
     void ReleaseEffectEditorPreview();
+    void RefreshEffectEditor();
+    // Replaces the editor's script and preview; on failure both stay as they were.
+    bool LoadEffectIntoEditor(const std::wstring& path, std::wstring& message);
+    // Writes the loaded script with the adjustment burned in, and scaled MDE copies when the
+    // shape changed, each with a backup; then reloads the target.
+    bool SaveEffectFromEditor(const std::wstring& target, std::wstring& message);
 
     // ---- gfx ----
     void OpenGfxStudio();

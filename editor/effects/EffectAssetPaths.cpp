@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/AsciiCase.h"
 #include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
@@ -11,9 +12,10 @@ namespace qor {
 namespace {
 
 // The candidate, or the candidate with ".dds" for its extension, when that is a regular file.
-std::wstring ExistingForm(const std::filesystem::path& candidate) {
+std::wstring ExistingForm(const std::filesystem::path& candidate, bool extensionInAnyCase) {
     if (IsRegularFile(candidate.native())) return candidate.native();
-    const std::wstring extension = candidate.extension().native();
+    std::wstring extension = candidate.extension().native();
+    if (extensionInAnyCase) extension = FoldAscii(extension);
     if (extension == L".mde" || extension == L".ifl") return {};
     std::filesystem::path converted = candidate;
     converted.replace_extension(L".dds");
@@ -21,10 +23,8 @@ std::wstring ExistingForm(const std::filesystem::path& candidate) {
     return {};
 }
 
-}  // namespace
-
-std::wstring ResolveEffectAssetPath(const std::wstring& assetRoot, const std::wstring& baseFolder,
-                                    std::string_view name) {
+std::wstring Resolve(const std::wstring& assetRoot, const std::wstring& baseFolder, std::string_view name,
+                     bool extensionInAnyCase) {
     std::string slashed(name);
     for (char& c : slashed) {
         if (c == '/') c = '\\';
@@ -44,10 +44,27 @@ std::wstring ResolveEffectAssetPath(const std::wstring& assetRoot, const std::ws
         std::filesystem::path(wideName),
     };
     for (const std::filesystem::path& candidate : candidates) {
-        std::wstring existing = ExistingForm(candidate);
+        std::wstring existing = ExistingForm(candidate, extensionInAnyCase);
         if (!existing.empty()) return existing;
     }
     return {};
+}
+
+}  // namespace
+
+std::wstring ResolveEffectAssetPath(const std::wstring& assetRoot, const std::wstring& baseFolder,
+                                    std::string_view name) {
+    return Resolve(assetRoot, baseFolder, name, false);
+}
+
+std::wstring ResolveMseAssetPath(const std::wstring& assetRoot, const std::wstring& referencingFolder,
+                                 std::string_view reference) {
+    return Resolve(assetRoot, referencingFolder, UnquoteMseValue(reference), true);
+}
+
+std::string_view UnquoteMseValue(std::string_view text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
 }
 
 }  // namespace qor

@@ -14,4 +14,12 @@ namespace qor {
 std::wstring ResolveEffectAssetPath(const std::wstring& assetRoot, const std::wstring& baseFolder,
                                     std::string_view name);
 
+// The same lookup for the effect editor's save: the reference loses one pair of enclosing
+// quotes, and ".mde" and ".ifl" are recognised in any case.
+std::wstring ResolveMseAssetPath(const std::wstring& assetRoot, const std::wstring& referencingFolder,
+                                 std::string_view reference);
+
+// The text without one pair of enclosing double quotes.
+std::string_view UnquoteMseValue(std::string_view text);
+
 }  // namespace qor

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/effects/MseDocument.h"
 #include "editor/effects/MseEffect.h"
 
 namespace qor {
@@ -17,7 +18,7 @@ namespace qor {
 struct EffectEditorState {
     HWND window = nullptr;
     HWND canvas = nullptr;
-    std::wstring documentPath;
+    MseDocument document;  // the loaded script; its path is empty while none is loaded
     EffectAdjustment adjustment;
     std::unique_ptr<MseEffect> previewEffect;
     IDirect3DSwapChain9* previewSwapChain = nullptr;
