@@ -22,12 +22,14 @@ void EditorApp::ClearSceneModels() {
     SceneModels.placedTrees = 0;
     SceneModels.placedEffects = 0;
     SceneModels.failedIds.clear();
+    SceneModels.collision.Invalidate();
 }
 
 void EditorApp::LoadSceneObjects(bool clearFirst) {
     if (clearFirst) ClearSceneModels();
     SceneModels.placedTrees = 0;
     SceneModels.placedEffects = 0;
+    SceneModels.collision.Invalidate();
     if (Device == nullptr || !Catalogue.loaded) return;
 
     for (const MapObject& object : Document.placedObjects) {
@@ -49,6 +51,7 @@ void EditorApp::LoadSceneObjects(bool clearFirst) {
         std::wstring error;
         ++SceneModels.modelLoads;
         if (model->Load(Device, entry->modelPath, error)) {
+            model->LoadAttributeMesh(entry->modelPath);
             SceneModels.models.emplace(id, std::move(model));
         } else {
             SceneModels.failedIds.insert(id);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editor/view/CollisionIndex.h"
 #include "editor/view/Gr2Model.h"
 
 namespace qor {
@@ -31,6 +32,8 @@ struct SceneModelCache {
     // Model loads started by the fills since the program began: a work count for tests and
     // benchmarks.
     std::uint64_t modelLoads = 0;
+    // The placed objects with collision meshes; the ground height query fills it on demand.
+    mutable CollisionIndex collision;
 };
 
 }  // namespace qor
