@@ -12,15 +12,10 @@ namespace qor {
 
 namespace {
 
-constexpr float kCellSize = 1024.0f;
-constexpr float kCellMargin = 0.02f;       // beyond the query's own reach of radius + 0.01
-constexpr std::int64_t kMaxCellSpan = 32;  // cells a side; larger objects are asked always
-
-std::int64_t CellOf(float value) { return static_cast<std::int64_t>(std::floor(value / kCellSize)); }
-
-std::uint64_t CellKey(std::int64_t cx, std::int64_t cz) {
-    return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cz) & 0xFFFFFFFFu);
-}
+constexpr float kMinCellSize = 1024.0f;
+constexpr float kMaxCellsASide = 512.0f;  // larger areas get larger cells
+constexpr float kReachMargin = 0.01f;     // the query's own reach is radius + 0.01
+constexpr float kMaxCellSpan = 32.0f;     // cells a side; larger objects are asked always
 
 const Gr2Model* CollisionModel(const SceneModelCache& models, const MapObject& object) {
     if (object.deleted) return nullptr;
@@ -38,6 +33,11 @@ void RaiseByObject(const MapDocument& document, const SceneModelCache& models, s
                              object.tiltY, object.heading, height);
 }
 
+struct Circle {
+    std::uint32_t index;
+    float x, z, reach;
+};
+
 }  // namespace
 
 float CollisionIndex::RaiseHeightByEveryObject(const MapDocument& document, const SceneModelCache& models, float x,
@@ -47,8 +47,12 @@ float CollisionIndex::RaiseHeightByEveryObject(const MapDocument& document, cons
 }
 
 void CollisionIndex::Rebuild(const MapDocument& document, const SceneModelCache& models) {
-    cells_.clear();
+    cellStart_.clear();
+    entries_.clear();
     wide_.clear();
+    columns_ = rows_ = 0;
+    std::vector<Circle> circles;
+    float minX = 0.0f, maxX = 0.0f, minZ = 0.0f, maxZ = 0.0f;
     for (std::uint32_t i = 0; i < document.placedObjects.size(); ++i) {
         const MapObject& object = document.placedObjects[i];
         const Gr2Model* model = CollisionModel(models, object);
@@ -58,35 +62,82 @@ void CollisionIndex::Rebuild(const MapDocument& document, const SceneModelCache&
                                                      object.tiltX, object.tiltY, object.heading);
         D3DXVECTOR3 centre;
         D3DXVec3TransformCoord(&centre, &mesh.centre, &placement);
-        const float reach = mesh.radius + kCellMargin;
+        const float reach = mesh.radius + kReachMargin;
         if (!std::isfinite(centre.x) || !std::isfinite(centre.z) || !std::isfinite(reach) ||
-            reach > kCellSize * kMaxCellSpan) {
+            reach > kMinCellSize * kMaxCellSpan) {
             wide_.push_back(i);
             continue;
         }
-        const std::int64_t x0 = CellOf(centre.x - reach), x1 = CellOf(centre.x + reach);
-        const std::int64_t z0 = CellOf(centre.z - reach), z1 = CellOf(centre.z + reach);
-        for (std::int64_t cx = x0; cx <= x1; ++cx) {
-            for (std::int64_t cz = z0; cz <= z1; ++cz) cells_[CellKey(cx, cz)].push_back(i);
-        }
+        const bool first = circles.empty();
+        minX = first ? centre.x - reach : std::min(minX, centre.x - reach);
+        maxX = first ? centre.x + reach : std::max(maxX, centre.x + reach);
+        minZ = first ? centre.z - reach : std::min(minZ, centre.z - reach);
+        maxZ = first ? centre.z + reach : std::max(maxZ, centre.z + reach);
+        circles.push_back({i, centre.x, centre.z, reach});
     }
     revision_ = document.objectsRevision;
     valid_ = true;
+    if (circles.empty()) return;
+
+    originX_ = minX;
+    originZ_ = minZ;
+    cellSize_ = std::max({kMinCellSize, (maxX - minX) / kMaxCellsASide, (maxZ - minZ) / kMaxCellsASide});
+    columns_ = static_cast<int>((maxX - minX) / cellSize_) + 1;
+    rows_ = static_cast<int>((maxZ - minZ) / cellSize_) + 1;
+    const auto cellsOf = [&](const Circle& c, int& x0, int& x1, int& z0, int& z1) {
+        x0 = std::clamp(static_cast<int>((c.x - c.reach - originX_) / cellSize_), 0, columns_ - 1);
+        x1 = std::clamp(static_cast<int>((c.x + c.reach - originX_) / cellSize_), 0, columns_ - 1);
+        z0 = std::clamp(static_cast<int>((c.z - c.reach - originZ_) / cellSize_), 0, rows_ - 1);
+        z1 = std::clamp(static_cast<int>((c.z + c.reach - originZ_) / cellSize_), 0, rows_ - 1);
+    };
+    // Counted first, then filled in object order: each cell's entries stay sorted by index.
+    cellStart_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + 1, 0);
+    int x0, x1, z0, z1;
+    for (const Circle& c : circles) {
+        cellsOf(c, x0, x1, z0, z1);
+        for (int cz = z0; cz <= z1; ++cz) {
+            for (int cx = x0; cx <= x1; ++cx) ++cellStart_[static_cast<std::size_t>(cz) * columns_ + cx + 1];
+        }
+    }
+    for (std::size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+    entries_.resize(cellStart_.back());
+    std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (const Circle& c : circles) {
+        cellsOf(c, x0, x1, z0, z1);
+        for (int cz = z0; cz <= z1; ++cz) {
+            for (int cx = x0; cx <= x1; ++cx) {
+                entries_[fill[static_cast<std::size_t>(cz) * columns_ + cx]++] = {c.index, c.x, c.z,
+                                                                                  c.reach * c.reach};
+            }
+        }
+    }
 }
 
 float CollisionIndex::RaiseHeight(const MapDocument& document, const SceneModelCache& models, float x, float z,
                                   float height) {
     if (!valid_ || revision_ != document.objectsRevision) Rebuild(document, models);
     if (!std::isfinite(x) || !std::isfinite(z)) return height;  // no mesh answers such a point
-    static const std::vector<std::uint32_t> kNone;
-    const auto found = cells_.find(CellKey(CellOf(x), CellOf(z)));
-    const std::vector<std::uint32_t>& cell = found == cells_.end() ? kNone : found->second;
+    const Entry* first = nullptr;
+    const Entry* last = nullptr;
+    const float fx = (x - originX_) / cellSize_;
+    const float fz = (z - originZ_) / cellSize_;
+    if (columns_ > 0 && fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(columns_) &&
+        fz < static_cast<float>(rows_)) {
+        const std::size_t cell = static_cast<std::size_t>(fz) * columns_ + static_cast<std::size_t>(fx);
+        first = entries_.data() + cellStart_[cell];
+        last = entries_.data() + cellStart_[cell + 1];
+    }
     // Both lists are in object order; walking them merged asks the objects in the same order
     // as asking every object would.
-    std::size_t a = 0, b = 0;
-    while (a < cell.size() || b < wide_.size()) {
-        const bool fromCell = b >= wide_.size() || (a < cell.size() && cell[a] < wide_[b]);
-        RaiseByObject(document, models, fromCell ? cell[a++] : wide_[b++], x, z, height);
+    std::size_t b = 0;
+    while (first != last || b < wide_.size()) {
+        if (b >= wide_.size() || (first != last && first->index < wide_[b])) {
+            const Entry& e = *first++;
+            const float dx = x - e.x, dz = z - e.z;
+            if (dx * dx + dz * dz <= e.reachSquared) RaiseByObject(document, models, e.index, x, z, height);
+        } else {
+            RaiseByObject(document, models, wide_[b++], x, z, height);
+        }
     }
     return height;
 }

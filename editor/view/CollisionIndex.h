@@ -5,7 +5,6 @@
 // scene's models change.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace qor {
@@ -25,9 +24,19 @@ public:
 private:
     void Rebuild(const MapDocument& document, const SceneModelCache& models);
 
+    // An object's bounding circle on the ground, to pass over it without building its matrix.
+    struct Entry {
+        std::uint32_t index;
+        float x, z;
+        float reachSquared;
+    };
+
     bool valid_ = false;
     std::uint64_t revision_ = 0;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    float originX_ = 0.0f, originZ_ = 0.0f, cellSize_ = 1.0f;
+    int columns_ = 0, rows_ = 0;
+    std::vector<std::uint32_t> cellStart_;  // columns_ x rows_ + 1 offsets into entries_
+    std::vector<Entry> entries_;
     std::vector<std::uint32_t> wide_;  // too large for the cells, or placed nowhere finite
 };
 
