@@ -78,6 +78,12 @@ void CollisionIndex::Rebuild(const MapDocument& document, const SceneModelCache&
     revision_ = document.objectsRevision;
     valid_ = true;
     if (circles.empty()) return;
+    if (!std::isfinite(maxX - minX) || !std::isfinite(maxZ - minZ)) {
+        // Spread too far for any grid: every object is asked.
+        for (const Circle& c : circles) wide_.push_back(c.index);
+        std::sort(wide_.begin(), wide_.end());
+        return;
+    }
 
     originX_ = minX;
     originZ_ = minZ;
