@@ -147,6 +147,33 @@ TEST_F(TreeDrawing, LoadsSizesAndFindsTexturesBesideTheTree) {
     }
 }
 
+TEST_F(TreeDrawing, TextureNamesPreferTheDdsBesideTheTree) {
+    ASSERT_TRUE(test::WriteCheckerBmp(folder / L"elsewhere\\moss.bmp", 8, 4, 0x00FF00, 0x00FF00));
+    const std::wstring tree = folder / L"oak.spt";
+    const std::wstring elsewhereWide = folder / L"elsewhere/moss.bmp";
+    const std::string elsewhere(elsewhereWide.begin(), elsewhereWide.end());
+    struct Case {
+        std::string name;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"textures/bark.tga", true},      // bark.dds beside the tree
+        {"C:/nowhere/leaves.TGA", true},  // leaves.dds beside the tree, whatever the folder
+        {elsewhere, true},                // nothing beside: the name as written
+        {"missing.tga", false},
+        {"", false},
+        {"\\\\server\\share\\moss.bmp", false},  // never a network share
+        {"//./COM1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DTexture9* texture = LoadTreeTexture(device.Get(), tree, c.name.c_str());
+        EXPECT_EQ(texture != nullptr, c.loads);
+        if (texture != nullptr) texture->Release();
+    }
+    EXPECT_EQ(LoadTreeTexture(device.Get(), tree, nullptr), nullptr);
+}
+
 TEST_F(TreeDrawing, LeafCardsFaceTheCameraOfATurnedPlacement) {
     std::unique_ptr<TreeModel> tree = MakeTreeModel();
     ASSERT_TRUE(tree->Load(device.Get(), folder / L"oak.spt", folder / L"oak.prb"));
