@@ -254,6 +254,7 @@ void ParseAreaDataText(MapDocument& document, Sector& sector) {
                 pending.heading = values[2];
                 if (pending.propertyId != 0) {
                     document.placedObjects.push_back(pending);
+                    document.objectsRevision = NewObjectsRevision();
                     current = document.placedObjects.size() - 1;
                 }
                 state = State::kBias;

@@ -1,6 +1,7 @@
 #include "core/MapModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -16,6 +17,11 @@ int MapExtent(int sectors, int cellScale) {
 
 }  // namespace
 
+std::uint64_t NewObjectsRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 MapDocument::MapDocument(MapDocument&& other) noexcept
     : folderPath(std::move(other.folderPath)),
       mapName(std::move(other.mapName)),
@@ -23,6 +29,7 @@ MapDocument::MapDocument(MapDocument&& other) noexcept
       sectorGrid(std::move(other.sectorGrid)),
       loadIssues(std::move(other.loadIssues)),
       placedObjects(std::move(other.placedObjects)),
+      objectsRevision(other.objectsRevision),
       textureSlots(std::move(other.textureSlots)),
       textureSlotsChanged(other.textureSlotsChanged),
       environmentText(std::move(other.environmentText)),
@@ -38,6 +45,7 @@ MapDocument& MapDocument::operator=(MapDocument&& other) noexcept {
         sectorGrid = std::move(other.sectorGrid);
         loadIssues = std::move(other.loadIssues);
         placedObjects = std::move(other.placedObjects);
+        objectsRevision = other.objectsRevision;
         textureSlots = std::move(other.textureSlots);
         textureSlotsChanged = other.textureSlotsChanged;
         environmentText = std::move(other.environmentText);
@@ -55,6 +63,7 @@ void MapDocument::Reset() {
     std::vector<Sector>().swap(sectorGrid);
     loadIssues.clear();
     std::vector<MapObject>().swap(placedObjects);
+    objectsRevision = NewObjectsRevision();
     textureSlots.clear();
     textureSlotsChanged = false;
     environmentText.clear();

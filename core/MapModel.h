@@ -114,6 +114,10 @@ struct MapIssue {
     std::wstring issueText;
 };
 
+// A number never handed out before: documents and their copies carry one for the state of
+// their objects, so a cache over the objects knows when to rebuild.
+std::uint64_t NewObjectsRevision();
+
 class MapDocument {
 public:
     std::wstring folderPath;
@@ -122,6 +126,8 @@ public:
     std::vector<Sector> sectorGrid;  // x-major: (sx, sy) at sx * MapSize.y + sy
     std::vector<MapIssue> loadIssues;
     std::vector<MapObject> placedObjects;  // only appended to; deleted objects stay flagged
+    // Renewed whenever placedObjects changes; whoever writes placedObjects directly renews it.
+    std::uint64_t objectsRevision = NewObjectsRevision();
     std::vector<TextureSlot> textureSlots;
     bool textureSlotsChanged = false;
     std::string environmentText;

@@ -28,6 +28,7 @@ void PlayCellEdits(std::vector<Sector>& sectors, const std::vector<CellEdit<Valu
 }  // namespace
 
 void MapDocument::ApplyUndoStep(const UndoStep& step, bool redo) {
+    if (step.objectsInserted || !step.objectChanges.empty()) objectsRevision = NewObjectsRevision();
     if (step.slotsChanged) {
         textureSlots = redo ? step.slotsAfter : step.slotsBefore;
         textureSlotsChanged = true;

@@ -36,8 +36,9 @@ void RunMapStep(EditorApp& app, JobRunState& state, const std::wstring& folder) 
     if (opened) {
         state.mapLoaded = true;
         step.Set("objects", JsonValue::FromInt(app.Document.TotalObjectCount()));
-        // Trees and effects join the count with their loaders.
-        step.Set("models", JsonValue::FromInt(static_cast<int>(app.SceneModels.models.size())));
+        // Effects join the count with their loader.
+        const std::size_t models = app.SceneModels.models.size() + app.SceneModels.trees.size();
+        step.Set("models", JsonValue::FromInt(static_cast<int>(models)));
         if (!app.SceneModels.failedIds.empty()) {
             step.Set("models_failed", JsonValue::FromInt(static_cast<int>(app.SceneModels.failedIds.size())));
         }

@@ -19,28 +19,44 @@ bool HasExtension(const std::wstring& path, const wchar_t* extension) {
 
 void EditorApp::ClearSceneModels() {
     SceneModels.models.clear();
+    SceneModels.trees.clear();
     SceneModels.placedTrees = 0;
     SceneModels.placedEffects = 0;
     SceneModels.failedIds.clear();
+    SceneModels.collision.Invalidate();
 }
 
 void EditorApp::LoadSceneObjects(bool clearFirst) {
     if (clearFirst) ClearSceneModels();
     SceneModels.placedTrees = 0;
     SceneModels.placedEffects = 0;
+    SceneModels.collision.Invalidate();
     if (Device == nullptr || !Catalogue.loaded) return;
 
     for (const MapObject& object : Document.placedObjects) {
         if (object.deleted) continue;
         const std::uint32_t id = object.propertyId;
-        if (SceneModels.models.count(id) != 0 || SceneModels.failedIds.count(id) != 0) continue;
+        if (SceneModels.models.count(id) != 0 || SceneModels.trees.count(id) != 0 ||
+            SceneModels.failedIds.count(id) != 0) {
+            continue;
+        }
         const AssetEntry* entry = Catalogue.FindById(id);
         if (entry == nullptr) {
             SceneModels.failedIds.insert(id);
             continue;
         }
-        // Trees (".spt") and effects (".mse") join the cache with their own loaders.
-        if (HasExtension(entry->modelPath, L".spt") || HasExtension(entry->modelPath, L".mse")) continue;
+        if (HasExtension(entry->modelPath, L".spt")) {
+            std::unique_ptr<TreeModel> tree = MakeTreeModel();
+            ++SceneModels.modelLoads;
+            if (tree->Load(Device, entry->modelPath, entry->propertyPath)) {
+                SceneModels.trees.emplace(id, std::move(tree));
+            } else {
+                SceneModels.failedIds.insert(id);
+            }
+            continue;
+        }
+        // Effects (".mse") join the cache with their own loader.
+        if (HasExtension(entry->modelPath, L".mse")) continue;
         if (!HasExtension(entry->modelPath, L".gr2")) {
             SceneModels.failedIds.insert(id);
             continue;
@@ -49,10 +65,14 @@ void EditorApp::LoadSceneObjects(bool clearFirst) {
         std::wstring error;
         ++SceneModels.modelLoads;
         if (model->Load(Device, entry->modelPath, error)) {
+            model->LoadAttributeMesh(entry->modelPath);
             SceneModels.models.emplace(id, std::move(model));
         } else {
             SceneModels.failedIds.insert(id);
         }
+    }
+    for (const MapObject& object : Document.placedObjects) {
+        if (!object.deleted && SceneModels.trees.count(object.propertyId) != 0) ++SceneModels.placedTrees;
     }
     if (IsMapLoaded()) ClampCameraTarget();
 }

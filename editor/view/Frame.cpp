@@ -186,12 +186,26 @@ void EditorApp::RenderMapView() {
 
 void EditorApp::DrawPlacedObjects() {
     if (Document.placedObjects.empty()) return;
-    // Trees join this walk with their renderer.
+    if (!SceneModels.trees.empty()) {
+        D3DXMATRIX inverseView;
+        if (D3DXMatrixInverse(&inverseView, nullptr, &Camera.View) != nullptr) {
+            SetTreeCamera(D3DXVECTOR3(inverseView._41, inverseView._42, inverseView._43),
+                          D3DXVECTOR3(-inverseView._31, -inverseView._32, -inverseView._33));
+        }
+    }
     for (const MapObject& object : Document.placedObjects) {
         if (object.deleted) continue;
+        const D3DXVECTOR3 position(object.worldX, object.worldHeight, object.worldY);
+        const auto tree = SceneModels.trees.find(object.propertyId);
+        if (tree != SceneModels.trees.end()) {
+            if (tree->second->IsVisible(Camera.View, Camera.Projection, position, object.tiltX, object.tiltY,
+                                        object.heading)) {
+                tree->second->Draw(Device, position, object.tiltX, object.tiltY, object.heading, 0, false);
+            }
+            continue;
+        }
         const auto found = SceneModels.models.find(object.propertyId);
         if (found == SceneModels.models.end()) continue;
-        const D3DXVECTOR3 position(object.worldX, object.worldHeight, object.worldY);
         const Gr2Model& model = *found->second;
         if (!model.IsInFrustum(Camera.View, Camera.Projection, position, object.tiltX, object.tiltY, object.heading)) {
             continue;

@@ -114,6 +114,7 @@ void StoreRestVertex(const GrannyPNT332Vertex& from, ModelVertex& to) {
 
 void Gr2Model::Release() {
     sphereMap.Clear();
+    attributeMesh.Clear();
     if (control != nullptr) GrannyFreeControl(control);
     control = nullptr;
     if (modelInstance != nullptr) GrannyFreeModelInstance(modelInstance);

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/view/AttributeMesh.h"
 #include "runtimes/granny2/Granny.h"
 
 namespace qor {
@@ -104,6 +105,12 @@ public:
     bool PlayAnimationFile(const std::wstring& path, float startTime, bool loop);
     bool IsBound() const { return boundWorldPose != nullptr; }
 
+    // ---- collision (Gr2ModelCollision.cpp) ----
+    // From the ".mdatr" file beside `path`, else from the model's own triangles.
+    void LoadAttributeMesh(const std::wstring& path);
+    bool CollisionHeightAt(float x, float z, const D3DXVECTOR3& position, float rotationX, float rotationY,
+                           float rotationZ, float& height) const;
+
     // ---- drawing (Gr2ModelDrawing.cpp) ----
     void Draw(IDirect3DDevice9* device, const D3DXMATRIX& view, const D3DXMATRIX& projection,
               const D3DXVECTOR3& position, float rotationX, float rotationY, float rotationZ, bool alphaTest,
@@ -131,7 +138,7 @@ public:
     D3DXVECTOR3 boundingCentre{0.0f, 0.0f, 0.0f};
     std::vector<DrawSubset> subsets;
     SphereMap sphereMap;
-    // attribute mesh: added with its Part
+    AttributeMesh attributeMesh;
     std::vector<IDirect3DTexture9*> textures;  // one reference each
     std::vector<std::wstring> texturePaths;
     std::vector<Gr2MeshRecord> meshRecords;
@@ -196,6 +203,8 @@ int FindBoneIndex(const GrannySkeleton* skeleton, const char* name);
 // The placement rotation of the map: yaw = rotation z, pitch = rotation x, roll = -rotation y
 // (degrees), then the translation to the position.
 D3DXMATRIX PlacementMatrix(const D3DXVECTOR3& position, float rotationX, float rotationY, float rotationZ);
+// Whether a sphere reaches into the view frustum of view x projection (six normalised planes).
+bool SphereInFrustum(const D3DXMATRIX& view, const D3DXMATRIX& projection, const D3DXVECTOR3& centre, float radius);
 // A Granny world matrix in editor axes: S^-1 · W · S with S swapping y and z.
 D3DXMATRIX EditorAxesMatrix(const float* grannyMatrix);
 

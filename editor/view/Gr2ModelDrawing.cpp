@@ -199,12 +199,8 @@ void Gr2Model::DrawPreview(IDirect3DDevice9* device, const D3DVIEWPORT9& viewpor
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
 }
 
-bool Gr2Model::IsInFrustum(const D3DXMATRIX& view, const D3DXMATRIX& projection, const D3DXVECTOR3& position,
-                           float rotationX, float rotationY, float rotationZ) const {
+bool SphereInFrustum(const D3DXMATRIX& view, const D3DXMATRIX& projection, const D3DXVECTOR3& centre, float radius) {
     const D3DXMATRIX m = view * projection;
-    const D3DXMATRIX placement = PlacementMatrix(position, rotationX, rotationY, rotationZ);
-    D3DXVECTOR3 centre;
-    D3DXVec3TransformCoord(&centre, &boundingCentre, &placement);
     const D3DXVECTOR4 c1(m._11, m._21, m._31, m._41);
     const D3DXVECTOR4 c2(m._12, m._22, m._32, m._42);
     const D3DXVECTOR4 c3(m._13, m._23, m._33, m._43);
@@ -215,9 +211,17 @@ bool Gr2Model::IsInFrustum(const D3DXMATRIX& view, const D3DXMATRIX& projection,
         D3DXPlaneNormalize(&plane, &plane);
         // By hand: this header's D3DXPlaneDotCoord takes a 4-vector.
         const float distance = plane.a * centre.x + plane.b * centre.y + plane.c * centre.z + plane.d;
-        if (distance < -boundingRadius) return false;
+        if (distance < -radius) return false;
     }
     return true;
+}
+
+bool Gr2Model::IsInFrustum(const D3DXMATRIX& view, const D3DXMATRIX& projection, const D3DXVECTOR3& position,
+                           float rotationX, float rotationY, float rotationZ) const {
+    const D3DXMATRIX placement = PlacementMatrix(position, rotationX, rotationY, rotationZ);
+    D3DXVECTOR3 centre;
+    D3DXVec3TransformCoord(&centre, &boundingCentre, &placement);
+    return SphereInFrustum(view, projection, centre, boundingRadius);
 }
 
 bool Gr2Model::ReplaceTexture(IDirect3DDevice9* device, const std::wstring& textureName,

@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editor/view/CollisionIndex.h"
 #include "editor/view/Gr2Model.h"
+#include "editor/view/TreeModel.h"
 
 namespace qor {
 
@@ -25,12 +27,15 @@ struct SceneModelCache {
     std::unordered_map<std::uint32_t, std::unique_ptr<Gr2Model>, PropertyIdHash> models;
     // Ids without a usable model; not retried until the cache is emptied.
     std::unordered_set<std::uint32_t, PropertyIdHash> failedIds;
-    // trees and effects with their maps: added with their Parts
+    std::unordered_map<std::uint32_t, std::unique_ptr<TreeModel>, PropertyIdHash> trees;
+    // effects with their map: added with their Part
     int placedTrees = 0;
     int placedEffects = 0;
     // Model loads started by the fills since the program began: a work count for tests and
     // benchmarks.
     std::uint64_t modelLoads = 0;
+    // The placed objects with collision meshes; the ground height query fills it on demand.
+    mutable CollisionIndex collision;
 };
 
 }  // namespace qor

@@ -85,8 +85,7 @@ void EditorApp::ClampCameraTarget() {
 }
 
 float EditorApp::GroundHeightAt(float x, float z) const {
-    // Collision meshes of placed models raise this once models are loaded.
-    return Document.TerrainHeightAt(x, z);
+    return SceneModels.collision.RaiseHeight(Document, SceneModels, x, z, Document.TerrainHeightAt(x, z));
 }
 
 void EditorApp::SetSeamlessTerrainPreview(bool on) {

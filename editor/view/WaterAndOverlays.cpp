@@ -31,7 +31,9 @@ static_assert(sizeof(ColouredPoint) == 16, "line and point vertices are 16 bytes
 
 // Whether the scene model cache holds a model, tree or effect for the id (trees and effects
 // join the cache with their own loaders).
-bool HasDrawableModel(const EditorApp& app, std::uint32_t id) { return app.SceneModels.models.count(id) != 0; }
+bool HasDrawableModel(const EditorApp& app, std::uint32_t id) {
+    return app.SceneModels.models.count(id) != 0 || app.SceneModels.trees.count(id) != 0;
+}
 
 void SetPlainColourStates(IDirect3DDevice9* device) {
     D3DXMATRIX identity;

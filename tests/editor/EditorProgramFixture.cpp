@@ -19,9 +19,11 @@ std::wstring CliBuildPath() {
 std::wstring CopyEditor(const std::wstring& folder, const std::wstring& name) {
     const std::wstring exe = folder + L"\\" + name;
     EXPECT_TRUE(CopyFileW(EditorBuildPath().c_str(), exe.c_str(), FALSE));
-    // The model runtime the editor loads with it.
+    // The model and tree runtimes the editor loads with it.
     const std::wstring buildFolder = EditorBuildPath().substr(0, EditorBuildPath().find_last_of(L'\\') + 1);
-    EXPECT_TRUE(CopyFileW((buildFolder + L"granny2.dll").c_str(), (folder + L"\\granny2.dll").c_str(), FALSE));
+    for (const wchar_t* runtime : {L"granny2.dll", L"SpeedTreeRT.dll"}) {
+        EXPECT_TRUE(CopyFileW((buildFolder + runtime).c_str(), (folder + L"\\" + runtime).c_str(), FALSE));
+    }
     return exe;
 }
 

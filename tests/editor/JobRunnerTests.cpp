@@ -274,14 +274,15 @@ protected:
         ASSERT_TRUE(WriteDemoAssetRoot(root, message)) << Utf8(message);
         MapDocument document;
         ASSERT_TRUE(LoadMap(document, map, message));
-        // Every GR2 model the valley places loads, once per property id.
+        // Every GR2 model and tree the valley places loads, once per property id.
         AssetCatalogue catalogue;
         ASSERT_TRUE(catalogue.Load(root, folder / L"catalogue\\DivozeFavorites.txt", message, false));
         std::set<std::uint32_t> modelIds;
         for (const MapObject& object : document.placedObjects) {
             const AssetEntry* entry = catalogue.FindById(object.propertyId);
-            if (!object.deleted && entry != nullptr && ToLowerCase(entry->modelPath).size() > 4 &&
-                ToLowerCase(entry->modelPath).substr(entry->modelPath.size() - 4) == L".gr2") {
+            const std::wstring path = entry != nullptr ? ToLowerCase(entry->modelPath) : std::wstring();
+            const std::wstring extension = path.size() > 4 ? path.substr(path.size() - 4) : std::wstring();
+            if (!object.deleted && (extension == L".gr2" || extension == L".spt")) {
                 modelIds.insert(object.propertyId);
             }
         }

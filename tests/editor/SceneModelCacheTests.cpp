@@ -54,14 +54,15 @@ TEST(SceneModelCache, AModelUsedByManyPlacementsIsReadOnce) {
     EXPECT_EQ(app->SceneModels.models.size(), 1u);
     ASSERT_EQ(app->SceneModels.models.count(7), 1u);
     EXPECT_EQ(app->SceneModels.models.at(7)->filesRead, 1);
-    // house and broken: each read once; a tree waits for its loader; the rest failed.
-    EXPECT_EQ(app->SceneModels.modelLoads, 2u);
-    EXPECT_EQ(app->SceneModels.failedIds, (std::unordered_set<std::uint32_t, PropertyIdHash>{8, 10, 11}));
+    // house, broken and the missing tree: each tried once; the rest failed.
+    EXPECT_EQ(app->SceneModels.modelLoads, 3u);
+    EXPECT_EQ(app->SceneModels.failedIds, (std::unordered_set<std::uint32_t, PropertyIdHash>{8, 9, 10, 11}));
+    EXPECT_EQ(app->SceneModels.placedTrees, 0);
 
     app->LoadSceneObjects(false);  // nothing new: nothing read, failures not retried
-    EXPECT_EQ(app->SceneModels.modelLoads, 2u);
+    EXPECT_EQ(app->SceneModels.modelLoads, 3u);
     app->LoadSceneObjects(true);  // a new scene reads each file once again
-    EXPECT_EQ(app->SceneModels.modelLoads, 4u);
+    EXPECT_EQ(app->SceneModels.modelLoads, 6u);
     EXPECT_EQ(app->SceneModels.models.size(), 1u);
 
     app->ReleaseDeviceResources();
