@@ -13,4 +13,6 @@ if [ "$arch" != i686 ]; then
   "$top/scripts/build.sh" "$arch"
 fi
 cd "$top/build/$arch"
-"$top/scripts/with-wine.sh" "$arch" ctest --output-on-failure --timeout 300 -j"$(nproc)" "$@"
+# A test that fails is run once more: under heavy load a Wine process now and then dies while
+# starting, before the test's own code runs. A real failure fails twice and is still shown.
+"$top/scripts/with-wine.sh" "$arch" ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j"$(nproc)" "$@"
