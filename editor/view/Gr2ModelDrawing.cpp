@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "editor/app/ReleaseInterface.h"
+#include "editor/view/FlatColourStates.h"
 #include "editor/view/Gr2Model.h"
 
 namespace qor {
@@ -15,15 +16,7 @@ namespace qor {
 namespace {
 
 constexpr DWORD kAlphaReference = 24;
-constexpr D3DCOLOR kFlatBlendFactor = 0x70707070;  // 112 in all four channels
-constexpr float kBlendedDepthBias = -0.00001f;
 constexpr float kDegrees = D3DX_PI / 180.0f;
-
-DWORD FloatBits(float value) {
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 void SetModelStates(IDirect3DDevice9* device, bool alphaTest) {
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
@@ -61,24 +54,7 @@ void Gr2Model::Draw(IDirect3DDevice9* device, const D3DXMATRIX& view, const D3DX
     device->SetTransform(D3DTS_PROJECTION, &projection);
     SetModelStates(device, alphaTest);
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
-    if (flatColour != 0) {
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-        device->SetRenderState(D3DRS_TEXTUREFACTOR, flatColour);
-        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
-        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-        device->SetRenderState(D3DRS_ZWRITEENABLE, blended ? FALSE : TRUE);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, blended ? TRUE : FALSE);
-        device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
-        device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
-        device->SetRenderState(D3DRS_BLENDFACTOR, kFlatBlendFactor);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_BLENDFACTOR);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVBLENDFACTOR);
-        device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(blended ? kBlendedDepthBias : 0.0f));
-        device->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(0.0f));
-    }
+    if (flatColour != 0) SetFlatColourStates(device, flatColour, blended);
     DrawSubsets(device, flatColour);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
 }

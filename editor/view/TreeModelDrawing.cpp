@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/view/FlatColourStates.h"
 #include "editor/view/Gr2Model.h"
-#include "editor/view/SectorMesh.h"
 #include "editor/view/TreeModel.h"
 
 namespace qor {
@@ -71,24 +71,7 @@ void TreeModel::Draw(IDirect3DDevice9* device, const D3DXVECTOR3& position, floa
     device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    if (flatColour != 0) {
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-        device->SetRenderState(D3DRS_TEXTUREFACTOR, flatColour);
-        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
-        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-        device->SetRenderState(D3DRS_ZWRITEENABLE, highlight ? FALSE : TRUE);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, highlight ? TRUE : FALSE);
-        device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
-        device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
-        device->SetRenderState(D3DRS_BLENDFACTOR, 0x70707070);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_BLENDFACTOR);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVBLENDFACTOR);
-        device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(highlight ? -0.00001f : 0.0f));
-        device->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(0.0f));
-    }
+    if (flatColour != 0) SetFlatColourStates(device, flatColour, highlight);
 
     if (!branchVertices.empty() && branchTexture != nullptr) {
         device->SetTexture(0, branchTexture);
