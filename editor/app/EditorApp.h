@@ -60,6 +60,7 @@ struct LoadingWindowState {
     std::wstring stepText;
     std::wstring detailText;
     float progress = 0.0f;
+    std::uint64_t lastPaintTick = 0;  // the window is repainted at most every 80 ms
 };
 
 // The Win32 tool windows and their page state, first part.
