@@ -69,6 +69,10 @@ protected:
 };
 
 TEST_F(MapOpening, OpeningBuildsTheSceneAndOpeningAgainReloadsIt) {
+    app->Loading.window = app->MainWindow;  // a load already running refuses another
+    EXPECT_FALSE(app->OpenLibraryMap(0));
+    EXPECT_FALSE(app->IsMapLoaded());
+    app->Loading.window = nullptr;
     ASSERT_TRUE(app->OpenLibraryMap(0));
     EXPECT_EQ(app->TerrainTextures.size(), 4u);  // entry 0 and the three slots
     EXPECT_EQ(app->TerrainTextureScales.size(), 4u);
