@@ -1,11 +1,85 @@
-// The capture and diagnostic switches read at start-up. Not built yet: none is honoured.
+// The capture and diagnostic switches read at start-up: the map to open (in every mode) and,
+// in capture mode with a map open, the scenario switches.
 
+#include <windows.h>
+
+#include <filesystem>
+#include <cwchar>
+#include <sstream>
+#include <string>
+
+#include "assets/WideText.h"
+#include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
 
 namespace qor {
 
+namespace {
+
+constexpr std::size_t kMapValueSize = 32768;
+
+// Set also when empty: only the variable's presence counts.
+bool SwitchSet(const wchar_t* name) { return GetEnvironmentVariableW(name, nullptr, 0) != 0; }
+
+// A report beside the capture: created anew, readable and writable by other processes while
+// it is open.
+void WriteCaptureReport(const std::wstring& path, const std::string& text) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The quick map report: what the scene cache holds for the open map.
+void WriteQuickMapReport(const EditorApp& app) {
+    std::ostringstream report;
+    report << "loaded_models=" << app.SceneModels.models.size() << '\n';
+    report << "failed_or_missing_properties=" << app.SceneModels.failedIds.size() << '\n';
+    report << "objects=" << app.Document.TotalObjectCount() << '\n';
+    for (const auto& [id, model] : app.SceneModels.models) {
+        report << "model_" << id << "_triangles=" << model->indexCount / 3 << '\n';
+    }
+    WriteCaptureReport(app.CapturePath + L".map.txt", report.str());
+}
+
+}  // namespace
+
 void EditorApp::PublishCaptureBanner() {}
-void EditorApp::OpenCaptureMap() {}
-void EditorApp::RunCaptureSwitches() {}
+
+void EditorApp::OpenCaptureMap() {
+    std::wstring value;
+    if (!ReadEnvironmentValue(L"REVIZER_CAPTURE_MAP", kMapValueSize, value)) return;
+    value = ToLowerCase(value);
+    for (std::size_t index = 0; index < MapLibrary.size(); ++index) {
+        const std::wstring& path = MapLibrary[index].path;
+        if (ToLowerCase(path) == value || ToLowerCase(std::filesystem::path(path).filename().wstring()) == value) {
+            OpenLibraryMap(index);
+            return;
+        }
+    }
+}
+
+void EditorApp::RunCaptureSwitches() {
+    if (!IsMapLoaded()) return;
+    std::wstring value;
+    if (ReadEnvironmentValue(L"REVIZER_CAPTURE_CAMERA", 256, value)) {
+        std::wistringstream numbers(value);
+        numbers >> Camera.Target.x >> Camera.Target.z >> Camera.Distance >> Camera.Pitch >> Camera.Yaw;
+        ClampCameraTarget();
+    }
+    if (ReadEnvironmentValue(L"REVIZER_CAPTURE_TIME", 64, value)) Camera.SceneTime = std::wcstof(value.c_str(), nullptr);
+    if (SwitchSet(L"REVIZER_EFFECT_BENCH")) {
+        RunEffectBench();
+    } else if (SwitchSet(L"REVIZER_ATTRIBUTE_BENCH")) {
+        RunAttributeBench();
+    } else if (SwitchSet(L"REVIZER_CAPTURE_HEIGHT_CHECKS")) {
+        RunHeightChecks();
+    } else if (!SwitchSet(L"REVIZER_CAPTURE_QUICK")) {
+        RunDefaultChecks();
+    }
+    if (SwitchSet(L"REVIZER_CAPTURE_QUICK")) WriteQuickMapReport(*this);
+}
 
 }  // namespace qor

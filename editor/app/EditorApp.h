@@ -60,6 +60,7 @@ struct LoadingWindowState {
     std::wstring stepText;
     std::wstring detailText;
     float progress = 0.0f;
+    std::uint64_t lastPaintTick = 0;  // the window is repainted at most every 80 ms
 };
 
 // The Win32 tool windows and their page state, first part.
@@ -246,7 +247,15 @@ public:
     std::wstring EnvironmentDirectory;
     // 60
     std::vector<MapLibraryEntry> MapLibrary;
-    std::vector<int> VisibleMapRows;
+    std::vector<int> VisibleMapRows;  // the map rows: indices into MapLibrary
+    std::vector<int> ObjectRows;      // catalogue positions
+    std::vector<int> TextureRows;     // texture catalogue indices
+    int FirstVisibleRow = 0;
+    bool SearchActive = false;
+    // the collection filter last used for objects, trees and effects
+    std::array<std::wstring, 3> KindCollectionFilters;
+    std::unordered_map<std::wstring, ObjectListViewState> ObjectListStates;
+    std::wstring ActiveObjectListKey;
     // 61, 62: asset-root maps, asset-root favourites, own projects, own favourites
     std::array<MapListState, 4> MapListStates;
     int ActiveMapListState = -1;
@@ -363,6 +372,9 @@ public:
 
     // ---- app: maps, tabs, outputs ----
     bool OpenLibraryMap(std::size_t index);
+    void SwitchMapTab(unsigned tab);
+    // The environment window and the map tools panel, which belong to the map being left.
+    void DestroyMapToolWindows();
     bool SaveActiveMap(bool showMessageBox);
     void LoadMapCharacter();
     void LoadSceneObjects(bool clearFirst);
@@ -462,6 +474,14 @@ public:
     void CommitPendingEdit();
     void ShowObjectFavoritesMenu(int x, int y);
     void ScanMapLibrary();
+    void RebuildLibraryList();
+    bool LibraryEntryFilteredOut(std::size_t position) const;
+    void ShowObjectLibrary(bool effects, bool trees);
+    void ShowMapLibrary();
+    void SaveMapListState();
+    void SaveObjectListState(const std::wstring& anchorPath);
+    std::wstring ObjectListStateKey() const;
+    bool IsLocalProject(const MapLibraryEntry& entry) const;
     void ReleaseThumbnailTextures();
     void DrawUi();
     void DrawViewportPlaceholder();

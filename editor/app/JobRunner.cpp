@@ -36,9 +36,7 @@ void RunMapStep(EditorApp& app, JobRunState& state, const std::wstring& folder) 
     if (opened) {
         state.mapLoaded = true;
         step.Set("objects", JsonValue::FromInt(app.Document.TotalObjectCount()));
-        // Effects join the count with their loader.
-        const std::size_t models = app.SceneModels.models.size() + app.SceneModels.trees.size();
-        step.Set("models", JsonValue::FromInt(static_cast<int>(models)));
+        step.Set("models", JsonValue::FromInt(static_cast<int>(app.SceneModels.LoadedCount())));
         if (!app.SceneModels.failedIds.empty()) {
             step.Set("models_failed", JsonValue::FromInt(static_cast<int>(app.SceneModels.failedIds.size())));
         }

@@ -1,9 +1,9 @@
-// Opening a library map and saving the active one: the parts that the job runner needs so
-// far, with the scene's terrain. The models of the scene arrive with their loader.
+// Opening a library map with its whole scene, and saving the active one.
 
 #include <windows.h>
 
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "core/MapLoading.h"
@@ -32,32 +32,29 @@ bool LoadMapReporting(MapDocument& document, const std::wstring& folder, std::ws
     }
 }
 
-// What a freshly opened map starts with: no history, nothing selected, no brush, the camera
-// centred over the map.
+// What a freshly opened map starts with, and what a failed load leaves: no history, nothing
+// selected, no brush, no terrain meshes.
 void ResetPerMapState(EditorApp& app) {
     app.UndoList.clear();
     app.RedoList.clear();
     app.PendingStep = UndoStep();
+    app.BrushStrokeActive = false;
     app.Selection = ObjectSelection();
     app.WaterBrushOn = false;
     app.AttributeBrushOn = false;
     app.TerrainBrushOn = false;
+    app.ObjectDragActive = false;
     app.Camera.BrushHover = false;
+    app.ReleaseSectorMeshes();
 }
 
-// What the 3D view needs of the opened map: its textures, its terrain and a camera centred
-// over it.
-void LoadMapScene(EditorApp& app) {
-    app.ReleaseSectorMeshes();
-    app.LoadTerrainTextures();
-    app.LoadEnvironment();
-    app.BuildTerrainMeshes();
-    app.Camera.TopView = false;
-    app.ResetTopView();
-    app.Camera.Target = D3DXVECTOR3(app.Document.WorldSizeX() / 2.0f, 0.0f, app.Document.WorldSizeY() / 2.0f);
-    app.ClampCameraTarget();
-    app.Camera.Pitch = 0.38f;
-    app.Camera.Distance = 3500.0f;
+// A failed load leaves the tab without a map, so nothing of the map that was open before may
+// stay: its history would apply to the empty document.
+void ClearAfterFailedLoad(EditorApp& app) {
+    ResetPerMapState(app);
+    app.ReleaseTerrainTextures();
+    app.ClearSceneModels();
+    app.ResetEnvironment();
 }
 
 std::wstring OpenedMapStatus(const MapDocument& document, int modelTypes) {
@@ -86,21 +83,58 @@ bool EditorApp::ConfirmDiscardOrSaveActiveMap() {
 
 bool EditorApp::OpenLibraryMap(std::size_t index) {
     if (Loading.window != nullptr || index >= MapLibrary.size()) return false;
+    const std::wstring& libraryPath = MapLibrary[index].path;
+    const std::wstring normalized = NormalizeMapFolder(libraryPath);
+    const unsigned otherTab = ActiveTab == 0 ? 1u : 0u;
+    const MapDocument& other = Tabs[otherTab].document;
+    if (!other.folderPath.empty() &&
+        std::filesystem::path(NormalizeMapFolder(other.folderPath)) == std::filesystem::path(normalized)) {
+        SwitchMapTab(otherTab);
+        return true;
+    }
     if (!ConfirmDiscardOrSaveActiveMap()) return false;
 
+    LoadingWindowGuard closeLoading(*this);
+    std::wstring heading = std::filesystem::path(normalized).filename().wstring();
+    ShowLoadingProgress(heading, L"Reading map data...", 0.05f);
+    DestroyMapToolWindows();
+    ToolWindows.mapToolsShown = false;
+    ToolWindows.mapToolsScroll = 0;
+    NpcFigures.clear();
+    SelectedNpcFigure = -1;
+
     std::wstring error;
-    if (!LoadMapReporting(Document, MapLibrary[index].path, error)) {
+    if (!LoadMapReporting(Document, libraryPath, error)) {
+        ClearAfterFailedLoad(*this);
+        CloseLoadingWindow();
         AskUser(error, L"Karte konnte nicht geladen werden", MB_ICONERROR, IDOK);
         StatusText = error;
         return false;
     }
     ResetPerMapState(*this);
-    LoadMapScene(*this);
+    heading = Document.mapName;
+    ShowLoadingProgress(heading, L"Loading terrain textures...", 0.25f);
+    LoadTerrainTextures();
+    ShowLoadingProgress(heading, L"Loading environment...", 0.40f);
+    LoadEnvironment();
+    ShowLoadingProgress(heading, L"Building terrain...", 0.50f);
+    BuildTerrainMeshes();
+    Camera.TopView = false;
+    ResetTopView();
+    Camera.Target = D3DXVECTOR3(Document.WorldSizeX() / 2.0f, 0.0f, Document.WorldSizeY() / 2.0f);
+    ClampCameraTarget();
+    Camera.Pitch = 0.38f;
+    Camera.Distance = 3500.0f;
     if (!Catalogue.loaded) {
+        ShowLoadingProgress(heading, L"Loading object library...", 0.62f);
         std::wstring catalogueStatus;
         Catalogue.Load(MapRoot, UserFileInExeFolder(UserFileKind::kFavorites), catalogueStatus, false);
     }
+    ShowLoadingProgress(heading, L"Loading objects and effects...", 0.70f);
     LoadSceneObjects(true);
+    InspectorScroll = 0.0f;
+    LayoutUi();
+    ShowLoadingProgress(heading, L"Ready.", 1.0f);
     StatusText = OpenedMapStatus(Document, static_cast<int>(SceneModels.models.size()));
     if (MainWindow) SetWindowTextTranslated(MainWindow, (L"Divoze Map Editor 0.5.19 - " + Document.mapName).c_str());
     return true;

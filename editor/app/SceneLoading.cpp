@@ -1,5 +1,6 @@
 // The models of the open map's scene, one per property id, and the map-view character.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -15,11 +16,51 @@ bool HasExtension(const std::wstring& path, const wchar_t* extension) {
     return ToLowerCase(std::filesystem::path(path).extension().native()) == extension;
 }
 
+// One property id into the cache: its model, tree or effect, or the failed set.
+void LoadSceneModel(EditorApp& app, std::uint32_t id) {
+    SceneModelCache& cache = app.SceneModels;
+    const AssetEntry* entry = app.Catalogue.FindById(id);
+    if (entry == nullptr) {
+        cache.failedIds.insert(id);
+        return;
+    }
+    if (HasExtension(entry->modelPath, L".mse")) {
+        std::unique_ptr<MseEffect> effect = MakeMseEffect();
+        ++cache.modelLoads;
+        if (effect->Load(app.Device, entry->modelPath, app.MapRoot)) {
+            cache.effects.emplace(id, std::move(effect));
+        } else {
+            cache.failedIds.insert(id);
+        }
+    } else if (HasExtension(entry->modelPath, L".spt")) {
+        std::unique_ptr<TreeModel> tree = MakeTreeModel();
+        ++cache.modelLoads;
+        if (tree->Load(app.Device, entry->modelPath, entry->propertyPath)) {
+            cache.trees.emplace(id, std::move(tree));
+        } else {
+            cache.failedIds.insert(id);
+        }
+    } else if (HasExtension(entry->modelPath, L".gr2")) {
+        auto model = std::make_unique<Gr2Model>();
+        std::wstring error;
+        ++cache.modelLoads;
+        if (model->Load(app.Device, entry->modelPath, error)) {
+            model->LoadAttributeMesh(entry->modelPath);
+            cache.models.emplace(id, std::move(model));
+        } else {
+            cache.failedIds.insert(id);
+        }
+    } else {
+        cache.failedIds.insert(id);
+    }
+}
+
 }  // namespace
 
 void EditorApp::ClearSceneModels() {
     SceneModels.models.clear();
     SceneModels.trees.clear();
+    SceneModels.effects.clear();
     SceneModels.placedTrees = 0;
     SceneModels.placedEffects = 0;
     SceneModels.failedIds.clear();
@@ -33,46 +74,31 @@ void EditorApp::LoadSceneObjects(bool clearFirst) {
     SceneModels.collision.Invalidate();
     if (Device == nullptr || !Catalogue.loaded) return;
 
+    // Progress is looked at every 16th object and shown at most every 80 ms.
+    std::uint64_t progressDeadline = TickCount() + 80;
+    const std::size_t objectCount = Document.placedObjects.size();
+    std::size_t count = 0;
     for (const MapObject& object : Document.placedObjects) {
+        ++count;
+        if (Loading.window != nullptr && count % 16 == 0 && TickCount() >= progressDeadline) {
+            const float fraction =
+                0.70f + static_cast<float>(count) * 0.28f / static_cast<float>(std::max<std::size_t>(objectCount, 1));
+            ShowLoadingProgress(Document.mapName, L"Loading objects and effects...", fraction);
+            progressDeadline = TickCount() + 80;
+        }
         if (object.deleted) continue;
         const std::uint32_t id = object.propertyId;
         if (SceneModels.models.count(id) != 0 || SceneModels.trees.count(id) != 0 ||
-            SceneModels.failedIds.count(id) != 0) {
+            SceneModels.effects.count(id) != 0 || SceneModels.failedIds.count(id) != 0) {
             continue;
         }
-        const AssetEntry* entry = Catalogue.FindById(id);
-        if (entry == nullptr) {
-            SceneModels.failedIds.insert(id);
-            continue;
-        }
-        if (HasExtension(entry->modelPath, L".spt")) {
-            std::unique_ptr<TreeModel> tree = MakeTreeModel();
-            ++SceneModels.modelLoads;
-            if (tree->Load(Device, entry->modelPath, entry->propertyPath)) {
-                SceneModels.trees.emplace(id, std::move(tree));
-            } else {
-                SceneModels.failedIds.insert(id);
-            }
-            continue;
-        }
-        // Effects (".mse") join the cache with their own loader.
-        if (HasExtension(entry->modelPath, L".mse")) continue;
-        if (!HasExtension(entry->modelPath, L".gr2")) {
-            SceneModels.failedIds.insert(id);
-            continue;
-        }
-        auto model = std::make_unique<Gr2Model>();
-        std::wstring error;
-        ++SceneModels.modelLoads;
-        if (model->Load(Device, entry->modelPath, error)) {
-            model->LoadAttributeMesh(entry->modelPath);
-            SceneModels.models.emplace(id, std::move(model));
-        } else {
-            SceneModels.failedIds.insert(id);
-        }
+        LoadSceneModel(*this, id);
     }
     for (const MapObject& object : Document.placedObjects) {
         if (!object.deleted && SceneModels.trees.count(object.propertyId) != 0) ++SceneModels.placedTrees;
+    }
+    for (const MapObject& object : Document.placedObjects) {
+        if (!object.deleted && SceneModels.effects.count(object.propertyId) != 0) ++SceneModels.placedEffects;
     }
     if (IsMapLoaded()) ClampCameraTarget();
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editor/effects/MseEffect.h"
 #include "editor/view/CollisionIndex.h"
 #include "editor/view/Gr2Model.h"
 #include "editor/view/TreeModel.h"
@@ -28,7 +29,7 @@ struct SceneModelCache {
     // Ids without a usable model; not retried until the cache is emptied.
     std::unordered_set<std::uint32_t, PropertyIdHash> failedIds;
     std::unordered_map<std::uint32_t, std::unique_ptr<TreeModel>, PropertyIdHash> trees;
-    // effects with their map: added with their Part
+    std::unordered_map<std::uint32_t, std::unique_ptr<MseEffect>, PropertyIdHash> effects;
     int placedTrees = 0;
     int placedEffects = 0;
     // Model loads started by the fills since the program began: a work count for tests and
@@ -36,6 +37,9 @@ struct SceneModelCache {
     std::uint64_t modelLoads = 0;
     // The placed objects with collision meshes; the ground height query fills it on demand.
     mutable CollisionIndex collision;
+
+    // Loaded entries of all three kinds.
+    std::size_t LoadedCount() const { return models.size() + trees.size() + effects.size(); }
 };
 
 }  // namespace qor

@@ -8,14 +8,17 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "assets/WideText.h"
 #include "core/MapCreation.h"
 #include "core/MapLoading.h"
+#include "core/MapSaving.h"
 #include "core/Translation.h"
 #include "demo/DemoAssetRoot.h"
 #include "editor/app/EditorApp.h"
 #include "tests/editor/EditorProgramFixture.h"
+#include "tests/editor/MapViewFixtures.h"
 #include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -274,7 +277,7 @@ protected:
         ASSERT_TRUE(WriteDemoAssetRoot(root, message)) << Utf8(message);
         MapDocument document;
         ASSERT_TRUE(LoadMap(document, map, message));
-        // Every GR2 model and tree the valley places loads, once per property id.
+        // Every GR2 model, tree and effect the valley places loads, once per property id.
         AssetCatalogue catalogue;
         ASSERT_TRUE(catalogue.Load(root, folder / L"catalogue\\DivozeFavorites.txt", message, false));
         std::set<std::uint32_t> modelIds;
@@ -282,7 +285,7 @@ protected:
             const AssetEntry* entry = catalogue.FindById(object.propertyId);
             const std::wstring path = entry != nullptr ? ToLowerCase(entry->modelPath) : std::wstring();
             const std::wstring extension = path.size() > 4 ? path.substr(path.size() - 4) : std::wstring();
-            if (!object.deleted && (extension == L".gr2" || extension == L".spt")) {
+            if (!object.deleted && (extension == L".gr2" || extension == L".spt" || extension == L".mse")) {
                 modelIds.insert(object.propertyId);
             }
         }
@@ -322,6 +325,65 @@ TEST_F(DemoValleyJob, MapAndSaveLeaveTheMapAsItWas) {
     EXPECT_EQ(ReadFileBytes(map + L"\\000000\\height.raw"), before);
     EXPECT_TRUE(FileExists(folder / L"top.png"));
     EXPECT_FALSE(FileExists(folder / L"DivozeMapEditor.ini"));
+}
+
+TEST_F(DemoValleyJob, UnknownPropertyIdsAreCountedAsFailedModels) {
+    MapDocument document;
+    std::wstring message;
+    ASSERT_TRUE(LoadMap(document, map, message));
+    const int objects = document.TotalObjectCount();
+    document.PlaceObject(424242, 3000.0f, 3000.0f, 0.0f);
+    document.PlaceObject(424242, 3500.0f, 3000.0f, 0.0f);
+    ASSERT_TRUE(SaveMap(document, message)) << Utf8(message);
+
+    const std::wstring job = folder / L"unknown.job";
+    ASSERT_TRUE(WriteFileBytes(job, "assets=" + Utf8(root) + "\nmap=" + Utf8(map) + "\n"));
+    const EditorRun run = RunEditor(exe, L"--job \"" + job + L"\"");
+    EXPECT_EQ(run.exitCode, 0u);
+    std::string expected = mapStep;
+    expected.replace(expected.find("\"objects\":"), std::string("\"objects\":").size() + std::to_string(objects).size(),
+                     "\"objects\":" + std::to_string(objects + 2));
+    expected.replace(expected.find(",\"ok\":true}"), 0, ",\"models_failed\":1");
+    EXPECT_EQ(ReadFileBytes(job + L".result.json"), "{\"ok\":true,\"map\":\"demo_valley\",\"steps\":[" + expected + "]}\n");
+}
+
+// Capture mode with a map named in another letter case: the whole scene on the eighth frame
+// and the quick report of what the scene cache loaded.
+TEST_F(DemoValleyJob, CaptureOpensTheNamedMapWithItsWholeScene) {
+    ASSERT_TRUE(WriteFileBytes(folder / L"DivozeMapEditor.ini", "[Project]\r\nMapRoot=" + Utf8(root) + "\r\n"));
+    // The reports go beside the capture, into a folder that must exist.
+    ASSERT_TRUE(CreateDirectoryW((folder / L"capture").c_str(), nullptr));
+    const std::wstring capture = folder / L"capture\\valley.png";
+    const std::pair<const wchar_t*, std::wstring> variables[] = {
+        {L"REVIZER_CAPTURE_UI", capture},
+        {L"REVIZER_CAPTURE_MAP", L"DEMO_Valley"},
+        {L"REVIZER_CAPTURE_QUICK", L""},
+        {L"REVIZER_CAPTURE_CAMERA", L"26000 27000 9000 0.3 -0.8"},
+    };
+    for (const auto& [name, value] : variables) ASSERT_TRUE(SetEnvironmentVariableW(name, value.c_str()));
+    const EditorRun run = RunEditor(exe, L"");
+    for (const auto& [name, value] : variables) SetEnvironmentVariableW(name, nullptr);
+    EXPECT_EQ(run.exitCode, 0u);
+
+    MapDocument document;
+    std::wstring message;
+    ASSERT_TRUE(LoadMap(document, map, message));
+    const std::string report = ReadFileBytes(capture + L".map.txt");
+    EXPECT_EQ(report.rfind("loaded_models=3\nfailed_or_missing_properties=0\nobjects=" +
+                               std::to_string(document.TotalObjectCount()) + "\n",
+                           0),
+              0u)
+        << report;
+    for (std::uint32_t id : {kDemoHouseId, kDemoTowerId, kDemoRockId}) {
+        EXPECT_NE(report.find("model_" + std::to_string(id) + "_triangles="), std::string::npos) << id;
+    }
+
+    test::Picture picture;
+    ASSERT_TRUE(test::ReadPng(capture, picture));
+    ASSERT_EQ(picture.width, 1440);
+    const std::wstring small = folder / L"capture\\valley_small.png";
+    ASSERT_TRUE(test::WritePng(small, test::ShrinkPicture(picture, 6)));
+    test::ExpectMatchesGolden(small, "capture_demo_valley", 12, 0.03);
 }
 
 TEST(DivozeMapEditorJob, RenderBeforeMapEndsTheRun) {

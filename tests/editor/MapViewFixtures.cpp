@@ -170,6 +170,55 @@ bool ReadPng(const std::wstring& path, Picture& picture) {
     return ok;
 }
 
+bool WritePng(const std::wstring& path, const Picture& picture) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IWICImagingFactory* factory = nullptr;
+    IWICStream* stream = nullptr;
+    IWICBitmapEncoder* encoder = nullptr;
+    IWICBitmapFrameEncode* frame = nullptr;
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    const UINT stride = static_cast<UINT>(picture.width) * 4;
+    bool ok = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+              SUCCEEDED(factory->CreateStream(&stream)) &&
+              SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+              SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+              SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+              SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+              SUCCEEDED(frame->SetSize(static_cast<UINT>(picture.width), static_cast<UINT>(picture.height))) &&
+              SUCCEEDED(frame->SetPixelFormat(&format)) && format == GUID_WICPixelFormat32bppBGRA &&
+              SUCCEEDED(frame->WritePixels(static_cast<UINT>(picture.height), stride,
+                                           stride * static_cast<UINT>(picture.height),
+                                           reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(picture.pixels.data())))) &&
+              SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    for (IUnknown* object : std::initializer_list<IUnknown*>{frame, encoder, stream, factory}) {
+        if (object != nullptr) object->Release();
+    }
+    return ok;
+}
+
+Picture ShrinkPicture(const Picture& picture, int factor) {
+    Picture small;
+    small.width = picture.width / factor;
+    small.height = picture.height / factor;
+    small.pixels.assign(static_cast<std::size_t>(small.width) * small.height, 0);
+    for (int y = 0; y < small.height; ++y) {
+        for (int x = 0; x < small.width; ++x) {
+            std::uint32_t sums[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy) {
+                for (int dx = 0; dx < factor; ++dx) {
+                    const std::uint32_t p = picture.At(x * factor + dx, y * factor + dy);
+                    for (int c = 0; c < 4; ++c) sums[c] += (p >> (8 * c)) & 0xFFu;
+                }
+            }
+            std::uint32_t mean = 0;
+            for (int c = 0; c < 4; ++c) mean |= (sums[c] / static_cast<std::uint32_t>(factor * factor)) << (8 * c);
+            small.pixels[static_cast<std::size_t>(y) * small.width + x] = mean;
+        }
+    }
+    return small;
+}
+
 void ExpectMatchesGolden(const std::wstring& actual, const std::string& name, int tolerance, double shareAllowed) {
     const std::wstring golden = GoldenPath(name);
     const char* update = std::getenv("DIVOZE_UPDATE_GOLDENS");

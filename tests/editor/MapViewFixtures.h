@@ -43,6 +43,11 @@ struct Picture {
 // Decodes a PNG (through the Windows imaging component); false when it cannot be read.
 bool ReadPng(const std::wstring& path, Picture& picture);
 
+// Encodes the picture as a PNG (through the Windows imaging component).
+bool WritePng(const std::wstring& path, const Picture& picture);
+// The picture reduced by a whole factor, each pixel the mean of its square.
+Picture ShrinkPicture(const Picture& picture, int factor);
+
 // Compares the PNG at `actual` with the golden `name` kept beside the tests: at most
 // `shareAllowed` of the pixels may differ by more than `tolerance` in any channel. With
 // DIVOZE_UPDATE_GOLDENS=1 the golden is rewritten instead. A failure copies the actual
