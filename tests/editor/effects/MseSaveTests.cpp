@@ -15,7 +15,7 @@
 #include "editor/effects/EffectAssetPaths.h"
 #include "editor/effects/MseAssetCopies.h"
 #include "editor/effects/MseDocument.h"
-#include "tests/editor/QuietApp.h"
+#include "tests/editor/app/QuietApp.h"
 #include "tests/editor/effects/MdeBytes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"

@@ -13,7 +13,7 @@
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/online/UpdateServer.h"
-#include "tests/editor/QuietApp.h"
+#include "tests/editor/app/QuietApp.h"
 
 namespace qor {
 namespace {

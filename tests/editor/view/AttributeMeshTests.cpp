@@ -14,7 +14,7 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/view/AttributeMesh.h"
-#include "tests/editor/Gr2ModelFixtures.h"
+#include "tests/editor/view/Gr2ModelFixtures.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {

@@ -13,7 +13,7 @@
 #include "demo/DemoAssetRoot.h"
 #include "editor/app/EditorApp.h"
 #include "editor/view/EnvironmentFile.h"
-#include "tests/editor/MapViewFixtures.h"
+#include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {

@@ -11,8 +11,8 @@
 #include "editor/view/PngSaving.h"
 #include "editor/view/TreeModel.h"
 #include "runtimes/modelwriter/SptFileWriter.h"
-#include "tests/editor/MapViewFixtures.h"
-#include "tests/editor/OffscreenTarget.h"
+#include "tests/editor/view/MapViewFixtures.h"
+#include "tests/editor/view/OffscreenTarget.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
 

@@ -1,4 +1,4 @@
-#include "tests/editor/Gr2ModelFixtures.h"
+#include "tests/editor/view/Gr2ModelFixtures.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include "core/MapCreation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
-#include "tests/editor/QuietApp.h"
+#include "tests/editor/app/QuietApp.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {

@@ -17,8 +17,8 @@
 #include "core/Translation.h"
 #include "demo/DemoAssetRoot.h"
 #include "editor/app/EditorApp.h"
-#include "tests/editor/EditorProgramFixture.h"
-#include "tests/editor/MapViewFixtures.h"
+#include "tests/editor/app/EditorProgramFixture.h"
+#include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
 

@@ -10,7 +10,7 @@
 
 #include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
-#include "tests/editor/QuietApp.h"
+#include "tests/editor/app/QuietApp.h"
 #include "tests/support/MapFixtures.h"
 
 namespace qor {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "editor/view/Gr2Model.h"
-#include "tests/editor/Gr2ModelFixtures.h"
+#include "tests/editor/view/Gr2ModelFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
 

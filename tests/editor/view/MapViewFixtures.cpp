@@ -1,4 +1,4 @@
-#include "tests/editor/MapViewFixtures.h"
+#include "tests/editor/view/MapViewFixtures.h"
 
 // clang-format off
 #include <windows.h>

@@ -8,9 +8,9 @@
 
 #include "editor/view/Gr2Model.h"
 #include "editor/view/PngSaving.h"
-#include "tests/editor/Gr2ModelFixtures.h"
-#include "tests/editor/MapViewFixtures.h"
-#include "tests/editor/OffscreenTarget.h"
+#include "tests/editor/view/Gr2ModelFixtures.h"
+#include "tests/editor/view/MapViewFixtures.h"
+#include "tests/editor/view/OffscreenTarget.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
 

@@ -10,8 +10,8 @@
 
 #include "core/MapFolderFiles.h"
 #include "core/MapModel.h"
-#include "tests/editor/MapViewFixtures.h"
-#include "tests/editor/MapViewJobFixture.h"
+#include "tests/editor/view/MapViewFixtures.h"
+#include "tests/editor/view/MapViewJobFixture.h"
 
 namespace qor {
 namespace {

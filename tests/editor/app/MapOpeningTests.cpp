@@ -11,9 +11,9 @@
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
 #include "editor/app/EditorApp.h"
-#include "tests/editor/Gr2ModelFixtures.h"
-#include "tests/editor/MapViewFixtures.h"
-#include "tests/editor/QuietApp.h"
+#include "tests/editor/view/Gr2ModelFixtures.h"
+#include "tests/editor/view/MapViewFixtures.h"
+#include "tests/editor/app/QuietApp.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/editor/EditorProgramFixture.h"
+#include "tests/editor/app/EditorProgramFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor::test {

@@ -10,10 +10,10 @@
 
 #include "assets/WideText.h"
 #include "editor/app/EditorApp.h"
-#include "tests/editor/EditorProgramFixture.h"
-#include "tests/editor/MapViewJobFixture.h"
-#include "tests/editor/Gr2ModelFixtures.h"
-#include "tests/editor/MapViewFixtures.h"
+#include "tests/editor/app/EditorProgramFixture.h"
+#include "tests/editor/view/MapViewJobFixture.h"
+#include "tests/editor/view/Gr2ModelFixtures.h"
+#include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
 

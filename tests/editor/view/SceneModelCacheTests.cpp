@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "editor/app/EditorApp.h"
-#include "tests/editor/Gr2ModelFixtures.h"
+#include "tests/editor/view/Gr2ModelFixtures.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {

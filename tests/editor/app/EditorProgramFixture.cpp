@@ -1,4 +1,4 @@
-#include "tests/editor/EditorProgramFixture.h"
+#include "tests/editor/app/EditorProgramFixture.h"
 
 #include <gtest/gtest.h>
 
