@@ -41,6 +41,7 @@
 #include "editor/ui/LibraryRecords.h"
 #include "editor/ui/MapFavoriteSet.h"
 #include "editor/ui/ObjectSelection.h"
+#include "editor/ui/TextTextures.h"
 #include "editor/ui/TextureCatalogue.h"
 #include "editor/ui/UiRect.h"
 #include "editor/view/DecodedShadow.h"
@@ -199,7 +200,8 @@ public:
     HFONT LargeFont = nullptr;
     HFONT MediumFont = nullptr;
     HFONT SmallFont = nullptr;
-    // 46 (text texture cache: added with its Part)
+    // 46
+    TextTextureCache TextTextures;
     // 47
     D3DPRESENT_PARAMETERS PresentParameters{};
     // 48: sector meshes with the one index buffer they share; terrain textures and their
@@ -530,6 +532,23 @@ public:
     void StepTextureCatalogueScan();
     void LoadVisibleTextureThumbnails();
     void ResetTerrainRenderCaches(bool reloadTextures);
+
+    // ---- ui: drawing primitives and text textures ----
+    void DrawLine(float x1, float y1, float x2, float y2, D3DCOLOR colour);
+    void DrawFilledRect(const UiRect& rect, D3DCOLOR colour);
+    // The outline as four strips inside the rectangle.
+    void DrawFrameRect(const UiRect& rect, D3DCOLOR colour, float thickness);
+    // Draws the texture's used part (0, 0)..(u, v); nothing for a null texture.
+    void DrawTexturedQuad(const UiRect& rect, IDirect3DTexture9* texture, float u, float v);
+    // The cached texture of the text in the box, made on a miss; null when it cannot be made.
+    const TextTexture* GetTextTexture(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags,
+                                      bool small, bool compact);
+    // Translated, without prefix processing.
+    void DrawUiText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small,
+                    bool compact);
+    void DrawButton(const UiRect& rect, const std::wstring& label, bool active, bool enabled, bool compact);
+    void DrawUndoRedoButton(const UiRect& rect, bool redo, bool enabled);
+    void ReleaseTextTextures();
 
     // ---- ui: painted controls ----
     void DrawSliderBar(const UiRect& rect, float value, float minimum, float maximum);
