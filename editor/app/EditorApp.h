@@ -109,8 +109,7 @@ public:
     // 10
     LoadingWindowState Loading;
     // 11
-    float InspectorScroll = 0.0f;
-    float InspectorScrollRange = 0.0f;
+    float InspectorScroll = 0.0f;  // 0..InspectorScrollRange()
     bool InspectorScrollDragging = false;
     float InspectorLayoutValue = -1.0f;
     std::vector<UiRect> FooterLinkRects;
@@ -226,11 +225,44 @@ public:
     bool ShowTerrain = true;
     // 52
     bool TerrainSeamPreview = false;
-    // 53 (layout values: added with their Part)
+    // 53: the layout's scroll and status-bar values
+    UiRect UpdateButtonRect;
+    float InspectorScrollGrab = 0.0f;  // while dragging: mouse y minus thumb top at the press
+    int InspectorContentKey = 0;       // a change resets the scroll
+    UiRect DiscordLinkRect;
+    UiRect WebsiteLinkRect;
     // 54
     BannerStrip Banners;
-    // 55 (UiLayout rectangles: added with their Part)
+    // 55: the layout's rectangles, all written by LayoutUi
+    bool BannerPlaceholderShown = false;  // set by the painter each frame
+    UiRect HeaderRect;
+    UiRect BannerRect;  // all zero when the header has no room
+    UiRect LanguageButtonRect;
+    UiRect ToolbarBandRect;
+    UiRect LeftPanelRect;
+    UiRect RightPanelRect;
+    UiRect StatusBarRect;
     UiRect ViewportRect;  // the 3D view
+    UiRect SearchBoxRect;
+    UiRect LeftToggleRect;
+    UiRect RightToggleRect;
+    UiRect ShowCharacterRect;
+    std::array<UiRect, 2> ObjectKindRects{};
+    std::array<UiRect, 2> InspectorModeRects{};
+    std::array<UiRect, 2> MapTabRects{};
+    std::array<UiRect, 2> MapTabCloseRects{};
+    std::array<UiRect, 2> MapSourceRects{};
+    std::array<UiRect, 2> LibraryFilterRects{};
+    std::array<UiRect, 4> TopViewButtonRects{};
+    std::vector<UiRect> ToolbarButtonRects;  // always 15, by toolbar index (= icon kind)
+    std::vector<UiRect> BrushToolRects;
+    UiRect SelectModeRect;
+    UiRect RadiusSliderRect;
+    UiRect StrengthSliderRect;
+    UiRect HolesSliderRect;
+    bool NoiseBrushShown = false;
+    std::vector<UiRect> BrushShapeRects;
+    std::vector<UiRect> OutputToggleRects;
     // 56
     MapFavoriteSet MapFavorites;
     // 57
@@ -459,7 +491,20 @@ public:
     void ApplyLiveEnvironmentChange();
 
     // ---- ui: layout, painter and input ----
+    // Every rectangle of the painted interface from the client size and the view state;
+    // resets the inspector scroll when its content changes and clamps it.
     void LayoutUi();
+    UiRect InspectorContentRect() const;
+    float InspectorContentTop() const;
+    float InspectorScrollRange() const;
+    UiRect InspectorScrollThumbRect() const;
+    // True when the press was taken by the inspector scrollbar.
+    bool PressInspectorScrollbar(int x, int y);
+    void DragInspectorScroll(int y);
+    float LibraryListTop() const;
+    UiRect LibraryRowStarRect(int visibleRow) const;
+    // -2 the collection menu button, 0..5 a collection row, -1 nothing.
+    std::int32_t HitCollectionArea(float x, float y) const;
     bool HitFooterLink(int x, int y) const;
     bool PointInBanner(int x, int y) const;
     bool PointInExportButton(int x, int y) const;

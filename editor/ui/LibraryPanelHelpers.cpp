@@ -7,7 +7,6 @@ namespace qor {
 
 // The objects tab shows the asset preview instead.
 bool EditorApp::ViewportShowsMap() const { return LibraryTab != 1; }
-float EditorApp::LibraryRowHeight() const { return 0.0f; }
 int EditorApp::LibraryVisibleRows() const { return 1; }
 void EditorApp::ClampLibraryScroll() {}
 UiRect EditorApp::LibraryScrollTrackRect() const { return UiRect{}; }
