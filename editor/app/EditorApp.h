@@ -55,6 +55,11 @@ namespace qor {
 
 struct JobRunState;  // editor/app/JobFile.h
 
+struct ToolbarButtonState {
+    bool active = false;
+    bool enabled = true;
+};
+
 // The loading window shown while a map opens.
 struct LoadingWindowState {
     HWND window = nullptr;
@@ -235,6 +240,7 @@ public:
     BannerStrip Banners;
     // 55: the layout's rectangles, all written by LayoutUi
     bool BannerPlaceholderShown = false;  // set by the painter each frame
+    int PaintedUpdateState = 0;           // the update checker's state, read once a frame
     UiRect HeaderRect;
     UiRect BannerRect;  // all zero when the header has no room
     UiRect LanguageButtonRect;
@@ -531,7 +537,23 @@ public:
     bool IsLocalProject(const MapLibraryEntry& entry) const;
     void ReleaseThumbnailTextures();
     void DrawUi();
+    // The whole client area, no depth, lighting, fog or alpha test; alpha blending on.
+    void SetUiDrawingStates();
     void DrawViewportPlaceholder();
+    ToolbarButtonState ToolbarState(int index) const;
+    void DrawViewOverlays();
+    void DrawMapTabs();
+    void DrawToolbar();
+    void DrawBannerPlaceholder();
+    void DrawTopViewControls();
+    void DrawLibraryPanel();
+    void DrawLibraryRows();
+    void DrawInspector();
+    void DrawBrushPanel(float x0, float y0, float noiseExtra);
+    void DrawSectorCheck(float x0, float y0, float noiseExtra);
+    void DrawStatusBar();
+    void DrawFooterLink(const UiRect& rect, const std::wstring& label, bool discordGlyph);
+    void DrawLanguageFlag(const UiRect& rect, int languageIndex);
     void UpdateEffectValidation();
     void RenderNextThumbnail();
 
@@ -588,6 +610,9 @@ public:
     // The cached texture of the text in the box, made on a miss; null when it cannot be made.
     const TextTexture* GetTextTexture(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags,
                                       bool small, bool compact);
+    // Untranslated: names and codes that must appear as they are.
+    void DrawVerbatimText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small,
+                          bool compact);
     // Translated, without prefix processing.
     void DrawUiText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small,
                     bool compact);

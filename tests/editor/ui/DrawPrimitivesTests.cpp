@@ -144,3 +144,56 @@ TEST_F(Primitives, ButtonsAndFramesFillExactly) {
 
 }  // namespace
 }  // namespace qor
+
+namespace qor {
+namespace {
+
+TEST(ToolbarState, MapCommandsNeedAMapAndUndoNeedsItsList) {
+    const auto app = MakeQuietApp();
+    EXPECT_FALSE(app->ToolbarState(4).enabled);
+    EXPECT_FALSE(app->ToolbarState(5).enabled);
+    EXPECT_FALSE(app->ToolbarState(6).enabled);
+    EXPECT_TRUE(app->ToolbarState(2).active);  // maps tab
+    EXPECT_FALSE(app->ToolbarState(3).active);
+    app->Document.folderPath = L"C:\\maps\\meadow";
+    EXPECT_TRUE(app->ToolbarState(4).enabled);
+    EXPECT_TRUE(app->ToolbarState(5).enabled);
+    EXPECT_FALSE(app->ToolbarState(6).enabled);  // a map but an empty undo list
+    app->UndoList.push_back(UndoStep());
+    EXPECT_TRUE(app->ToolbarState(6).enabled);
+    EXPECT_FALSE(app->ToolbarState(7).enabled);
+    app->LibraryTab = 1;
+    app->EffectsOnlyFilter = true;
+    EXPECT_FALSE(app->ToolbarState(2).active);
+    EXPECT_FALSE(app->ToolbarState(3).active);
+    EXPECT_TRUE(app->ToolbarState(13).active);
+    app->Camera.TopView = true;
+    app->GfxMode = true;
+    EXPECT_TRUE(app->ToolbarState(8).active);
+    EXPECT_TRUE(app->ToolbarState(12).active);
+}
+
+// A frame in which nothing changed renders no text; the status bar's camera text is new only
+// when the camera moved.
+TEST_F(Primitives, AStillFrameMakesNoTextTexture) {
+    test::Offscreen target(app->Device);
+    ASSERT_TRUE(target.Ok());
+    app->Document.folderPath = L"C:\\maps\\meadow";
+    app->Document.mapName = L"meadow";
+    const auto frame = [&] { ASSERT_TRUE(target.Render([&] { app->DrawUi(); })); };
+    frame();
+    const std::uint64_t first = app->TextTextures.Insertions();
+    EXPECT_GT(first, 20u);
+    frame();
+    EXPECT_EQ(app->TextTextures.Insertions(), first);
+    app->Camera.Target.x += 40.0f;  // below one metre: the same text
+    frame();
+    EXPECT_EQ(app->TextTextures.Insertions(), first);
+    app->Camera.Target.x += 500.0f;
+    frame();
+    EXPECT_EQ(app->TextTextures.Insertions(), first + 1);
+    app->Document.folderPath.clear();
+}
+
+}  // namespace
+}  // namespace qor
