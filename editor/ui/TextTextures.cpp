@@ -55,6 +55,35 @@ float ScaleMouseAxis(int delta, float factor, bool invert) {
     return invert ? scaled : -scaled;
 }
 
+IDirect3DTexture9* CreateCoverageTexture(IDirect3DDevice9* device, const std::uint8_t* pixels, int q, int s,
+                                         D3DCOLOR colour, D3DPOOL pool) {
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(device->CreateTexture(static_cast<UINT>(q), static_cast<UINT>(s), 1, 0, D3DFMT_A8R8G8B8, pool, &texture,
+                                     nullptr)) ||
+        texture == nullptr) {
+        return nullptr;
+    }
+    D3DLOCKED_RECT locked{};
+    if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
+        // An unwritten texture would show garbage for as long as it stayed cached.
+        texture->Release();
+        return nullptr;
+    }
+    const int sourcePitch = 2 * q * 4;
+    const D3DCOLOR rgb = colour & 0x00FFFFFFu;
+    for (int y = 0; y < s; ++y) {
+        const std::uint8_t* row0 = pixels + static_cast<std::size_t>(2 * y) * sourcePitch;
+        const std::uint8_t* row1 = row0 + sourcePitch;
+        auto* out = reinterpret_cast<D3DCOLOR*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+        for (int x = 0; x < q; ++x) {
+            const unsigned sum = row0[8 * x] + row0[8 * x + 4] + row1[8 * x] + row1[8 * x + 4];
+            out[x] = (static_cast<D3DCOLOR>((sum + 2) / 4) << 24) | rgb;
+        }
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
 namespace {
 
 int PowerOfTwoAtLeast(int value) {
@@ -118,30 +147,8 @@ const TextTexture* EditorApp::GetTextTexture(const std::wstring& text, const REC
     DrawTextW(canvas.dc, text.c_str(), static_cast<int>(text.size()), &box, flags);
     GdiFlush();
 
-    IDirect3DTexture9* texture = nullptr;
-    if (FAILED(Device->CreateTexture(static_cast<UINT>(q), static_cast<UINT>(s), 1, 0, D3DFMT_A8R8G8B8,
-                                     D3DPOOL_MANAGED, &texture, nullptr)) ||
-        texture == nullptr) {
-        return nullptr;
-    }
-    D3DLOCKED_RECT locked{};
-    if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
-        // An unwritten texture would show garbage for as long as it stayed cached.
-        texture->Release();
-        return nullptr;
-    }
-    const int sourcePitch = 2 * q * 4;
-    const D3DCOLOR rgb = colour & 0x00FFFFFFu;
-    for (int y = 0; y < s; ++y) {
-        const std::uint8_t* row0 = canvas.pixels + static_cast<std::size_t>(2 * y) * sourcePitch;
-        const std::uint8_t* row1 = row0 + sourcePitch;
-        auto* out = reinterpret_cast<D3DCOLOR*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
-        for (int x = 0; x < q; ++x) {
-            const unsigned sum = row0[8 * x] + row0[8 * x + 4] + row1[8 * x] + row1[8 * x + 4];
-            out[x] = (static_cast<D3DCOLOR>((sum + 2) / 4) << 24) | rgb;
-        }
-    }
-    texture->UnlockRect(0);
+    IDirect3DTexture9* texture = CreateCoverageTexture(Device, canvas.pixels, q, s, colour, D3DPOOL_MANAGED);
+    if (texture == nullptr) return nullptr;
     return TextTextures.Insert(key, TextTexture{texture, static_cast<float>(w) / static_cast<float>(q),
                                                 static_cast<float>(h) / static_cast<float>(s)});
 }

@@ -51,6 +51,12 @@ private:
     std::uint64_t insertions_ = 0;
 };
 
+// A q × s texture whose alpha is the 2 × 2 average of the blue bytes of a 2q × 2s top-down
+// 32-bit picture, in the colour's red, green and blue. Null, with nothing left behind, when
+// the texture cannot be made or locked.
+IDirect3DTexture9* CreateCoverageTexture(IDirect3DDevice9* device, const std::uint8_t* pixels, int q, int s,
+                                         D3DCOLOR colour, D3DPOOL pool);
+
 // delta × factor when `invert` is set, its negation otherwise.
 float ScaleMouseAxis(int delta, float factor, bool invert);
 

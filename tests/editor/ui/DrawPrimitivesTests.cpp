@@ -197,3 +197,31 @@ TEST_F(Primitives, AStillFrameMakesNoTextTexture) {
 
 }  // namespace
 }  // namespace qor
+
+namespace qor {
+namespace {
+
+// Blue bytes of a 4 x 2 picture fold into a 2 x 1 alpha mask; a texture that cannot be
+// locked (default pool, not dynamic) is not handed out unwritten.
+TEST_F(Primitives, CoverageFoldsTwoByTwoAndAnUnlockableTextureIsDropped) {
+    std::uint8_t pixels[2][4][4] = {};
+    const std::uint8_t blue[2][4] = {{255, 255, 0, 10}, {255, 0, 0, 0}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) pixels[y][x][0] = blue[y][x];
+    }
+    IDirect3DTexture9* texture =
+        CreateCoverageTexture(app->Device, &pixels[0][0][0], 2, 1, 0x80123456, D3DPOOL_MANAGED);
+    ASSERT_NE(texture, nullptr);
+    D3DLOCKED_RECT locked{};
+    ASSERT_TRUE(SUCCEEDED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)));
+    const auto* texels = static_cast<const D3DCOLOR*>(locked.pBits);
+    EXPECT_EQ(texels[0], 0xBF123456u);  // (765 + 2) / 4 = 191
+    EXPECT_EQ(texels[1], 0x03123456u);  // (10 + 2) / 4 = 3
+    texture->UnlockRect(0);
+    texture->Release();
+
+    EXPECT_EQ(CreateCoverageTexture(app->Device, &pixels[0][0][0], 2, 1, 0xFFFFFFFF, D3DPOOL_DEFAULT), nullptr);
+}
+
+}  // namespace
+}  // namespace qor
