@@ -20,6 +20,19 @@ float EditorApp::LibraryRowHeight() const {
     return 29.0f;
 }
 
+int EditorApp::LibraryVisibleRows() const {
+    const float h = LibraryRowHeight();
+    if (h <= 0.0f) return 1;
+    return std::max(1, static_cast<int>((LeftPanelRect.bottom - LibraryListTop()) / h));
+}
+
+void EditorApp::ClampLibraryScroll() {
+    const int rows = static_cast<int>(LibraryTab == 0   ? VisibleMapRows.size()
+                                      : LibraryTab == 1 ? ObjectRows.size()
+                                                        : TextureRows.size());
+    FirstVisibleRow = std::clamp(FirstVisibleRow, 0, std::max(rows - LibraryVisibleRows(), 0));
+}
+
 float EditorApp::LibraryListTop() const {
     const float searchBottom = SearchBoxRect.bottom;
     std::size_t folders = 0;

@@ -274,7 +274,7 @@ void EditorApp::DrawLibraryRows() {
     const float h = LibraryRowHeight();
     const int n = LibraryVisibleRows();
     const int count = static_cast<int>(LibraryTab == 0 ? VisibleMapRows.size() : ObjectRows.size());
-    FirstVisibleRow = std::clamp(FirstVisibleRow, 0, std::max(count - n, 0));
+    ClampLibraryScroll();
     for (int u = 0; u < n && FirstVisibleRow + u < count; ++u) {
         const int row = FirstVisibleRow + u;
         const UiRect r{10.0f, top + h * static_cast<float>(u), L - 24.0f, top + h * static_cast<float>(u + 1) - 2.0f};

@@ -163,6 +163,12 @@ void EditorApp::DrawBrushPanel(float x0, float y0, float b) {
                false);
     DrawButton(ShowCharacterRect, ShowCharacter ? L"\u2611 Char anzeigen" : L"\u2610 Char anzeigen", ShowCharacter,
                true, false);
+    std::wstring scene = Environment.DisplayName.empty() ? L"Standard (kein Environment)" : Environment.DisplayName;
+    scene += L"\n" + std::to_wstring(SceneModels.placedTrees) + L" Bäume | " + std::to_wstring(SceneModels.placedEffects) +
+             L" Effekte\n" + std::to_wstring(ShadowSectorCount) + L" Schatten | " + std::to_wstring(WaterQuadCount) +
+             L" Wasserzellen\n" + (CharacterBody.currentAnimation >= 0 ? L"Char animiert" : L"Idle fehlt");
+    if (CharacterHair.IsLoaded()) scene += L" + Frisur";
+    DrawUiText(scene, ToRect(x0, y0 + 636.0f + b, W - 14.0f, y0 + 702.0f + b), UiPalette::Muted, 0x8000, false, true);
     DrawSectorCheck(x0, y0, b);
 }
 

@@ -213,3 +213,24 @@ TEST(LibraryGeometry, ListTopStarsAndCollectionRows) {
 
 }  // namespace
 }  // namespace qor
+
+namespace qor {
+namespace {
+
+TEST(LibraryGeometry, WholeRowsBelowTheListTopAndAFirstRowPulledBack) {
+    const auto app = AppOfSize(1440, 900);  // maps: rows of 29 px from 201 to 870
+    EXPECT_EQ(app->LibraryVisibleRows(), 23);
+    app->VisibleMapRows.assign(30, 0);
+    app->FirstVisibleRow = 25;  // beyond the last full page
+    app->ClampLibraryScroll();
+    EXPECT_EQ(app->FirstVisibleRow, 7);
+    app->VisibleMapRows.assign(5, 0);
+    app->ClampLibraryScroll();
+    EXPECT_EQ(app->FirstVisibleRow, 0);
+    app->ClientHeight = 150;
+    app->LayoutUi();
+    EXPECT_EQ(app->LibraryVisibleRows(), 1);
+}
+
+}  // namespace
+}  // namespace qor
