@@ -90,9 +90,10 @@ void EditorApp::DrawInspector() {
             std::wstring details = entry.type + L"  •  ID " + std::to_wstring(entry.id) + L"\n" + path + L"\n" +
                                    (entry.collection.empty() ? L"Keine Sammlung" : L"Sammlung: " + entry.collection) +
                                    L"\n\n";
-            if (TreesOnlyFilter) {
-                details += L"SPT-Baum · 3D-Vorschau";
-            } else if (EffectsOnlyFilter) {
+            if (PreviewModel.IsLoaded()) {
+                details += std::to_wstring(PreviewModel.vertexCount) + L" Vertices  •  " +
+                           std::to_wstring(PreviewModel.indexCount / 3) + L" Dreiecke";
+            } else if (PreviewEffect != nullptr) {
                 details += L"Animierte Effekt-Vorschau";
             } else {
                 details += L"Datei gültig; für diesen Typ keine Live-Vorschau.";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "editor/app/EditorApp.h"
@@ -221,6 +222,69 @@ TEST_F(Primitives, CoverageFoldsTwoByTwoAndAnUnlockableTextureIsDropped) {
     texture->Release();
 
     EXPECT_EQ(CreateCoverageTexture(app->Device, &pixels[0][0][0], 2, 1, 0xFFFFFFFF, D3DPOOL_DEFAULT), nullptr);
+}
+
+}  // namespace
+}  // namespace qor
+
+namespace qor {
+namespace {
+
+// Every panel variant paints without reading past its lists: maps with a map and an object
+// whose id the catalogue lacks, two selected objects, the noise brush, objects, effects,
+// textures, GFX mode, collapsed panels and a tiny window.
+TEST_F(Primitives, EveryPanelVariantPaints) {
+    test::Offscreen target(app->Device);
+    ASSERT_TRUE(target.Ok());
+    AssetEntry house;
+    house.id = 7;
+    house.name = L"house";
+    house.type = L"Building";
+    house.collection = L"Häuser";
+    house.favorite = true;
+    app->Catalogue.entries = {house};
+    app->Catalogue.SortAndIndex();
+    app->Catalogue.collections = {L"Favoriten", L"Häuser"};
+    app->ObjectRows = {0, 0, 0};
+    app->MapLibrary = {{L"C:\\maps\\meadow", L"meadow"}};
+    app->VisibleMapRows = {0, 0};
+    app->FirstVisibleRow = 9;
+    const std::function<void()> variants[] = {
+        [&] {},
+        [&] {
+            app->Document.folderPath = L"C:\\maps\\meadow";
+            app->Document.settings.MapSize = {2, 2};
+            app->Document.sectorGrid.resize(4);
+            app->Document.placedObjects.resize(2);
+            app->Document.placedObjects[0].propertyId = 99;
+            app->Selection.primary = 0;
+            app->Selection.selected = {0};
+        },
+        [&] { app->Selection.selected = {0, 1}; },
+        [&] {
+            app->Selection.selected.clear();
+            app->Selection.primary = -1;
+            app->TerrainBrushOn = true;
+            app->Brush.Tool = 4;
+            app->Camera.TopView = true;
+        },
+        [&] { app->LibraryTab = 1; app->SelectedObjectRow = 0; app->CollectionFilter = L"häuser"; },
+        [&] { app->EffectsOnlyFilter = true; app->SelectedObjectRow = 5; },
+        [&] { app->LibraryTab = 2; },
+        [&] { app->LibraryTab = 0; app->GfxMode = true; },
+        [&] { app->LeftPanelExpanded = false; app->RightPanelExpanded = false; },
+        [&] { app->ClientWidth = 200; app->ClientHeight = 120; },
+    };
+    for (const auto& change : variants) {
+        change();
+        ASSERT_TRUE(target.Render([&] {
+            app->DrawUi();
+            app->DrawViewportPlaceholder();
+        }));
+        EXPECT_EQ(app->ToolbarButtonRects.size(), 15u);
+    }
+    EXPECT_EQ(app->FirstVisibleRow, 0);
+    app->Document.folderPath.clear();
 }
 
 }  // namespace
