@@ -84,6 +84,7 @@ void EditorApp::ReleaseDeviceResources() {
     GfxCharacter.reset();
     NpcFigures.clear();
     for (MapTab& tab : Tabs) tab.npcFigures.clear();
+    ReleaseTextTextures();
     DeleteFont(MediumFont);
     DeleteFont(SmallFont);
     DeleteFont(LargeFont);

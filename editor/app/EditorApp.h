@@ -41,6 +41,7 @@
 #include "editor/ui/LibraryRecords.h"
 #include "editor/ui/MapFavoriteSet.h"
 #include "editor/ui/ObjectSelection.h"
+#include "editor/ui/TextTextures.h"
 #include "editor/ui/TextureCatalogue.h"
 #include "editor/ui/UiRect.h"
 #include "editor/view/DecodedShadow.h"
@@ -53,6 +54,11 @@
 namespace qor {
 
 struct JobRunState;  // editor/app/JobFile.h
+
+struct ToolbarButtonState {
+    bool active = false;
+    bool enabled = true;
+};
 
 // The loading window shown while a map opens.
 struct LoadingWindowState {
@@ -108,8 +114,7 @@ public:
     // 10
     LoadingWindowState Loading;
     // 11
-    float InspectorScroll = 0.0f;
-    float InspectorScrollRange = 0.0f;
+    float InspectorScroll = 0.0f;  // 0..InspectorScrollRange()
     bool InspectorScrollDragging = false;
     float InspectorLayoutValue = -1.0f;
     std::vector<UiRect> FooterLinkRects;
@@ -199,7 +204,8 @@ public:
     HFONT LargeFont = nullptr;
     HFONT MediumFont = nullptr;
     HFONT SmallFont = nullptr;
-    // 46 (text texture cache: added with its Part)
+    // 46
+    TextTextureCache TextTextures;
     // 47
     D3DPRESENT_PARAMETERS PresentParameters{};
     // 48: sector meshes with the one index buffer they share; terrain textures and their
@@ -224,11 +230,45 @@ public:
     bool ShowTerrain = true;
     // 52
     bool TerrainSeamPreview = false;
-    // 53 (layout values: added with their Part)
+    // 53: the layout's scroll and status-bar values
+    UiRect UpdateButtonRect;
+    float InspectorScrollGrab = 0.0f;  // while dragging: mouse y minus thumb top at the press
+    int InspectorContentKey = 0;       // a change resets the scroll
+    UiRect DiscordLinkRect;
+    UiRect WebsiteLinkRect;
     // 54
     BannerStrip Banners;
-    // 55 (UiLayout rectangles: added with their Part)
+    // 55: the layout's rectangles, all written by LayoutUi
+    bool BannerPlaceholderShown = false;  // set by the painter each frame
+    int PaintedUpdateState = 0;           // the update checker's state, read once a frame
+    UiRect HeaderRect;
+    UiRect BannerRect;  // all zero when the header has no room
+    UiRect LanguageButtonRect;
+    UiRect ToolbarBandRect;
+    UiRect LeftPanelRect;
+    UiRect RightPanelRect;
+    UiRect StatusBarRect;
     UiRect ViewportRect;  // the 3D view
+    UiRect SearchBoxRect;
+    UiRect LeftToggleRect;
+    UiRect RightToggleRect;
+    UiRect ShowCharacterRect;
+    std::array<UiRect, 2> ObjectKindRects{};
+    std::array<UiRect, 2> InspectorModeRects{};
+    std::array<UiRect, 2> MapTabRects{};
+    std::array<UiRect, 2> MapTabCloseRects{};
+    std::array<UiRect, 2> MapSourceRects{};
+    std::array<UiRect, 2> LibraryFilterRects{};
+    std::array<UiRect, 4> TopViewButtonRects{};
+    std::vector<UiRect> ToolbarButtonRects;  // always 15, by toolbar index (= icon kind)
+    std::vector<UiRect> BrushToolRects;
+    UiRect SelectModeRect;
+    UiRect RadiusSliderRect;
+    UiRect StrengthSliderRect;
+    UiRect HolesSliderRect;
+    bool NoiseBrushShown = false;
+    std::vector<UiRect> BrushShapeRects;
+    std::vector<UiRect> OutputToggleRects;
     // 56
     MapFavoriteSet MapFavorites;
     // 57
@@ -457,7 +497,20 @@ public:
     void ApplyLiveEnvironmentChange();
 
     // ---- ui: layout, painter and input ----
+    // Every rectangle of the painted interface from the client size and the view state;
+    // resets the inspector scroll when its content changes and clamps it.
     void LayoutUi();
+    UiRect InspectorContentRect() const;
+    float InspectorContentTop() const;
+    float InspectorScrollRange() const;
+    UiRect InspectorScrollThumbRect() const;
+    // True when the press was taken by the inspector scrollbar.
+    bool PressInspectorScrollbar(int x, int y);
+    void DragInspectorScroll(int y);
+    float LibraryListTop() const;
+    UiRect LibraryRowStarRect(int visibleRow) const;
+    // -2 the collection menu button, 0..5 a collection row, -1 nothing.
+    std::int32_t HitCollectionArea(float x, float y) const;
     bool HitFooterLink(int x, int y) const;
     bool PointInBanner(int x, int y) const;
     bool PointInExportButton(int x, int y) const;
@@ -484,7 +537,23 @@ public:
     bool IsLocalProject(const MapLibraryEntry& entry) const;
     void ReleaseThumbnailTextures();
     void DrawUi();
+    // The whole client area, no depth, lighting, fog or alpha test; alpha blending on.
+    void SetUiDrawingStates();
     void DrawViewportPlaceholder();
+    ToolbarButtonState ToolbarState(int index) const;
+    void DrawViewOverlays();
+    void DrawMapTabs();
+    void DrawToolbar();
+    void DrawBannerPlaceholder();
+    void DrawTopViewControls();
+    void DrawLibraryPanel();
+    void DrawLibraryRows();
+    void DrawInspector();
+    void DrawBrushPanel(float x0, float y0, float noiseExtra);
+    void DrawSectorCheck(float x0, float y0, float noiseExtra);
+    void DrawStatusBar();
+    void DrawFooterLink(const UiRect& rect, const std::wstring& label, bool discordGlyph);
+    void DrawLanguageFlag(const UiRect& rect, int languageIndex);
     void UpdateEffectValidation();
     void RenderNextThumbnail();
 
@@ -530,6 +599,26 @@ public:
     void StepTextureCatalogueScan();
     void LoadVisibleTextureThumbnails();
     void ResetTerrainRenderCaches(bool reloadTextures);
+
+    // ---- ui: drawing primitives and text textures ----
+    void DrawLine(float x1, float y1, float x2, float y2, D3DCOLOR colour);
+    void DrawFilledRect(const UiRect& rect, D3DCOLOR colour);
+    // The outline as four strips inside the rectangle.
+    void DrawFrameRect(const UiRect& rect, D3DCOLOR colour, float thickness);
+    // Draws the texture's used part (0, 0)..(u, v); nothing for a null texture.
+    void DrawTexturedQuad(const UiRect& rect, IDirect3DTexture9* texture, float u, float v);
+    // The cached texture of the text in the box, made on a miss; null when it cannot be made.
+    const TextTexture* GetTextTexture(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags,
+                                      bool small, bool compact);
+    // Untranslated: names and codes that must appear as they are.
+    void DrawVerbatimText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small,
+                          bool compact);
+    // Translated, without prefix processing.
+    void DrawUiText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small,
+                    bool compact);
+    void DrawButton(const UiRect& rect, const std::wstring& label, bool active, bool enabled, bool compact);
+    void DrawUndoRedoButton(const UiRect& rect, bool redo, bool enabled);
+    void ReleaseTextTextures();
 
     // ---- ui: painted controls ----
     void DrawSliderBar(const UiRect& rect, float value, float minimum, float maximum);

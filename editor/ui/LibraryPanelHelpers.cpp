@@ -1,5 +1,5 @@
-// Scrolling and sizing of the library panel's list. Not built yet: the list is one empty
-// page that never scrolls.
+// The library panel list's scrollbar, row resizing and collection removal. Not built yet:
+// the list has no scrollbar and its rows keep their height.
 
 #include "editor/app/EditorApp.h"
 
@@ -7,9 +7,6 @@ namespace qor {
 
 // The objects tab shows the asset preview instead.
 bool EditorApp::ViewportShowsMap() const { return LibraryTab != 1; }
-float EditorApp::LibraryRowHeight() const { return 0.0f; }
-int EditorApp::LibraryVisibleRows() const { return 1; }
-void EditorApp::ClampLibraryScroll() {}
 UiRect EditorApp::LibraryScrollTrackRect() const { return UiRect{}; }
 bool EditorApp::OnLibraryScrollbarClick(int, int) { return false; }
 void EditorApp::DragLibraryScrollThumb(int) {}

@@ -20,7 +20,10 @@ void EditorApp::ApplyTransformField(int, float) {}
 float EditorApp::SelectionTransformValue(int) const { return 0.0f; }
 void EditorApp::CommitInspectorValueEntry() {}
 bool EditorApp::IsSelectedObjectTree() const { return false; }
-bool EditorApp::IsNoiseBrushActive() const { return false; }
+bool EditorApp::IsNoiseBrushActive() const {
+    return TerrainBrushOn && Brush.Tool == 4 && LibraryTab == 0 && !WaterBrushOn && !AttributeBrushOn && !GfxMode &&
+           Selection.selected.empty();
+}
 void EditorApp::SetBrushValueFromSlider(int) {}
 
 int TransformFieldOfRow(int) { return 0; }

@@ -1,16 +1,44 @@
 // Painted controls of the interface: icon buttons, sliders, scrollbars, panels. Not built
-// yet: they draw nothing.
+// yet beyond the least that shows where they are: icon buttons without their icon, sliders
+// as a track with its filled part, the inspector's scrollbar thumb, plain buttons.
+
+#include <algorithm>
 
 #include "editor/app/EditorApp.h"
+#include "editor/ui/UiPalette.h"
 
 namespace qor {
 
-void DrawIconGlyph(EditorApp&, const UiRect&, const std::wstring&, int, bool, bool) {}
+void DrawIconGlyph(EditorApp& app, const UiRect& rect, const std::wstring& label, int kind, bool active, bool enabled) {
+    if (rect.left >= rect.right) return;
+    app.DrawButton(rect, std::wstring(), active, enabled, false);
+    if (label.empty()) return;
+    const RECT text{static_cast<LONG>(rect.left + 36.0f), static_cast<LONG>(rect.top),
+                    static_cast<LONG>(rect.right - 8.0f), static_cast<LONG>(rect.bottom)};
+    app.DrawUiText(label, text, enabled ? UiPalette::Text : UiPalette::Muted, 0x8024, true, kind == 15 || kind == 16);
+}
 
-void EditorApp::DrawSliderBar(const UiRect&, float, float, float) {}
-void EditorApp::DrawInspectorScrollbar() {}
-void EditorApp::DrawFolderDeleteButton(const UiRect&) {}
-void EditorApp::DrawPlaceOnMapButton(const UiRect&, bool) {}
+void EditorApp::DrawSliderBar(const UiRect& rect, float value, float minimum, float maximum) {
+    const float fraction = maximum > minimum ? std::clamp((value - minimum) / (maximum - minimum), 0.0f, 1.0f) : 0.0f;
+    const float cy = (rect.top + rect.bottom) / 2.0f;
+    DrawFilledRect(UiRect{rect.left, cy - 2.0f, rect.right, cy + 2.0f}, UiPalette::Border);
+    DrawFilledRect(UiRect{rect.left, cy - 2.0f, rect.left + (rect.right - rect.left) * fraction, cy + 2.0f},
+                   UiPalette::Accent);
+}
+
+void EditorApp::DrawInspectorScrollbar() {
+    if (!RightPanelExpanded || InspectorScrollRange() <= 0.0f) return;
+    DrawFilledRect(InspectorScrollThumbRect(), UiPalette::Border);
+}
+
+void EditorApp::DrawFolderDeleteButton(const UiRect& rect) { DrawButton(rect, L"\u00D7", false, true, true); }
+
+void EditorApp::DrawPlaceOnMapButton(const UiRect& rect, bool enabled) {
+    DrawButton(rect, L"Auf Map platzieren", false, enabled, false);
+}
+
+void EditorApp::DrawLanguageFlag(const UiRect& rect, int) { DrawFilledRect(rect, UiPalette::Border); }
+
 void EditorApp::DrawLibraryScrollbar() {}
 void EditorApp::DrawTextureLibraryPanel() {}
 void EditorApp::DrawTextureInspector() {}

@@ -266,7 +266,24 @@ TEST(DivozeMapEditorCapture, SavesTheEighthFrameAndEnds) {
     ASSERT_TRUE(ReadPng(capture, picture));
     EXPECT_EQ(picture.width, 1440);
     EXPECT_EQ(picture.height, 900);
-    EXPECT_EQ(picture.At(720, 450), 0xFF0E1218u);  // the frame's clear colour: no map is open
+    // Filled rectangles are exact; the rest, text included, is compared shrunk with a tolerance.
+    struct Probe {
+        int x, y;
+        std::uint32_t colour;
+    } probes[] = {
+        {5, 5, 0xFF171D26u},      // header
+        {700, 80, 0xFF11161Du},   // toolbar band
+        {5, 600, 0xFF171D26u},    // left panel
+        {1128, 600, 0xFF171D26u}, // right panel
+        {5, 885, 0xFF11161Du},    // status bar
+        {900, 120, 0xFF1F2732u},  // band above the view
+        {400, 300, 0xFF0E1218u},  // the frame's clear colour: no map is open
+        {505, 430, 0xFF181F28u},  // the empty view's placeholder box
+    };
+    for (const Probe& p : probes) EXPECT_EQ(picture.At(p.x, p.y), p.colour) << p.x << "," << p.y;
+    const std::wstring small = folder / L"capture\\frame_small.png";
+    ASSERT_TRUE(WritePng(small, ShrinkPicture(picture, 6)));
+    test::ExpectMatchesGolden(small, "capture_empty_editor", 12, 0.03);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// Where the library panel's list, its rows' stars and the collection area lie, from the
+// layout's search box and left panel.
+
+#include <algorithm>
+
+#include "editor/app/EditorApp.h"
+
+namespace qor {
+
+namespace {
+
+constexpr std::size_t kShownCollections = 6;
+constexpr float kCollectionRowPitch = 25.0f;
+
+}  // namespace
+
+float EditorApp::LibraryRowHeight() const {
+    if (LibraryTab == 1) return ObjectRowHeight;
+    if (LibraryTab == 2) return TextureRowHeight;
+    return 29.0f;
+}
+
+int EditorApp::LibraryVisibleRows() const {
+    const float h = LibraryRowHeight();
+    if (h <= 0.0f) return 1;
+    return std::max(1, static_cast<int>((LeftPanelRect.bottom - LibraryListTop()) / h));
+}
+
+void EditorApp::ClampLibraryScroll() {
+    const int rows = static_cast<int>(LibraryTab == 0   ? VisibleMapRows.size()
+                                      : LibraryTab == 1 ? ObjectRows.size()
+                                                        : TextureRows.size());
+    FirstVisibleRow = std::clamp(FirstVisibleRow, 0, std::max(rows - LibraryVisibleRows(), 0));
+}
+
+float EditorApp::LibraryListTop() const {
+    const float searchBottom = SearchBoxRect.bottom;
+    std::size_t folders = 0;
+    if (LibraryTab == 1) {
+        folders = Catalogue.collections.size();
+    } else if (LibraryTab == 2) {
+        folders = Textures.folders.size();
+    } else {
+        return searchBottom + 10.0f;
+    }
+    return searchBottom + 44.0f + kCollectionRowPitch * static_cast<float>(std::min(folders, kShownCollections));
+}
+
+UiRect EditorApp::LibraryRowStarRect(int visibleRow) const {
+    const float h = LibraryRowHeight();
+    const float top = LibraryListTop() + h * static_cast<float>(visibleRow) + (h - 24.0f) / 2.0f;
+    return UiRect{LeftPanelRect.right - 49.0f, top, LeftPanelRect.right - 26.0f, top + 24.0f};
+}
+
+std::int32_t EditorApp::HitCollectionArea(float x, float y) const {
+    if (LibraryTab != 1) return -1;
+    const float areaTop = SearchBoxRect.bottom + 8.0f;
+    const float right = LeftPanelRect.right;
+    if (x >= 10.0f && x <= (right - 29.0f) / 2.0f + 10.0f && y >= areaTop && y <= areaTop + 27.0f) return -2;
+    const std::size_t rows = std::min(Catalogue.collections.size(), kShownCollections);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const float rowTop = areaTop + 32.0f + kCollectionRowPitch * static_cast<float>(i);
+        if (x >= 10.0f && x <= right - 10.0f && y >= rowTop && y <= rowTop + 22.0f) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace qor
