@@ -16,24 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "editor/online/BannerRotation.h"
+
 namespace qor {
-
-struct BannerListEntry {
-    int slot = 0;
-    std::wstring imageAddress;
-    std::wstring link;
-    std::wstring label;
-};
-
-struct BannerImage {
-    int slot = 0;
-    std::wstring imageAddress;
-    std::wstring link;
-    std::wstring label;
-    RECT shownPart{};
-    std::vector<std::vector<std::uint32_t>> frames;
-    unsigned totalDurationMs = 0;
-};
 
 class BannerStrip {
 public:
