@@ -35,6 +35,4 @@ void BannerStrip::ReleaseTextures() {
     heldFrame_ = -1;
 }
 
-bool DecodeBannerGif(const std::vector<std::uint8_t>&, const BannerListEntry&, BannerImage&) { return false; }
-
 }  // namespace qor

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/online/BannerGif.h"
 #include "editor/online/BannerRotation.h"
 
 namespace qor {
@@ -48,8 +49,5 @@ private:
     int heldBanner_ = -1;
     int heldFrame_ = -1;
 };
-
-// True when the bytes are a GIF of acceptable size whose frames were decoded into `image`.
-bool DecodeBannerGif(const std::vector<std::uint8_t>& gifBytes, const BannerListEntry& entry, BannerImage& image);
 
 }  // namespace qor
