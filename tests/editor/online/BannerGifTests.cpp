@@ -11,7 +11,14 @@
 #include <cstdint>
 #include <vector>
 
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
 #include "editor/online/BannerGif.h"
+#include "editor/online/BannerStrip.h"
+#include "editor/online/UpdateServer.h"
 
 namespace qor {
 namespace {
@@ -223,6 +230,96 @@ TEST_F(BannerGif, TransparencyShowsExactlyTheStripColour) {
     ASSERT_TRUE(DecodeBannerGif(BuildGif(828, 120, {big}), Shown(0, 0, 1, 1), image));
     EXPECT_EQ(At(image, 0, 15, 15), kBlue);
     EXPECT_EQ(At(image, 0, 100, 40), kRed);
+}
+
+// The worker against an injected downloader serving a list and GIFs from memory.
+struct FakeServer {
+    std::map<std::wstring, std::vector<std::uint8_t>> files;
+    std::map<std::wstring, int> fetched;
+    BannerDownloader Downloader() {
+        return [this](const std::wstring& url, std::vector<std::uint8_t>& bytes, std::size_t limit,
+                      const std::atomic<bool>& stop) {
+            ++fetched[url];
+            auto it = files.find(url);
+            if (stop || it == files.end() || it->second.size() > limit) return false;
+            bytes = it->second;
+            return true;
+        };
+    }
+};
+
+const std::wstring kListUrl = SiteBaseUrl() + L"api/banners.php?format=editor";
+
+std::wstring ImageUrl(int n) { return SiteBaseUrl() + L"banner/banner" + std::to_wstring(n) + L".gif"; }
+
+std::string ListText(int count, const char* marker = "PELLWICK_BANNERS 1\n") {
+    std::string text = marker;
+    for (int i = 1; i <= count; ++i) {
+        const std::wstring url = ImageUrl(i);
+        text += std::to_string(i) + "\t" + std::string(url.begin(), url.end()) + "\t\tBanner\t0\t0\t1\t1\n";
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
+
+TEST_F(BannerGif, WorkerKeepsToTheBudgetAndRetriesListsWithFailures) {
+    FakeServer server;
+    for (int i = 1; i <= 6; ++i) server.files[ImageUrl(i)] = BuildGif(414, 60, std::vector<GifFrame>(120, GifFrame{}));
+    server.files[kListUrl] = Bytes(ListText(6));
+    BannerStrip strip;
+    strip.SetDownloader(server.Downloader());
+    strip.RunPass();
+    auto published = strip.Published();
+    ASSERT_NE(published, nullptr);
+    ASSERT_EQ(published->size(), 5u) << "five of 11,923,200 bytes fit in 64 MiB, a sixth does not";
+    EXPECT_EQ((*published)[4].slot, 5);
+    strip.RunPass();  // not remembered: decoded again
+    EXPECT_EQ(server.fetched[ImageUrl(1)], 2);
+    EXPECT_NE(strip.Published(), published);
+}
+
+TEST_F(BannerGif, WorkerSkipsUnchangedRepliesAndKeepsBannersWhenNothingDecodes) {
+    FakeServer server;
+    server.files[ImageUrl(1)] = BuildGif(414, 60, {Full(414, 60, 0)});
+    server.files[kListUrl] = Bytes(ListText(1));
+    BannerStrip strip;
+    strip.SetDownloader(server.Downloader());
+    strip.RunPass();
+    auto first = strip.Published();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->size(), 1u);
+    strip.RunPass();
+    EXPECT_EQ(server.fetched[ImageUrl(1)], 1) << "unchanged list: no image fetched again";
+    EXPECT_EQ(strip.Published(), first);
+
+    server.files[kListUrl] = Bytes(ListText(2));  // image 2 is missing
+    server.files.erase(ImageUrl(1));
+    strip.RunPass();
+    EXPECT_EQ(strip.Published(), first) << "a list that decodes nothing replaces nothing";
+
+    server.files[kListUrl] = Bytes(ListText(1, "PELLWICK_BANNERS 1\r\n"));
+    strip.RunPass();
+    EXPECT_EQ(strip.Published(), first) << "marker followed by CR LF";
+
+    server.files[kListUrl] = Bytes("PELLWICK_BANNERS 1\nno valid line\n");
+    strip.RunPass();
+    ASSERT_NE(strip.Published(), nullptr);
+    EXPECT_TRUE(strip.Published()->empty()) << "no valid line: an empty list removes the banners";
+}
+
+TEST_F(BannerGif, WorkerRunsAPassAtStartAndStopsPromptly) {
+    FakeServer server;
+    server.files[ImageUrl(1)] = BuildGif(414, 60, {Full(414, 60, 1)});
+    server.files[kListUrl] = Bytes(ListText(1));
+    BannerStrip strip;
+    strip.SetDownloader(server.Downloader());
+    strip.Start();
+    for (int i = 0; i < 500 && strip.Published() == nullptr; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(strip.Published(), nullptr);
+    const auto before = std::chrono::steady_clock::now();
+    strip.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "the minute's wait ends on stop";
 }
 
 }  // namespace
