@@ -11,29 +11,28 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "editor/online/BannerGif.h"
+#include "editor/online/BannerRotation.h"
+
 namespace qor {
 
-struct BannerListEntry {
-    int slot = 0;
-    std::wstring imageAddress;
-    std::wstring link;
-    std::wstring label;
-};
+// HTTPS GET of an allowed address into `bytes`; false on any failure, an empty body, a body
+// beyond `limit` bytes, or when `stop` is set.
+bool DownloadBytes(const std::wstring& url, std::vector<std::uint8_t>& bytes, std::size_t limit,
+                   const std::atomic<bool>& stop);
 
-struct BannerImage {
-    int slot = 0;
-    std::wstring imageAddress;
-    std::wstring link;
-    std::wstring label;
-    RECT shownPart{};
-    std::vector<std::vector<std::uint32_t>> frames;
-    unsigned totalDurationMs = 0;
-};
+using BannerDownloader =
+    std::function<bool(const std::wstring&, std::vector<std::uint8_t>&, std::size_t, const std::atomic<bool>&)>;
+using BannerList = std::vector<BannerImage>;
+
+constexpr std::size_t kBannerDecodedBudgetBytes = 67108864;
 
 class BannerStrip {
 public:
@@ -46,6 +45,12 @@ public:
     // Safe when the worker never started; joins it when it runs.
     void Stop();
     void Publish(std::vector<BannerImage>&& banners);
+    // Tests: fetch through `downloader` in place of the network (before Start).
+    void SetDownloader(BannerDownloader downloader) { download_ = std::move(downloader); }
+    // One fetch, decode and publish; the worker runs it once a minute (COM set up by the caller).
+    void RunPass();
+    // The list published and not yet taken over by the UI, or null.
+    std::shared_ptr<const BannerList> Published();
     // True when a banner was drawn into the rectangle.
     bool Draw(IDirect3DDevice9* device, const RECT& rect);
     // True when the point is on a shown banner; its link is then opened.
@@ -53,18 +58,19 @@ public:
     void ReleaseTextures();
 
 private:
+    void WorkerMain();
+
+    BannerDownloader download_ = DownloadBytes;
+    std::string lastAccepted_;
     std::atomic<bool> stop_{false};
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<BannerImage> published_;
-    std::vector<BannerImage> shown_;
+    std::shared_ptr<const BannerList> published_;
+    std::shared_ptr<const BannerList> shown_;
     IDirect3DTexture9* textures_[2] = {nullptr, nullptr};
     int heldBanner_ = -1;
     int heldFrame_ = -1;
 };
-
-// True when the bytes are a GIF of acceptable size whose frames were decoded into `image`.
-bool DecodeBannerGif(const std::vector<std::uint8_t>& gifBytes, const BannerListEntry& entry, BannerImage& image);
 
 }  // namespace qor
