@@ -6,6 +6,8 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <cwchar>
 #include <initializer_list>
 #include <string>
@@ -92,18 +94,98 @@ void DrawComboItem(const DRAWITEMSTRUCT& item) {
     SelectObject(item.hDC, oldFont);
 }
 
+HFONT KeyCapFont() {
+    static const HFONT font = CreateFontW(-12, 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                                          CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                          L"Segoe UI");
+    return font;
+}
+
+int TextWidth(HDC dc, const std::wstring& text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// One line of a shortcut table: key caps before the tab, the description after it.
+void DrawShortcutLine(HDC dc, const std::wstring& line, int y, int w) {
+    constexpr UINT kOneLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+    const std::size_t tab = line.find(L'\t');
+    if (tab == std::wstring::npos) {
+        DrawThemedIcon(dc, 9, 12, y + 2, kAccentColour);
+        RECT box{38, y - 3, w - 12, y + 23};
+        DrawTextW(dc, line.c_str(), -1, &box, kOneLine);
+        return;
+    }
+    int x = 12;
+    HGDIOBJ oldFont = SelectObject(dc, KeyCapFont());
+    const std::wstring keys = line.substr(0, tab);
+    std::size_t at = 0;
+    while (at < keys.size()) {
+        if (iswspace(keys[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < keys.size() && !iswspace(keys[end])) ++end;
+        const std::wstring token = keys.substr(at, end - at);
+        at = end;
+        int width = 0;
+        if (token == L"+" || token == L"/") {
+            width = TextWidth(dc, token) + 6;
+            SetTextColor(dc, kMutedColour);
+            RECT cell{x, y, x + width, y + 20};
+            DrawTextW(dc, token.c_str(), -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        } else {
+            width = std::max(TextWidth(dc, token) + 14, 23);
+            RECT cap{x, y, x + width, y + 20};
+            FillRect(dc, &cap, ThemedControlBrush());
+            RoundedBorder(dc, x + width, y + 20, 4, RGB(76, 95, 113), x, y);
+            SetTextColor(dc, kTextColour);
+            DrawTextW(dc, token.c_str(), -1, &cap, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        }
+        x += width + 4;
+    }
+    SelectObject(dc, oldFont);
+    SetTextColor(dc, kTextColour);
+    const std::wstring description = line.substr(tab + 1);
+    RECT box{std::max(x + 8, 216), y - 3, w - 12, y + 23};
+    DrawTextW(dc, description.c_str(), -1, &box, kOneLine);
+}
+
 void PaintHelpTextBlock(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
+    const int w = client.right;
+    const int h = client.bottom;
     const int id = GetDlgCtrlID(window);
     FillSolid(dc, client, id == 1124 ? kControlColour : kFaceColour);
-    RoundedBorder(dc, client.right, client.bottom, 6, kBorderColour);
+    RoundedBorder(dc, w, h, 6, kBorderColour);
     HGDIOBJ oldFont = SelectObject(dc, ThemedFont());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, TextColourFor(id));
+    SetTextColor(dc, kTextColour);
     const std::wstring text = WindowText(window, 8192);
-    RECT box{38, 0, client.right - 12, client.bottom};
-    DrawTextW(dc, text.c_str(), -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (id == 1120 || id == 1122) {
+        DrawThemedIcon(dc, id == 1120 ? 4 : 13, 11, (h - 16) / 2, kAccentColour);
+        SetTextColor(dc, kAccentColour);
+        RECT box{38, 0, w, h};
+        DrawTextW(dc, text.c_str(), -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    } else if (id == 1124) {
+        const RECT bar{1, 7, 4, h - 7};
+        FillSolid(dc, bar, kAccentColour);
+        SetTextColor(dc, kMutedColour);
+        RECT box{14, 7, w - 14, h};
+        DrawTextW(dc, text.c_str(), -1, &box, DT_WORDBREAK | DT_NOPREFIX);
+    } else {
+        int y = 5;
+        std::size_t start = 0;
+        while (start <= text.size() && y + 21 <= h) {
+            const std::size_t end = std::min(text.find(L'\n', start), text.size());
+            DrawShortcutLine(dc, text.substr(start, end - start), y, w);
+            y += 26;
+            start = end + 1;
+        }
+    }
     SelectObject(dc, oldFont);
 }
 
@@ -172,28 +254,161 @@ void DrawThemedIcon(HDC dc, int kind, int x, int y, COLORREF colour) {
         }
     };
     const auto line = [&](int x1, int y1, int x2, int y2) { path({{x1, y1}, {x2, y2}}); };
+    const auto rect = [&](int l, int t, int r, int b) { Rectangle(dc, x + l, y + t, x + r, y + b); };
+    const auto ellipse = [&](int l, int t, int r, int b) { Ellipse(dc, x + l, y + t, x + r, y + b); };
+    const auto arc = [&](int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+        Arc(dc, x + l, y + t, x + r, y + b, x + x1, y + y1, x + x2, y + y2);
+    };
     switch (kind) {
         case 2:
-            Rectangle(dc, x + 2, y + 2, x + 15, y + 15);
-            Rectangle(dc, x + 5, y + 2, x + 12, y + 7);
-            Rectangle(dc, x + 5, y + 10, x + 12, y + 15);
+            rect(2, 2, 15, 15);
+            rect(5, 2, 12, 7);
+            rect(5, 10, 12, 15);
+            break;
+        case 3:
+            line(2, 4, 14, 4);
+            line(6, 2, 10, 2);
+            path({{4, 5}, {5, 15}, {11, 15}, {12, 5}});
+            line(7, 7, 7, 12);
+            line(9, 7, 9, 12);
             break;
         case 4:
-            Ellipse(dc, x + 3, y + 3, x + 14, y + 14);
+            ellipse(3, 3, 14, 14);
             line(8, 0, 8, 16);
             line(0, 8, 16, 8);
+            break;
+        case 5:
+            path({{4, 11}, {12, 2}, {15, 5}, {7, 13}, {2, 15}, {4, 11}});
+            break;
+        case 6:
+            path({{2, 10}, {10, 2}, {15, 7}, {7, 15}, {2, 10}});
+            line(3, 15, 15, 15);
+            break;
+        case 7:
+            path({{8, 1}, {2, 10}, {3, 14}, {8, 16}, {13, 14}, {14, 10}, {8, 1}});
+            break;
+        case 8:
+            path({{2, 3}, {8, 1}, {14, 3}, {13, 11}, {8, 16}, {3, 11}, {2, 3}});
             break;
         case 9:
             path({{8, 1}, {10, 6}, {16, 6}, {12, 10}, {13, 15}, {8, 12}, {3, 15}, {4, 10}, {0, 6}, {6, 6}, {8, 1}});
             break;
+        case 10:
+            rect(1, 2, 16, 15);
+            ellipse(4, 4, 7, 7);
+            path({{2, 13}, {7, 8}, {10, 11}, {13, 7}, {15, 12}});
+            break;
+        case 11:
+        case 15:
+            ellipse(5, 1, 12, 8);
+            path({{4, 15}, {4, 11}, {8, 9}, {13, 11}, {13, 15}});
+            break;
+        case 12:
+            path({{4, 2}, {14, 8}, {4, 14}, {4, 2}});
+            break;
         case 13:
-            Ellipse(dc, x + 4, y + 4, x + 13, y + 13);
+            ellipse(4, 4, 13, 13);
             line(8, 0, 8, 4);
             line(8, 12, 8, 16);
             line(0, 8, 4, 8);
             line(12, 8, 16, 8);
             break;
-        default:
+        case 14:
+            line(0, 8, 16, 8);
+            line(8, 0, 8, 16);
+            line(0, 8, 3, 5);
+            line(0, 8, 3, 11);
+            line(16, 8, 13, 5);
+            line(16, 8, 13, 11);
+            line(8, 0, 5, 3);
+            line(8, 0, 11, 3);
+            break;
+        case 16:
+            path({{2, 2}, {5, 1}, {6, 4}, {10, 4}, {11, 1}, {14, 2}, {16, 6}, {13, 8}, {12, 6}, {12, 15}, {4, 15},
+                  {4, 6}, {3, 8}, {0, 6}, {2, 2}});
+            line(8, 5, 8, 12);
+            break;
+        case 17:
+            rect(1, 1, 16, 16);
+            line(4, 1, 4, 15);
+            line(12, 1, 12, 15);
+            line(1, 5, 4, 5);
+            line(1, 10, 4, 10);
+            line(12, 5, 15, 5);
+            line(12, 10, 15, 10);
+            path({{6, 5}, {10, 8}, {6, 11}, {6, 5}});
+            break;
+        case 18:
+            line(6, 1, 6, 13);
+            line(0, 7, 12, 7);
+            line(2, 3, 10, 11);
+            line(2, 11, 10, 3);
+            line(13, 10, 13, 16);
+            line(10, 13, 16, 13);
+            line(13, 0, 13, 4);
+            line(11, 2, 15, 2);
+            break;
+        case 19:
+            path({{8, 1}, {14, 6}, {8, 15}, {2, 6}, {8, 1}});
+            line(3, 6, 13, 6);
+            path({{8, 1}, {6, 6}, {8, 14}});
+            line(14, 0, 14, 4);
+            line(12, 2, 16, 2);
+            break;
+        case 20:
+            path({{3, 6}, {1, 1}, {6, 4}});
+            path({{10, 4}, {15, 1}, {13, 6}});
+            path({{3, 6}, {3, 11}, {6, 15}, {10, 15}, {13, 11}, {13, 6}});
+            path({{3, 6}, {6, 4}, {10, 4}, {13, 6}});
+            line(5, 8, 7, 9);
+            line(9, 9, 11, 8);
+            line(6, 12, 10, 12);
+            break;
+        case 21:
+            path({{3, 3}, {12, 8}, {3, 13}, {3, 3}});
+            line(15, 3, 15, 13);
+            break;
+        case 23:
+            path({{1, 8}, {6, 13}, {15, 3}});
+            break;
+        case 24:
+            arc(2, 2, 15, 15, 12, 3, 3, 6);
+            line(2, 1, 2, 6);
+            line(2, 6, 7, 6);
+            break;
+        case 25:
+            path({{2, 5}, {5, 5}, {6, 2}, {11, 2}, {12, 5}, {15, 5}, {15, 14}, {1, 14}, {1, 5}, {2, 5}});
+            ellipse(5, 6, 12, 13);
+            break;
+        case 26:
+            rect(3, 2, 6, 15);
+            rect(10, 2, 13, 15);
+            break;
+        case 27:
+            ellipse(1, 1, 16, 16);
+            line(8, 7, 8, 13);
+            line(6, 12, 10, 12);
+            ellipse(7, 4, 10, 7);
+            break;
+        case 28:
+            ellipse(1, 1, 16, 16);
+            arc(5, 4, 12, 10, 5, 6, 9, 9);
+            line(9, 9, 8, 11);
+            line(8, 12, 8, 14);
+            break;
+        case 29:
+            path({{4, 12}, {13, 3}, {16, 1}, {14, 5}, {6, 13}});
+            line(3, 9, 9, 15);
+            line(1, 15, 4, 12);
+            line(2, 16, 5, 13);
+            break;
+        case 30:
+            path({{8, 6}, {4, 2}, {0, 1}, {1, 7}, {4, 12}, {7, 14}, {8, 6}, {12, 2}, {16, 1}, {15, 7}, {12, 12},
+                  {9, 14}, {8, 6}});
+            line(2, 5, 6, 8);
+            line(14, 5, 10, 8);
+            break;
+        default:  // 1, 22 and the kinds without their own shape: a folder
             path({{1, 4}, {6, 4}, {8, 6}, {15, 6}, {15, 14}, {1, 14}, {1, 4}});
             break;
     }

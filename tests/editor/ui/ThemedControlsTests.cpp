@@ -158,6 +158,15 @@ TEST_F(ThemedControls, AComboItemLongerThanAnyFixedBufferDrawsWhole) {
     DeleteDC(dc);
 }
 
+TEST_F(ThemedControls, AShortcutTableDrawsKeyCapsOnTheFace) {
+    HWND table = CreateThemedControl(parent, L"STATIC", L"Strg + Z\tR\u00fcckg\u00e4ngig", 1121, 10, 10, 300, 60, 0);
+    const std::vector<COLORREF> pixels = Print(table, 300, 60);
+    const auto at = [&pixels](int x, int y) { return pixels[static_cast<std::size_t>(y * 300 + x)]; };
+    EXPECT_EQ(at(5, 15), RGB(31, 39, 50));   // the block's face
+    EXPECT_EQ(at(14, 7), RGB(14, 20, 28));   // inside the first key cap
+    EXPECT_EQ(at(5, 45), RGB(31, 39, 50));   // no second line
+}
+
 TEST(ThemedIcons, ControlIdentifiersPickTheirIcons) {
     EXPECT_EQ(ThemedIconForControlId(606), 2);
     EXPECT_EQ(ThemedIconForControlId(1612), 14);
