@@ -560,6 +560,8 @@ public:
     // ---- ui: loading window and map favourites ----
     void ShowLoadingProgress(const std::wstring& heading, const std::wstring& step, float fraction);
     void LoadMapFavorites(const std::wstring& path = std::wstring());
+    bool SaveMapFavorites(const std::wstring& path = std::wstring());
+    std::wstring MapFavoritesFile(const std::wstring& path) const;  // the default file for an empty path
     void ToggleMapFavorite(std::size_t mapIndex, bool save);
 
     // ---- ui: object editing ----

@@ -1,6 +1,6 @@
-// Painted controls of the interface: icon buttons, sliders, scrollbars, panels. Not built
-// yet beyond the least that shows where they are: icon buttons without their icon, sliders
-// as a track with its filled part, the inspector's scrollbar thumb, plain buttons.
+// Painted controls of the interface: sliders, scrollbars, panels. Not built yet beyond the
+// least that shows where they are: sliders as a track with its filled part, the inspector's
+// scrollbar thumb, plain buttons.
 
 #include <algorithm>
 
@@ -8,15 +8,6 @@
 #include "editor/ui/UiPalette.h"
 
 namespace qor {
-
-void DrawIconGlyph(EditorApp& app, const UiRect& rect, const std::wstring& label, int kind, bool active, bool enabled) {
-    if (rect.left >= rect.right) return;
-    app.DrawButton(rect, std::wstring(), active, enabled, false);
-    if (label.empty()) return;
-    const RECT text{static_cast<LONG>(rect.left + 36.0f), static_cast<LONG>(rect.top),
-                    static_cast<LONG>(rect.right - 8.0f), static_cast<LONG>(rect.bottom)};
-    app.DrawUiText(label, text, enabled ? UiPalette::Text : UiPalette::Muted, 0x8024, true, kind == 15 || kind == 16);
-}
 
 void EditorApp::DrawSliderBar(const UiRect& rect, float value, float minimum, float maximum) {
     const float fraction = maximum > minimum ? std::clamp((value - minimum) / (maximum - minimum), 0.0f, 1.0f) : 0.0f;
