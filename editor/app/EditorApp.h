@@ -440,6 +440,8 @@ public:
     // A catalogue position; loads the live preview of its model, tree or effect.
     void SelectLibraryItem(int position);
     void ReleaseAssetPreviews();
+    // F5 forgets the cache and the effect checks; every other caller keeps them.
+    void ReloadAssetCatalogue(bool forgetResults);
     void DrawPlacedObjects();
     void DrawPlacedEffects();
     void DrawMapCharacter();

@@ -62,6 +62,24 @@ void EditorApp::SelectLibraryItem(int position) {
     }
 }
 
+void EditorApp::ReloadAssetCatalogue(bool forgetResults) {
+    EffectChecks.Cancel();
+    if (forgetResults) EffectCheckResults.clear();
+    PreviewTree.reset();
+    StatusText = L"Property-Katalog wird gepr\u00FCft; fehlende Modelle werden ausgeblendet...";
+    SaveMapListState();
+    SaveObjectListState(std::wstring());
+    RenderFrame();  // the status is seen before the wait
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    PreviewModel.Release();
+    SelectedObjectRow = -1;
+    std::wstring status;
+    Catalogue.Load(MapRoot, UserFileInExeFolder(UserFileKind::kFavorites), status, forgetResults);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    RebuildLibraryList();
+    StatusText = status;
+}
+
 void EditorApp::UpdateEffectValidation() {}
 void EditorApp::RenderNextThumbnail() {}
 
