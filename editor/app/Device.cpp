@@ -71,9 +71,8 @@ void EditorApp::ReleaseDeviceResources() {
     ReleaseThumbnailTextures();
     ReleaseSectorMeshes();
     ReleaseTerrainTextures();
-    PreviewEffect.reset();
+    ReleaseAssetPreviews();
     ClearSceneModels();
-    PreviewModel.Release();
     CharacterHair.Release();
     CharacterBody.Release();
     CharacterLoaded = false;

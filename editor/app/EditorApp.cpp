@@ -2,6 +2,8 @@
 
 #include "editor/app/EditorApp.h"
 
+#include "editor/view/TreeModel.h"
+
 #include <utility>
 
 namespace qor {

@@ -54,6 +54,7 @@
 namespace qor {
 
 struct JobRunState;  // editor/app/JobFile.h
+class TreeModel;     // editor/view/TreeModel.h
 
 struct ToolbarButtonState {
     bool active = false;
@@ -153,6 +154,7 @@ public:
     bool EffectsOnlyFilter = false;
     bool TreesOnlyFilter = false;
     UndoStep ObjectDragStep;
+    std::unique_ptr<TreeModel> PreviewTree;
     // 26
     std::unique_ptr<MseEffect> PreviewEffect;
     // 27
@@ -409,6 +411,7 @@ public:
     int RunJob();
     bool RenderJobImage(const std::wstring& pngPath, int width, int height, bool assetMode, std::wstring& error);
     void RunJobRenderStep(JobRunState& state, const std::wstring& value);
+    void RunJobAssetStep(JobRunState& state, const std::wstring& value);
 
     // ---- app: maps, tabs, outputs ----
     bool OpenLibraryMap(std::size_t index);
@@ -434,6 +437,11 @@ public:
     void RenderMapView();
     void RenderAssetPreview();
     bool HasAssetPreview() const;
+    // A catalogue position; loads the live preview of its model, tree or effect.
+    void SelectLibraryItem(int position);
+    void ReleaseAssetPreviews();
+    // F5 forgets the cache and the effect checks; every other caller keeps them.
+    void ReloadAssetCatalogue(bool forgetResults);
     void DrawPlacedObjects();
     void DrawPlacedEffects();
     void DrawMapCharacter();

@@ -17,7 +17,7 @@ constexpr wchar_t kStepNotAvailable[] = L"This job step is not available in this
 bool IsConfigurationKey(const std::string& key) { return key == "result" || key == "assets"; }
 bool RunsWithoutMap(const std::string& key) { return key == "map" || key == "asset"; }
 bool IsUnbuiltStep(const std::string& key) {
-    return key == "asset" || key == "shadows" || key == "minimaps";
+    return key == "shadows" || key == "minimaps";
 }
 
 // The last component of a folder path, trailing separators ignored.
@@ -64,6 +64,8 @@ void RunStep(EditorApp& app, JobRunState& state, const JobEntry& entry) {
         RunMapStep(app, state, entry.value);
     } else if (entry.key == "save") {
         RunSaveStep(app, state);
+    } else if (entry.key == "asset") {
+        app.RunJobAssetStep(state, entry.value);
     } else if (entry.key == "render") {
         app.RunJobRenderStep(state, entry.value);
     } else if (IsUnbuiltStep(entry.key)) {

@@ -216,8 +216,7 @@ void EditorApp::ShowObjectLibrary(bool effects, bool trees) {
         const auto state = ObjectListStates.find(ObjectListStateKey());
         if (state != ObjectListStates.end()) SearchText = state->second.searchText;
         SelectedObjectRow = -1;
-        PreviewModel.Release();
-        PreviewEffect.reset();
+        ReleaseAssetPreviews();
     }
     if (!Catalogue.loaded) {
         std::wstring status;

@@ -11,6 +11,7 @@
 #include "editor/app/ReleaseInterface.h"
 #include "editor/view/PngSaving.h"
 #include "editor/view/SectorMesh.h"
+#include "editor/view/TreeModel.h"
 
 namespace qor {
 
@@ -43,7 +44,9 @@ bool SaveBackBuffer(IDirect3DDevice9* device, const RECT* area, const std::wstri
 
 // ---- The frame ----
 
-bool EditorApp::HasAssetPreview() const { return PreviewModel.IsLoaded() || PreviewEffect != nullptr; }
+bool EditorApp::HasAssetPreview() const {
+    return PreviewModel.IsLoaded() || PreviewTree != nullptr || PreviewEffect != nullptr;
+}
 
 void EditorApp::RenderFrame() {
     if (Device == nullptr) return;
@@ -241,8 +244,11 @@ void EditorApp::RenderAssetPreview() {
     SetViewportFromRect();
     D3DVIEWPORT9 viewport{};
     Device->GetViewport(&viewport);
+    if (PreviewTree != nullptr) {
+        PreviewTree->DrawPreview(Device, viewport, PreviewYaw, PreviewPitch, PreviewZoom);
+        return;
+    }
     if (PreviewEffect == nullptr) {
-        // Trees draw their own previews with their renderer.
         PreviewModel.DrawPreview(Device, viewport, PreviewYaw, PreviewPitch, PreviewZoom);
         return;
     }

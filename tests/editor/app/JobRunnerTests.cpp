@@ -155,13 +155,35 @@ TEST_F(JobRunner, FirstFailedStepEndsTheRun) {
     }
 }
 
+// Entries sharing an id (as a cache may hold them): the last one is the one shown.
+TEST_F(JobRunner, AssetStepTakesTheLastEntryWithTheId) {
+    app_->Catalogue.loaded = true;
+    for (const wchar_t* name : {L"First", L"Second"}) {
+        AssetEntry entry;
+        entry.id = 7;
+        entry.name = name;
+        entry.type = L"building";
+        entry.modelPath = folder_ / (std::wstring(name) + L".txt");
+        app_->Catalogue.entries.push_back(entry);
+    }
+    const JobOutcome outcome = Run("asset=a.png|64|64|7\n");
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(app_->StatusText, L"Second ist g\u00FCltig und exportierbar; Live-Preview folgt f\u00FCr .txt.");
+    EXPECT_EQ(outcome.result, "{\"ok\":false,\"steps\":[{\"step\":\"asset\",\"id\":7,\"name\":\"Second\",\"type\":"
+                              "\"building\",\"ok\":false,\"error\":\"No preview: " +
+                                  Utf8(Translate(app_->StatusText)) + "\"}]}\n");
+}
+
 TEST_F(JobRunner, FailedMapStepReportsTheLoadError) {
     const std::wstring empty = folder_ / L"maps\\empty";
     ASSERT_TRUE(WriteFileBytes(empty + L"\\readme.txt", "no map"));
-    const JobOutcome outcome = Run("asset=a.png|64|64|10001\n");
-    EXPECT_EQ(outcome.result,
-              "{\"ok\":false,\"steps\":[{\"step\":\"asset\",\"ok\":false,\"error\":\"This job step is "
-              "not available in this build yet.\"}]}\n");
+    app_->MapRoot = folder_.Path();
+    for (const std::string value : {"a.png|64|64|10001", "a.png|64|64"}) {
+        const JobOutcome outcome = Run("asset=" + value + "\n");
+        const std::string id = value.size() > 12 ? "10001" : "0";
+        EXPECT_EQ(outcome.result, "{\"ok\":false,\"steps\":[{\"step\":\"asset\",\"id\":" + id +
+                                      ",\"ok\":false,\"error\":\"Unknown property id " + id + "\"}]}\n");
+    }
 
     const JobOutcome failed = Run("map=" + Utf8(empty) + "\n");
     EXPECT_EQ(failed.exitCode, 2);
@@ -422,6 +444,59 @@ TEST(DivozeMapEditorJob, WindowedRunMovesTheLegacySettingsAndWritesThemWhenClose
     EXPECT_STREQ(value, L"32");
     GetPrivateProfileStringW(L"UI", L"Language", L"", value, 64, ini.c_str());
     EXPECT_STREQ(value, L"en");
+}
+
+// The console program's render-asset against the real editor: a model with its triangles,
+// and a tree without them.
+TEST_F(DemoValleyJob, RenderAssetOfAModelAndATreeThroughTheConsoleProgram) {
+    AssetCatalogue catalogue;
+    std::wstring message;
+    ASSERT_TRUE(catalogue.Load(root, folder / L"catalogue\\DivozeFavorites.txt", message, false));
+    const AssetEntry* model = nullptr;
+    const AssetEntry* tree = nullptr;
+    for (const AssetEntry& entry : catalogue.entries) {
+        const std::wstring path = ToLowerCase(entry.modelPath);
+        if (model == nullptr && path.size() > 4 && path.substr(path.size() - 4) == L".gr2") model = &entry;
+        if (tree == nullptr && path.size() > 4 && path.substr(path.size() - 4) == L".spt") tree = &entry;
+    }
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(tree, nullptr);
+    const auto render = [&](std::uint32_t id, const std::wstring& picture) {
+        return test::RunConsoleProgram(test::CliBuildPath(),
+                                       {L"render-asset", std::to_wstring(id), L"--out", picture, L"--size", L"96x64",
+                                        L"--editor", exe, L"--assets", root, L"--compact"},
+                                       folder.Path());
+    };
+    // Drawn: not every pixel keeps the clear colour.
+    const auto expectDrawn = [](const std::wstring& path) {
+        test::Picture picture;
+        ASSERT_TRUE(test::ReadPng(path, picture));
+        EXPECT_EQ(picture.width, 96);
+        EXPECT_EQ(picture.height, 64);
+        int drawn = 0;
+        for (const std::uint32_t pixel : picture.pixels) drawn += (pixel & 0xFFFFFFu) != 0x262C36u ? 1 : 0;
+        EXPECT_GT(drawn, 20);
+    };
+
+    const std::wstring modelPicture = folder / L"pictures\\model.png";
+    const test::ConsoleRun modelRun = render(model->id, modelPicture);
+    EXPECT_EQ(modelRun.exitCode, 0u) << modelRun.output;
+    const std::string modelStep = "{\"step\":\"asset\",\"id\":" + std::to_string(model->id) + ",\"name\":\"" +
+                                  Utf8(model->name) + "\",\"type\":\"" + Utf8(model->type) + "\",\"triangles\":";
+    EXPECT_NE(modelRun.output.find(modelStep), std::string::npos) << modelRun.output;
+    EXPECT_NE(modelRun.output.find("\"radius_m\":"), std::string::npos) << modelRun.output;
+    expectDrawn(modelPicture);
+
+    const std::wstring treePicture = folder / L"pictures\\tree.png";
+    const test::ConsoleRun treeRun = render(tree->id, treePicture);
+    EXPECT_EQ(treeRun.exitCode, 0u) << treeRun.output;
+    EXPECT_NE(treeRun.output.find("\"name\":\"" + Utf8(tree->name) + "\",\"type\":\"" + Utf8(tree->type) +
+                                  "\",\"radius_m\":"),
+              std::string::npos)
+        << treeRun.output;
+    EXPECT_EQ(treeRun.output.find("\"triangles\""), std::string::npos) << treeRun.output;
+    expectDrawn(treePicture);
+
 }
 
 TEST_F(DemoValleyJob, ConsoleProgramEmbedsTheRealEditorsResult) {

@@ -1,0 +1,77 @@
+// The library's live preview: a selected model, tree or effect is loaded with a real device
+// and its status line, and each selection drops the one before.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "assets/WideText.h"
+#include "demo/DemoAssetRoot.h"
+#include "tests/editor/view/MapViewJobFixture.h"
+
+namespace qor {
+namespace {
+
+using AssetPreview = test::MapViewJob;
+
+int FirstWithExtension(const AssetCatalogue& catalogue, const std::wstring& extension) {
+    for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+        const std::wstring path = ToLowerCase(catalogue.entries[i].modelPath);
+        if (path.size() > extension.size() && path.substr(path.size() - extension.size()) == extension) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+TEST_F(AssetPreview, EachKindLoadsItsOwnPreview) {
+    const std::wstring root = folder_ / L"assets";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(root, message)) << WideToUtf8(message);
+    app_->MapRoot = root;
+    ASSERT_TRUE(app_->Catalogue.Load(root, folder_ / L"DivozeFavorites.txt", message, false));
+    const AssetCatalogue& catalogue = app_->Catalogue;
+    const int model = FirstWithExtension(catalogue, L".gr2");
+    const int tree = FirstWithExtension(catalogue, L".spt");
+    const int effect = FirstWithExtension(catalogue, L".mse");
+    ASSERT_GE(model, 0);
+    ASSERT_GE(tree, 0);
+    ASSERT_GE(effect, 0);
+    const auto name = [&](int position) { return catalogue.entries[static_cast<std::size_t>(position)].name; };
+
+    app_->SelectLibraryItem(model);
+    EXPECT_EQ(app_->SelectedObjectRow, model);
+    EXPECT_TRUE(app_->PreviewModel.IsLoaded());
+    EXPECT_EQ(app_->StatusText, L"Preview: " + name(model) + L"  \u2022  Doppelklick = Favorit");
+
+    app_->SelectLibraryItem(tree);
+    EXPECT_FALSE(app_->PreviewModel.IsLoaded());
+    EXPECT_NE(app_->PreviewTree, nullptr);
+    EXPECT_EQ(app_->StatusText, L"SPT-Baum: " + name(tree) + L" \u00B7 Rad: Zoom \u00B7 Rechtsdrag: drehen");
+
+    app_->SelectLibraryItem(effect);
+    EXPECT_EQ(app_->PreviewTree, nullptr);
+    EXPECT_NE(app_->PreviewEffect, nullptr);
+    EXPECT_EQ(app_->StatusText, L"Effekt-Preview: " + name(effect) + L" \u00B7 Mausrad: Zoom \u00B7 Rechtsdrag: drehen");
+
+    // Outside the catalogue: nothing changes.
+    app_->SelectLibraryItem(static_cast<int>(catalogue.entries.size()));
+    app_->SelectLibraryItem(-1);
+    EXPECT_EQ(app_->SelectedObjectRow, effect);
+    EXPECT_NE(app_->PreviewEffect, nullptr);
+
+    // A model that cannot be read: its name and the loader's error.
+    AssetEntry broken = catalogue.entries[static_cast<std::size_t>(model)];
+    broken.name = L"Broken";
+    broken.modelPath = folder_ / L"broken.gr2";
+    ASSERT_TRUE(test::WriteFileBytes(broken.modelPath, "not a model"));
+    app_->Catalogue.entries.push_back(broken);
+    app_->SelectLibraryItem(static_cast<int>(catalogue.entries.size()) - 1);
+    EXPECT_FALSE(app_->HasAssetPreview());
+    EXPECT_EQ(app_->StatusText.rfind(L"Broken: ", 0), 0u) << WideToUtf8(app_->StatusText);
+    EXPECT_GT(app_->StatusText.size(), 8u);
+}
+
+}  // namespace
+}  // namespace qor
