@@ -198,8 +198,7 @@ public:
     // 42
     IDirect3D9* Direct3D = nullptr;
     IDirect3DDevice9* Device = nullptr;
-    // 43, 44 (pick buffers and box-selection start: added with their Parts)
-    IdSet BoxSelectionStart;
+    // 43, 44 (pick buffers: added with their Parts; the box-selection start is in Selection)
     // 45
     HFONT LargeFont = nullptr;
     HFONT MediumFont = nullptr;
