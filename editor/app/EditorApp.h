@@ -363,6 +363,22 @@ public:
     bool ReplaceOnNextKey = false;
     std::wstring TypedText;
     // 85 (object clipboard: added with its Part)
+    // The rest of the input state (the hover point is Camera.BrushHover/BrushHoverPoint).
+    bool NamingNewFolder = false;
+    bool MoveSelectionIntoNewFolder = false;
+    std::wstring DraggedEntryPath;
+    std::wstring HeldTexturePath;
+    POINT ListPressPoint{0, 0};
+    bool ListDragStarted = false;
+    int DraggedSlider = 0;  // 0 none, 1 radius, 2 strength, 3 holes
+    D3DXVECTOR3 PlacementPoint{0.0f, 0.0f, 0.0f};
+    bool PlacementPointValid = false;
+    bool PlacingObject = false;
+    float PlacementHeading = 0.0f;  // degrees
+    bool TexturePaintingOn = false;
+    bool SelectedObjectListOpen = false;
+    // A key down as GetKeyState sees it, answered by KeyHeldSeam when a test set it.
+    bool KeyIsDown(int virtualKey) const;
 
     // Set once the settings file was read: only then may shutdown write it, so a start that
     // fails early never replaces the user's settings with the defaults.
@@ -517,6 +533,16 @@ public:
     bool PointInViewport(int x, int y) const;
     void CloseLoadingWindow();
     void OnKeyDown(WPARAM key);
+    bool OnSearchKey(WPARAM key);
+    void OnMapKey(WPARAM key);
+    // Entry points of the library, favourites and undo work the keys reach (stand-ins until
+    // those land).
+    void SelectLibraryItem(int row);
+    void ToggleSelectedFavorite();
+    void ReloadAssetCatalogue(bool force);
+    void CreateFolderFromPrompt();
+    void Undo();
+    void Redo();
     void OnChar(WPARAM character);
     void OnMouseMove(int x, int y, WPARAM keys);
     void OnMouseWheel(int delta, int x, int y);
