@@ -377,6 +377,8 @@ public:
     float PlacementHeading = 0.0f;  // degrees
     bool TexturePaintingOn = false;
     bool SelectedObjectListOpen = false;
+    int SelectedObjectListFirstRow = 0;
+    bool LibraryThumbDragging = false;
     // A key down as GetKeyState sees it, answered by KeyHeldSeam when a test set it.
     bool KeyIsDown(int virtualKey) const;
 
@@ -535,6 +537,11 @@ public:
     void OnKeyDown(WPARAM key);
     bool OnSearchKey(WPARAM key);
     void OnMapKey(WPARAM key);
+    void DragViewByMouse(int dx, int dy);
+    bool OnInspectorWheel(int delta, int x, int y);
+    bool IsWaterBrushActive() const;
+    bool PickTerrainPoint(int x, int y, D3DXVECTOR3& point);
+    void ContinueBrushStroke(int x, int y);
     // Entry points of the library, favourites and undo work the keys reach (stand-ins until
     // those land).
     void SelectLibraryItem(int row);

@@ -38,6 +38,18 @@ struct InputHarness {
     void Key(WPARAM key, int times = 1) {
         for (int i = 0; i < times; ++i) SendMessageW(app->MainWindow, WM_KEYDOWN, key, 0);
     }
+    void Move(int x, int y, WPARAM flags = 0) { SendMessageW(app->MainWindow, WM_MOUSEMOVE, flags, MAKELPARAM(x, y)); }
+    // The wheel message carries screen coordinates.
+    void Wheel(int delta, int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(app->MainWindow, &p);
+        SendMessageW(app->MainWindow, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+                     MAKELPARAM(p.x, p.y));
+    }
+    POINT ViewportCentre() const {
+        const UiRect& v = app->ViewportRect;
+        return POINT{static_cast<int>((v.left + v.right) / 2), static_cast<int>((v.top + v.bottom) / 2)};
+    }
     void Char(wchar_t c, int times = 1) {
         for (int i = 0; i < times; ++i) SendMessageW(app->MainWindow, WM_CHAR, c, 0);
     }
@@ -154,6 +166,56 @@ TEST(CharInput, TypedNumbersAndSearchTextKeepToTheirLimits) {
     h.Key(VK_ESCAPE);
     EXPECT_FALSE(h.app->SearchActive);
     EXPECT_TRUE(h.app->SearchText.empty());
+}
+
+TEST(MouseInput, OrbitAndPanAxesFollowTheInvertSettings) {
+    struct Case {
+        bool invertH, invertV;
+        float yawSign, pitchSign;  // signs of the change for a move right and down
+    };
+    const Case cases[] = {{true, true, 1.0f, 1.0f}, {false, false, -1.0f, -1.0f}, {true, false, 1.0f, -1.0f}};
+    for (const Case& c : cases) {
+        InputHarness h;
+        h.app->InvertMouseHorizontal = c.invertH;
+        h.app->InvertMouseVertical = c.invertV;
+        h.Move(100, 100);  // the press point
+        h.app->OrbitDragging = true;
+        h.app->Camera.Pitch = 0.5f;
+        const float yaw = h.app->Camera.Yaw;
+        h.Move(110, 110);
+        EXPECT_NEAR(h.app->Camera.Yaw - yaw, c.yawSign * 10 * 0.007f, 1e-5f);
+        EXPECT_NEAR(h.app->Camera.Pitch - 0.5f, c.pitchSign * 10 * 0.006f, 1e-5f);
+    }
+    InputHarness h;
+    h.app->Camera.TopView = true;
+    h.Move(100, 100);
+    h.app->PanDragging = true;
+    h.app->Camera.TopViewCentreX = 0.0f;
+    h.app->InvertPanHorizontal = true;
+    h.Move(110, 100);
+    EXPECT_GT(h.app->Camera.TopViewCentreX, 0.0f);  // inverted: the centre follows the mouse
+    h.app->InvertPanHorizontal = false;
+    h.Move(130, 100);
+    EXPECT_LT(h.app->Camera.TopViewCentreX, 0.0f);
+}
+
+TEST(MouseInput, WheelClampsTheRadiusOverAStillInspectorAndTheCameraDistance) {
+    InputHarness h;
+    const UiRect content = h.app->InspectorContentRect();
+    ASSERT_EQ(h.app->InspectorScrollRange(), 0.0f);
+    const int ix = static_cast<int>(content.left) + 5, iy = static_cast<int>(content.top) + 5;
+    h.Wheel(120 * 70, ix, iy);
+    EXPECT_EQ(h.app->Brush.Radius, 64.0f);
+    h.Wheel(-120, ix, iy);
+    EXPECT_EQ(h.app->Brush.Radius, 63.0f);
+    h.Wheel(60, ix, iy);  // less than a notch
+    EXPECT_EQ(h.app->Brush.Radius, 63.0f);
+
+    const POINT v = h.ViewportCentre();
+    for (int i = 0; i < 80; ++i) h.Wheel(120, v.x, v.y);
+    EXPECT_EQ(h.app->Camera.Distance, 350.0f);
+    for (int i = 0; i < 80; ++i) h.Wheel(-120, v.x, v.y);
+    EXPECT_EQ(h.app->Camera.Distance, 30000.0f);  // no map: the floor of the far limit
 }
 
 }  // namespace
