@@ -200,8 +200,7 @@ public:
     // 42
     IDirect3D9* Direct3D = nullptr;
     IDirect3DDevice9* Device = nullptr;
-    // 43, 44 (pick buffers and box-selection start: added with their Parts)
-    IdSet BoxSelectionStart;
+    // 43, 44 (pick buffers: added with their Parts; the box-selection start is in Selection)
     // 45
     HFONT LargeFont = nullptr;
     HFONT MediumFont = nullptr;
@@ -366,6 +365,24 @@ public:
     bool ReplaceOnNextKey = false;
     std::wstring TypedText;
     // 85 (object clipboard: added with its Part)
+    // The rest of the input state (the hover point is Camera.BrushHover/BrushHoverPoint).
+    bool NamingNewFolder = false;
+    bool MoveSelectionIntoNewFolder = false;
+    std::wstring DraggedEntryPath;
+    std::wstring HeldTexturePath;
+    POINT ListPressPoint{0, 0};
+    bool ListDragStarted = false;
+    int DraggedSlider = 0;  // 0 none, 1 radius, 2 strength, 3 holes
+    D3DXVECTOR3 PlacementPoint{0.0f, 0.0f, 0.0f};
+    bool PlacementPointValid = false;
+    bool PlacingObject = false;
+    float PlacementHeading = 0.0f;  // degrees
+    bool TexturePaintingOn = false;
+    bool SelectedObjectListOpen = false;
+    int SelectedObjectListFirstRow = 0;
+    bool LibraryThumbDragging = false;
+    // A key down as GetKeyState sees it, answered by KeyHeldSeam when a test set it.
+    bool KeyIsDown(int virtualKey) const;
 
     // Set once the settings file was read: only then may shutdown write it, so a start that
     // fails early never replaces the user's settings with the defaults.
@@ -526,6 +543,21 @@ public:
     bool PointInViewport(int x, int y) const;
     void CloseLoadingWindow();
     void OnKeyDown(WPARAM key);
+    bool OnSearchKey(WPARAM key);
+    void OnMapKey(WPARAM key);
+    void DragViewByMouse(int dx, int dy);
+    bool OnInspectorWheel(int delta, int x, int y);
+    bool IsWaterBrushActive() const;
+    bool PickTerrainPoint(int x, int y, D3DXVECTOR3& point);
+    void ContinueBrushStroke(int x, int y);
+    // Entry points of the library, favourites and undo work the keys reach (stand-ins until
+    // those land).
+    void SelectLibraryItem(int row);
+    void ToggleSelectedFavorite();
+    void ReloadAssetCatalogue(bool force);
+    void CreateFolderFromPrompt();
+    void Undo();
+    void Redo();
     void OnChar(WPARAM character);
     void OnMouseMove(int x, int y, WPARAM keys);
     void OnMouseWheel(int delta, int x, int y);

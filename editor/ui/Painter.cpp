@@ -121,11 +121,12 @@ void EditorApp::DrawUi() {
 
 void EditorApp::DrawViewOverlays() {
     const UiRect& v = ViewportRect;
-    if (Selection.boxSelecting && ViewportShowsMap()) {
-        const float l = std::clamp(std::min(Selection.boxStartX, Selection.boxEndX), v.left, v.right);
-        const float r = std::clamp(std::max(Selection.boxStartX, Selection.boxEndX), v.left, v.right);
-        const float t = std::clamp(std::min(Selection.boxStartY, Selection.boxEndY), v.top, v.bottom);
-        const float b = std::clamp(std::max(Selection.boxStartY, Selection.boxEndY), v.top, v.bottom);
+    if (Selection.boxActive && ViewportShowsMap()) {
+        const ObjectSelection& s = Selection;
+        const float l = std::clamp(static_cast<float>(std::min(s.boxStartX, s.boxCurrentX)), v.left, v.right);
+        const float r = std::clamp(static_cast<float>(std::max(s.boxStartX, s.boxCurrentX)), v.left, v.right);
+        const float t = std::clamp(static_cast<float>(std::min(s.boxStartY, s.boxCurrentY)), v.top, v.bottom);
+        const float b = std::clamp(static_cast<float>(std::max(s.boxStartY, s.boxCurrentY)), v.top, v.bottom);
         DrawFilledRect(UiRect{l, t, r, b}, UiPalette::SelectionFill);
         DrawFrameRect(UiRect{l, t, r, b}, UiPalette::Accent, 2.0f);
     }

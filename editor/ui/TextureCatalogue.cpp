@@ -1,10 +1,58 @@
 #include "editor/ui/TextureCatalogue.h"
 
+#include <algorithm>
+#include <cwctype>
+
 namespace qor {
 
-void TextureCatalogue::Open(const std::wstring&, const std::wstring&, bool, bool) {}
+namespace {
+
+std::wstring LowerPath(std::wstring path) {
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return path;
+}
+
+}  // namespace
+
+TextureCatalogue::TextureCatalogue() : pathIndex(8) { pathIndex.max_load_factor(1.0f); }
+
+TextureCatalogue::~TextureCatalogue() {
+    scanIterator.reset();
+    pathIndex.clear();
+    assetRoot.clear();
+    favoritesFile.clear();
+    folders.clear();
+    entries.clear();
+}
+
+// Reading the favourites file and the scan come with the texture browser; opening keeps the
+// roots, and a forced reopening empties what was found.
+void TextureCatalogue::Open(const std::wstring& root, const std::wstring& favorites, bool startScan, bool force) {
+    if (opened && !force) return;
+    assetRoot = root;
+    favoritesFile = favorites;
+    entries.clear();
+    pathIndex.clear();
+    scanIterator.reset();
+    scanRunning = false;
+    scanFinished = false;
+    if (std::find(folders.begin(), folders.end(), L"Favoriten") == folders.end()) {
+        folders.insert(folders.begin(), L"Favoriten");
+    }
+    opened = true;
+    if (startScan) StartScan();
+}
+
 void TextureCatalogue::StartScan() {}
-void TextureCatalogue::AddTexture(const std::wstring&, bool) {}
+
+void TextureCatalogue::AddTexture(const std::wstring& texturePath, bool favorite) {
+    std::wstring key = LowerPath(texturePath);
+    if (pathIndex.count(key) != 0) return;
+    pathIndex.emplace(key, static_cast<std::int32_t>(entries.size()));
+    entries.push_back(TextureCatalogueEntry{texturePath, std::wstring(), favorite, std::move(key)});
+}
+
 bool TextureCatalogue::CreateFolder(const std::wstring&) { return false; }
 void TextureCatalogue::AddToFolder(const std::wstring&, const std::wstring&) {}
 

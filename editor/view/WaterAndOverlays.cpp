@@ -197,7 +197,7 @@ void EditorApp::DrawWater() {
 // ---- Brush ring and object markers ----
 
 void EditorApp::DrawBrushRing() {
-    if (Device == nullptr || !Camera.BrushHover || Selection.boxSelecting || OrbitDragging || PanDragging) return;
+    if (Device == nullptr || !Camera.BrushHover || Selection.boxActive || OrbitDragging || PanDragging) return;
     const float radius = static_cast<float>(Document.settings.CellScale) * Brush.Radius;
     ColouredPoint ring[kBrushRingPoints];
     for (int i = 0; i < kBrushRingPoints; ++i) {
