@@ -552,9 +552,7 @@ public:
     void ContinueBrushStroke(int x, int y);
     // Entry points of the library, favourites and undo work the keys reach (stand-ins until
     // those land).
-    void SelectLibraryItem(int row);
     void ToggleSelectedFavorite();
-    void ReloadAssetCatalogue(bool force);
     void CreateFolderFromPrompt();
     void Undo();
     void Redo();

@@ -375,9 +375,7 @@ void EditorApp::OnLeftButtonUp(int, int) {}
 void EditorApp::OnLeftDoubleClick(int, int) {}
 
 // Stand-ins for work that lands with the library, favourites and undo.
-void EditorApp::SelectLibraryItem(int) {}
 void EditorApp::ToggleSelectedFavorite() {}
-void EditorApp::ReloadAssetCatalogue(bool) {}
 void EditorApp::CreateFolderFromPrompt() {}
 void EditorApp::Undo() {}
 bool EditorApp::PickTerrainPoint(int, int, D3DXVECTOR3&) { return false; }
