@@ -9,6 +9,8 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/editor/view/MapViewFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace qor {
 namespace {
@@ -49,6 +51,10 @@ struct InputHarness {
     POINT ViewportCentre() const {
         const UiRect& v = app->ViewportRect;
         return POINT{static_cast<int>((v.left + v.right) / 2), static_cast<int>((v.top + v.bottom) / 2)};
+    }
+    void Click(int x, int y) {
+        SendMessageW(app->MainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(app->MainWindow, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     }
     void Char(wchar_t c, int times = 1) {
         for (int i = 0; i < times; ++i) SendMessageW(app->MainWindow, WM_CHAR, c, 0);
@@ -216,6 +222,28 @@ TEST(MouseInput, WheelClampsTheRadiusOverAStillInspectorAndTheCameraDistance) {
     EXPECT_EQ(h.app->Camera.Distance, 350.0f);
     for (int i = 0; i < 80; ++i) h.Wheel(-120, v.x, v.y);
     EXPECT_EQ(h.app->Camera.Distance, 30000.0f);  // no map: the floor of the far limit
+}
+
+TEST(ClickInput, AMapRowOpensItsMapAndTheStatusBarSwallowsClicks) {
+    test::TempFolder folder;
+    InputHarness h;
+    ASSERT_TRUE(h.app->CreateDevice());
+    const std::wstring heath = test::WriteViewMap(folder.Path(), L"heath", test::ViewMapSpec());
+    h.app->MapLibrary = {{folder / L"nothing", L"nothing"}, {heath, L"heath"}};
+    h.app->VisibleMapRows = {0, 1};
+    h.app->LayoutUi();
+
+    h.app->SearchActive = true;
+    const UiRect& status = h.app->StatusBarRect;
+    h.Click(static_cast<int>(status.left) + 40, static_cast<int>(status.top) + 2);
+    EXPECT_TRUE(h.app->SearchActive);  // any other click outside the panels ends the search
+
+    const int x = static_cast<int>(h.app->LeftPanelRect.left) + 30;
+    const int rowY = static_cast<int>(h.app->LibraryListTop() + 1.5f * h.app->LibraryRowHeight());
+    h.Click(x, rowY);
+    EXPECT_TRUE(h.app->IsMapLoaded());
+    EXPECT_EQ(h.app->SelectedMap, 1);
+    h.app->ReleaseDeviceResources();
 }
 
 }  // namespace
