@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cwchar>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "assets/WideText.h"
 #include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
+#include "editor/online/UpdateServer.h"
 
 namespace qor {
 
@@ -46,7 +49,26 @@ void WriteQuickMapReport(const EditorApp& app) {
 
 }  // namespace
 
-void EditorApp::PublishCaptureBanner() {}
+void EditorApp::PublishCaptureBanner() {
+    std::wstring path;
+    if (!ReadEnvironmentValue(L"REVIZER_CAPTURE_BANNER", kMapValueSize, path) || path.empty()) return;
+    // Read whole: the decoder itself refuses a picture beyond its size limit.
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    BannerListEntry entry;
+    entry.slot = 1;
+    entry.imageAddress = SiteBaseUrl() + L"banner/banner1.gif";
+    entry.link = std::wstring(L"https://") + UpdateServerHost();
+    entry.label = L"Banner test";
+    const bool comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    BannerImage image;
+    const bool decoded = DecodeBannerGif(bytes, entry, image);
+    if (comReady) CoUninitialize();
+    if (!decoded) return;
+    std::vector<BannerImage> list;
+    list.push_back(std::move(image));
+    Banners.Publish(std::move(list));
+}
 
 void EditorApp::OpenCaptureMap() {
     std::wstring value;

@@ -83,6 +83,7 @@ bool EditorApp::Initialize(HINSTANCE instance, int showCommand) {
         return true;
     }
 
+    Banners.SetLinkOpener([this](const std::wstring& link) { return OpenHttpsLink(link); });
     if (!IsCaptureMode()) {
         Banners.Start();
         Updates.Start(MainWindow);

@@ -116,17 +116,4 @@ void BannerStrip::RunPass() {
     if (allDecoded) lastAccepted_ = text;
 }
 
-bool BannerStrip::Draw(IDirect3DDevice9*, const RECT&) { return false; }
-
-bool BannerStrip::HandleClick(int, int, const RECT&, HWND) { return false; }
-
-void BannerStrip::ReleaseTextures() {
-    for (IDirect3DTexture9*& texture : textures_) {
-        if (texture != nullptr) texture->Release();
-        texture = nullptr;
-    }
-    heldBanner_ = -1;
-    heldFrame_ = -1;
-}
-
 }  // namespace qor

@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,10 @@ bool DownloadBytes(const std::wstring& url, std::vector<std::uint8_t>& bytes, st
 using BannerDownloader =
     std::function<bool(const std::wstring&, std::vector<std::uint8_t>&, std::size_t, const std::atomic<bool>&)>;
 using BannerList = std::vector<BannerImage>;
+
+// True for an empty address, else when IsAllowedLink accepts it.
+bool IsOpenableLink(const std::wstring& url);
+void DrawBannerQuad(IDirect3DDevice9* device, IDirect3DTexture9* texture, const RECT& rect, float opacity);
 
 constexpr std::size_t kBannerDecodedBudgetBytes = 67108864;
 
@@ -56,6 +61,9 @@ public:
     // True when the point is on a shown banner; its link is then opened.
     bool HandleClick(int x, int y, const RECT& bannerRect, HWND mainWindow);
     void ReleaseTextures();
+    bool HasBannersOnScreen() const { return shown_ != nullptr && !shown_->empty(); }
+    // The checked link opener of the application; a click opens nothing without it.
+    void SetLinkOpener(std::function<bool(const std::wstring&)> opener) { openLink_ = std::move(opener); }
 
 private:
     void WorkerMain();
@@ -68,9 +76,15 @@ private:
     std::condition_variable wake_;
     std::shared_ptr<const BannerList> published_;
     std::shared_ptr<const BannerList> shown_;
+    std::uint64_t ElapsedMs() const;
+    bool Upload(IDirect3DDevice9* device, int which, int banner, int frame);
+
+    std::function<bool(const std::wstring&)> openLink_;
+    std::chrono::steady_clock::time_point rotationStart_ = std::chrono::steady_clock::now();
+    // Current (0) and previous (1) banner textures, with the banner and frame each holds.
     IDirect3DTexture9* textures_[2] = {nullptr, nullptr};
-    int heldBanner_ = -1;
-    int heldFrame_ = -1;
+    int heldBanner_[2] = {-1, -1};
+    int heldFrame_[2] = {-1, -1};
 };
 
 }  // namespace qor

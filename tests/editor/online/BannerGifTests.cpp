@@ -19,6 +19,7 @@
 #include "editor/online/BannerGif.h"
 #include "editor/online/BannerStrip.h"
 #include "editor/online/UpdateServer.h"
+#include "tests/support/TestDevice.h"
 
 namespace qor {
 namespace {
@@ -320,6 +321,39 @@ TEST_F(BannerGif, WorkerRunsAPassAtStartAndStopsPromptly) {
     const auto before = std::chrono::steady_clock::now();
     strip.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "the minute's wait ends on stop";
+}
+
+TEST_F(BannerGif, StripDrawsTakenOverListAndOpensOnlyCheckedLinks) {
+    test::TestDevice device;
+    ASSERT_NE(device.Get(), nullptr);
+    BannerListEntry entry = Shown(0, 0, 1, 1);
+    entry.link = L"https://shop.example/a";
+    BannerImage image;
+    ASSERT_TRUE(DecodeBannerGif(BuildGif(414, 60, {Full(414, 60, 1)}), entry, image));
+    BannerStrip strip;
+    std::vector<std::wstring> opened;
+    strip.SetLinkOpener([&opened](const std::wstring& link) {
+        opened.push_back(link);
+        return true;
+    });
+    const RECT rect{10, 3, 424, 63};
+    EXPECT_FALSE(strip.HandleClick(20, 20, rect, nullptr)) << "nothing on screen yet";
+    strip.Publish({image});
+    device.Get()->BeginScene();
+    EXPECT_TRUE(strip.Draw(device.Get(), rect));
+    device.Get()->EndScene();
+    EXPECT_TRUE(strip.HasBannersOnScreen());
+    EXPECT_EQ(strip.Published(), nullptr) << "taken over by the strip";
+    EXPECT_FALSE(strip.HandleClick(5, 20, rect, nullptr));
+    EXPECT_TRUE(strip.HandleClick(20, 20, rect, nullptr));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], L"https://shop.example/a");
+    EXPECT_FALSE(strip.Draw(device.Get(), RECT{10, 3, 10, 63})) << "empty rectangle";
+
+    strip.Publish({});
+    EXPECT_FALSE(strip.Draw(device.Get(), rect)) << "an empty list removes the banners";
+    EXPECT_FALSE(strip.HasBannersOnScreen());
+    strip.ReleaseTextures();
 }
 
 }  // namespace
