@@ -11,8 +11,10 @@
 #include <string>
 
 #include "assets/WideText.h"
+#include "core/FileIo.h"
 #include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
+#include "editor/online/BannerGif.h"
 #include "editor/online/UpdateServer.h"
 
 namespace qor {
@@ -52,9 +54,10 @@ void WriteQuickMapReport(const EditorApp& app) {
 void EditorApp::PublishCaptureBanner() {
     std::wstring path;
     if (!ReadEnvironmentValue(L"REVIZER_CAPTURE_BANNER", kMapValueSize, path) || path.empty()) return;
-    // Read whole: the decoder itself refuses a picture beyond its size limit.
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // A file beyond the decoder's limit is refused before it is read, not read whole first.
+    std::string text;
+    if (!ReadWholeFileAtMost(path, kBannerGifMaxBytes, text)) return;
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     BannerListEntry entry;
     entry.slot = 1;
     entry.imageAddress = SiteBaseUrl() + L"banner/banner1.gif";
