@@ -534,6 +534,12 @@ public:
     void OnLeftDoubleClick(int x, int y);
     void CommitPendingEdit();
     void ShowObjectFavoritesMenu(int x, int y);
+    // Favourites and collections; each keeps the selected entry through the re-sort.
+    void ToggleLibraryFavorite(int position);
+    void ToggleSelectedFavorite();
+    // False when the favourites file could not be saved (the move is taken back).
+    bool MoveSelectedToCollection(const std::wstring& name);
+    void AddSelectedMapObjectToFavorites();
     void ScanMapLibrary();
     void RebuildLibraryList();
     bool LibraryEntryFilteredOut(std::size_t position) const;
