@@ -23,6 +23,7 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "assets/AssetCatalogue.h"
@@ -155,6 +156,9 @@ public:
     bool TreesOnlyFilter = false;
     UndoStep ObjectDragStep;
     std::unique_ptr<TreeModel> PreviewTree;
+    // Library thumbnails by lower-case model path (default pool: released before a reset).
+    std::unordered_map<std::wstring, IDirect3DTexture9*> ThumbnailCache;
+    std::unordered_set<std::wstring> FailedThumbnails;
     // 26
     std::unique_ptr<MseEffect> PreviewEffect;
     // 27
@@ -440,6 +444,8 @@ public:
     // A catalogue position; loads the live preview of its model, tree or effect.
     void SelectLibraryItem(int position);
     void ReleaseAssetPreviews();
+    // A 64 x 64 picture of a model or tree, owned by the caller; null when none can be made.
+    IDirect3DTexture9* RenderAssetThumbnail(const AssetEntry& entry);
     // F5 forgets the cache and the effect checks; every other caller keeps them.
     void ReloadAssetCatalogue(bool forgetResults);
     void DrawPlacedObjects();

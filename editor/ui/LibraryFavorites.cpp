@@ -46,14 +46,15 @@ void EditorApp::ToggleLibraryFavorite(int position) {
             ? Catalogue.entries[static_cast<std::size_t>(SelectedObjectRow)].propertyPath
             : std::wstring();
     SaveObjectListState(path);
-    const bool ok = Catalogue.ToggleFavorite(static_cast<std::size_t>(position),
-                                             UserFileInExeFolder(UserFileKind::kFavorites));
+    const bool ok =
+        Catalogue.ToggleFavorite(static_cast<std::size_t>(position), UserFileInExeFolder(UserFileKind::kFavorites));
     SelectedObjectRow = PositionOfPath(Catalogue, selectedPath);
     RebuildLibraryList();
     if (!ok) {
         StatusText = L"Could not save favorites.";
     } else {
-        StatusText = wasFavorite ? L"Removed from favorites." : L"Added to favorites. The star does not change the map.";
+        StatusText =
+            wasFavorite ? L"Removed from favorites." : L"Added to favorites. The star does not change the map.";
     }
 }
 
