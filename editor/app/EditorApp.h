@@ -23,6 +23,7 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "assets/AssetCatalogue.h"
@@ -155,6 +156,9 @@ public:
     bool TreesOnlyFilter = false;
     UndoStep ObjectDragStep;
     std::unique_ptr<TreeModel> PreviewTree;
+    // Library thumbnails by lower-case model path (default pool: released before a reset).
+    std::unordered_map<std::wstring, IDirect3DTexture9*> ThumbnailCache;
+    std::unordered_set<std::wstring> FailedThumbnails;
     // 26
     std::unique_ptr<MseEffect> PreviewEffect;
     // 27
@@ -457,6 +461,8 @@ public:
     // A catalogue position; loads the live preview of its model, tree or effect.
     void SelectLibraryItem(int position);
     void ReleaseAssetPreviews();
+    // A 64 x 64 picture of a model or tree, owned by the caller; null when none can be made.
+    IDirect3DTexture9* RenderAssetThumbnail(const AssetEntry& entry);
     // F5 forgets the cache and the effect checks; every other caller keeps them.
     void ReloadAssetCatalogue(bool forgetResults);
     void DrawPlacedObjects();
@@ -564,6 +570,12 @@ public:
     void OnLeftDoubleClick(int x, int y);
     void CommitPendingEdit();
     void ShowObjectFavoritesMenu(int x, int y);
+    // Favourites and collections; each keeps the selected entry through the re-sort.
+    void ToggleLibraryFavorite(int position);
+    void ToggleSelectedFavorite();
+    // False when the favourites file could not be saved (the move is taken back).
+    bool MoveSelectedToCollection(const std::wstring& name);
+    void AddSelectedMapObjectToFavorites();
     void ScanMapLibrary();
     void RebuildLibraryList();
     bool LibraryEntryFilteredOut(std::size_t position) const;

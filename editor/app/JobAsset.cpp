@@ -81,7 +81,8 @@ void EditorApp::RunJobAssetStep(JobRunState& state, const std::wstring& value) {
     const std::wstring file = fields.empty() ? std::wstring() : fields[0];
     step.Set("file", JsonWideText(file));
     std::wstring error;
-    const bool rendered = RenderJobImage(file, JobFieldWhole(fields, 1, 768), JobFieldWhole(fields, 2, 768), true, error);
+    const bool rendered =
+        RenderJobImage(file, JobFieldWhole(fields, 1, 768), JobFieldWhole(fields, 2, 768), true, error);
     ReleaseAssetPreviews();
     FinishJobStep(state, step, rendered, error);
 }

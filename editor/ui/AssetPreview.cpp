@@ -1,15 +1,20 @@
-// The library's asset preview, thumbnails and effect validation refresh. Thumbnails and the
-// effect checks are not built yet: no thumbnail is rendered and no effect is checked.
+// The library's asset preview, thumbnails and effect validation refresh. The effect checks
+// are not built yet: no effect is checked.
 
+#include <algorithm>
 #include <string>
 
 #include "assets/WideText.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/ReleaseInterface.h"
 #include "editor/view/TreeModel.h"
 
 namespace qor {
 
 namespace {
+
+constexpr UINT kThumbnailSide = 64;
+constexpr D3DCOLOR kThumbnailClear = 0xFF0E141C;
 
 // Lower case, with its dot; empty when the file name has none.
 std::wstring LowerExtension(const std::wstring& path) {
@@ -81,6 +86,87 @@ void EditorApp::ReloadAssetCatalogue(bool forgetResults) {
 }
 
 void EditorApp::UpdateEffectValidation() {}
-void EditorApp::RenderNextThumbnail() {}
+IDirect3DTexture9* EditorApp::RenderAssetThumbnail(const AssetEntry& entry) {
+    const std::wstring ext = LowerExtension(entry.modelPath);
+    if (Device == nullptr || (ext != L".spt" && ext != L".gr2")) return nullptr;
+    std::unique_ptr<TreeModel> tree;
+    Gr2Model model;
+    if (ext == L".spt") {
+        tree = MakeTreeModel();
+        if (!tree->Load(Device, entry.modelPath, entry.propertyPath)) return nullptr;
+    } else {
+        std::wstring error;
+        if (!model.Load(Device, entry.modelPath, error)) return nullptr;
+    }
+
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* depth = nullptr;
+    if (FAILED(Device->CreateTexture(kThumbnailSide, kThumbnailSide, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                     D3DPOOL_DEFAULT, &texture, nullptr)) ||
+        FAILED(texture->GetSurfaceLevel(0, &surface)) ||
+        FAILED(Device->CreateDepthStencilSurface(kThumbnailSide, kThumbnailSide, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
+                                                 TRUE, &depth, nullptr))) {
+        ReleaseInterface(depth);
+        ReleaseInterface(surface);
+        ReleaseInterface(texture);
+        return nullptr;
+    }
+    IDirect3DSurface9* savedTarget = nullptr;
+    IDirect3DSurface9* savedDepth = nullptr;
+    Device->GetRenderTarget(0, &savedTarget);
+    Device->GetDepthStencilSurface(&savedDepth);
+    D3DVIEWPORT9 savedViewport{};
+    Device->GetViewport(&savedViewport);
+    Device->SetRenderTarget(0, surface);
+    Device->SetDepthStencilSurface(depth);
+    const D3DVIEWPORT9 viewport{0, 0, kThumbnailSide, kThumbnailSide, 0.0f, 1.0f};
+    Device->SetViewport(&viewport);
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kThumbnailClear, 1.0f, 0);
+    const bool began = SUCCEEDED(Device->BeginScene());
+    if (began) {
+        if (tree != nullptr) {
+            tree->DrawPreview(Device, viewport, 0.55f, 0.1f, 1.0f);
+        } else {
+            model.DrawPreview(Device, viewport, 0.55f, -0.2f, 1.0f);
+        }
+        Device->EndScene();
+    }
+    Device->SetRenderTarget(0, savedTarget);
+    Device->SetDepthStencilSurface(savedDepth);
+    Device->SetViewport(&savedViewport);  // setting a target resets it
+    ReleaseInterface(savedTarget);
+    ReleaseInterface(savedDepth);
+    ReleaseInterface(depth);
+    ReleaseInterface(surface);
+    if (!began) ReleaseInterface(texture);
+    return texture;
+}
+
+void EditorApp::RenderNextThumbnail() {
+    if (ObjectRows.empty() || Device == nullptr) return;
+    const int rows = static_cast<int>(ObjectRows.size());
+    const int first = std::max(FirstVisibleRow, 0);
+    const int end = std::min(FirstVisibleRow + LibraryVisibleRows(), rows);
+    for (int row = first; row < end; ++row) {
+        const int position = ObjectRows[static_cast<std::size_t>(row)];
+        if (position < 0 || position >= static_cast<int>(Catalogue.entries.size())) continue;
+        const AssetEntry& entry = Catalogue.entries[static_cast<std::size_t>(position)];
+        const std::wstring key = ToLowerCase(entry.modelPath);
+        if (ThumbnailCache.count(key) != 0 || FailedThumbnails.count(key) != 0) continue;
+        IDirect3DTexture9* texture = RenderAssetThumbnail(entry);
+        if (texture != nullptr) {
+            ThumbnailCache[key] = texture;
+        } else {
+            FailedThumbnails.insert(key);
+        }
+        return;  // one per frame
+    }
+}
+
+void EditorApp::ReleaseThumbnailTextures() {
+    for (auto& cached : ThumbnailCache) ReleaseInterface(cached.second);
+    ThumbnailCache.clear();
+}
 
 }  // namespace qor

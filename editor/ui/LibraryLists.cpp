@@ -236,6 +236,5 @@ void EditorApp::ShowMapLibrary() {
 }
 
 void EditorApp::ShowObjectFavoritesMenu(int, int) {}
-void EditorApp::ReleaseThumbnailTextures() {}
 
 }  // namespace qor

@@ -53,7 +53,8 @@ TEST_F(AssetPreview, EachKindLoadsItsOwnPreview) {
     app_->SelectLibraryItem(effect);
     EXPECT_EQ(app_->PreviewTree, nullptr);
     EXPECT_NE(app_->PreviewEffect, nullptr);
-    EXPECT_EQ(app_->StatusText, L"Effekt-Preview: " + name(effect) + L" \u00B7 Mausrad: Zoom \u00B7 Rechtsdrag: drehen");
+    EXPECT_EQ(app_->StatusText,
+              L"Effekt-Preview: " + name(effect) + L" \u00B7 Mausrad: Zoom \u00B7 Rechtsdrag: drehen");
 
     // Outside the catalogue: nothing changes.
     app_->SelectLibraryItem(static_cast<int>(catalogue.entries.size()));
@@ -71,6 +72,42 @@ TEST_F(AssetPreview, EachKindLoadsItsOwnPreview) {
     EXPECT_FALSE(app_->HasAssetPreview());
     EXPECT_EQ(app_->StatusText.rfind(L"Broken: ", 0), 0u) << WideToUtf8(app_->StatusText);
     EXPECT_GT(app_->StatusText.size(), 8u);
+}
+
+// One missing thumbnail of a visible row per frame: a model, a tree, then an effect that has
+// none goes into the failed set; all are made again after a release.
+TEST_F(AssetPreview, ThumbnailCacheGrowsByOnePerFrame) {
+    const std::wstring root = folder_ / L"assets";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(root, message)) << WideToUtf8(message);
+    ASSERT_TRUE(app_->Catalogue.Load(root, folder_ / L"DivozeFavorites.txt", message, false));
+    const int model = FirstWithExtension(app_->Catalogue, L".gr2");
+    const int tree = FirstWithExtension(app_->Catalogue, L".spt");
+    const int effect = FirstWithExtension(app_->Catalogue, L".mse");
+    app_->LibraryTab = 1;
+    app_->ObjectRows = {model, tree, effect};
+    app_->FirstVisibleRow = 0;
+    app_->LeftPanelRect = UiRect{0.0f, 0.0f, 300.0f, 2000.0f};  // room for every row
+    ASSERT_GE(app_->LibraryVisibleRows(), 3);
+
+    const std::size_t sizes[] = {1, 2, 2, 2};
+    for (const std::size_t size : sizes) {
+        app_->RenderNextThumbnail();
+        EXPECT_EQ(app_->ThumbnailCache.size(), size);
+    }
+    EXPECT_EQ(app_->FailedThumbnails.size(), 1u);
+    const auto cached =
+        app_->ThumbnailCache.find(ToLowerCase(app_->Catalogue.entries[static_cast<std::size_t>(tree)].modelPath));
+    ASSERT_NE(cached, app_->ThumbnailCache.end());
+    D3DSURFACE_DESC desc{};
+    ASSERT_TRUE(SUCCEEDED(cached->second->GetLevelDesc(0, &desc)));
+    EXPECT_EQ(desc.Width, 64u);
+    EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+
+    app_->ReleaseThumbnailTextures();
+    EXPECT_TRUE(app_->ThumbnailCache.empty());
+    app_->RenderNextThumbnail();
+    EXPECT_EQ(app_->ThumbnailCache.size(), 1u);
 }
 
 }  // namespace
