@@ -558,7 +558,6 @@ public:
     void ContinueBrushStroke(int x, int y);
     // Entry points of the library, favourites and undo work the keys reach (stand-ins until
     // those land).
-    void ToggleSelectedFavorite();
     void CreateFolderFromPrompt();
     void Undo();
     void Redo();

@@ -438,7 +438,6 @@ void EditorApp::OnLeftButtonUp(int x, int y) {
 void EditorApp::OnLeftDoubleClick(int, int) {}
 
 // Stand-ins for work that lands with the library, favourites and undo.
-void EditorApp::ToggleSelectedFavorite() {}
 void EditorApp::CreateFolderFromPrompt() {}
 void EditorApp::Undo() {}
 bool EditorApp::PickTerrainPoint(int, int, D3DXVECTOR3&) { return false; }
