@@ -399,6 +399,12 @@ public:
     // Empty: ShellExecuteW.
     std::function<bool(const std::wstring& address)> ShellOpenSeam;
 
+    // Every popup menu is shown here: the chosen command (TrackPopupMenu with TPM_RETURNCMD)
+    // or 0. A test answers PopupMenuSeam with the menu and the screen point instead; in job
+    // mode nothing is shown and 0 comes back.
+    std::function<UINT(HMENU menu, POINT screenPoint)> PopupMenuSeam;
+    UINT ChoosePopupMenuCommand(HMENU menu, POINT screenPoint, UINT extraFlags = 0);
+
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
     int Run();

@@ -1,4 +1,4 @@
-// Message boxes and the clock of the application object.
+// Message boxes, popup menus and the clock of the application object.
 
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
@@ -9,6 +9,18 @@ int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT ty
     // A headless run has nobody to answer; a box would hang the calling program.
     if (IsJobMode()) return jobModeAnswer;
     return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
+}
+
+UINT EditorApp::ChoosePopupMenuCommand(HMENU menu, POINT screenPoint, UINT extraFlags) {
+    if (menu == nullptr) return 0;
+    if (PopupMenuSeam) return PopupMenuSeam(menu, screenPoint);
+    if (IsJobMode()) return 0;
+    // The owner must be the foreground window, or the menu stays open after a click elsewhere.
+    SetForegroundWindow(MainWindow);
+    const UINT command = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | extraFlags,
+                                                          screenPoint.x, screenPoint.y, 0, MainWindow, nullptr));
+    PostMessageW(MainWindow, WM_NULL, 0, 0);
+    return command;
 }
 
 std::uint64_t EditorApp::TickCount() const {
