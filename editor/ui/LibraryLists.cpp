@@ -235,6 +235,4 @@ void EditorApp::ShowMapLibrary() {
     RebuildLibraryList();
 }
 
-void EditorApp::ShowObjectFavoritesMenu(int, int) {}
-
 }  // namespace qor
