@@ -218,11 +218,11 @@ void EditorApp::ShowObjectLibrary(bool effects, bool trees) {
         SelectedObjectRow = -1;
         ReleaseAssetPreviews();
     }
-    if (!Catalogue.loaded) {
-        std::wstring status;
-        Catalogue.Load(MapRoot, UserFileInExeFolder(UserFileKind::kFavorites), status, false);
+    if (Catalogue.loaded) {
+        RebuildLibraryList();
+    } else {
+        ReloadAssetCatalogue(false);
     }
-    RebuildLibraryList();
 }
 
 void EditorApp::ShowMapLibrary() {

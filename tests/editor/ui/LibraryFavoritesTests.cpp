@@ -243,7 +243,7 @@ TEST_F(LibraryFavorites, NewFolderPromptNamesWithEnter) {
     EXPECT_FALSE(app_->MoveSelectionIntoNewFolder);
 }
 
-// F5 builds the index again and finds a property file added since; any other reload keeps to
+// F5 builds the index again and finds a property file added since; any other load keeps to
 // the cache the first load wrote.
 TEST_F(LibraryFavorites, ReloadFindsANewPropertyFileWhenAskedToRebuild) {
     const std::wstring root = folder_ / L"assets";
@@ -257,7 +257,8 @@ TEST_F(LibraryFavorites, ReloadFindsANewPropertyFileWhenAskedToRebuild) {
     app_->MapRoot = root;
     app_->EffectCheckResults[L"c:\\fire.mse"] = true;
     app_->SelectedObjectRow = 0;
-    app_->ReloadAssetCatalogue(false);
+    app_->Catalogue.loaded = false;
+    app_->ShowObjectLibrary(false, false);  // a library not loaded yet is loaded on the way
     ASSERT_EQ(app_->Catalogue.entries.size(), 1u);
     EXPECT_EQ(app_->SelectedObjectRow, -1);
     EXPECT_EQ(app_->ObjectRows.size(), 1u);
