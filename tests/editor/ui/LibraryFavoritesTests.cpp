@@ -117,6 +117,14 @@ TEST_F(LibraryFavorites, AHeldFileGivesTheFailureAndStaysAsItWas) {
     app_->Selection.primary = 0;
     app_->AddSelectedMapObjectToFavorites();
     EXPECT_EQ(app_->StatusText, L"Favoritenordner konnte nicht gespeichert werden.");
+
+    // A new collection that cannot be saved keeps the prompt open for another try.
+    app_->BeginNewFolderPrompt(false);
+    app_->SearchText = L"Gravel";
+    app_->OnKeyDown(VK_RETURN);
+    EXPECT_EQ(app_->StatusText, L"Favoritenordner konnte nicht gespeichert werden.");
+    EXPECT_TRUE(app_->NamingNewFolder);
+    EXPECT_TRUE(app_->CollectionFilter.empty());
     CloseHandle(held);
 
     EXPECT_EQ(test::ReadFileBytes(file_), before);
