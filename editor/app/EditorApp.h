@@ -324,6 +324,8 @@ public:
     std::wstring CollectionFilter;
     // 70
     TextureCatalogue Textures;
+    // The texture browser's folder view: the folder shown, empty when none.
+    std::wstring SelectedTextureFolder;
     // 71 to 74 (texture browser: added with its Part); the preview model, the map-view
     // character (the hair is bound to the body) and the scene model cache
     Gr2Model PreviewModel;
@@ -562,9 +564,7 @@ public:
     bool IsWaterBrushActive() const;
     bool PickTerrainPoint(int x, int y, D3DXVECTOR3& point);
     void ContinueBrushStroke(int x, int y);
-    // Entry points of the library, favourites and undo work the keys reach (stand-ins until
-    // those land).
-    void CreateFolderFromPrompt();
+    // Entry points of the undo work the keys reach (stand-ins until it lands).
     void Undo();
     void Redo();
     void OnChar(WPARAM character);
@@ -574,8 +574,12 @@ public:
     void OnLeftButtonUp(int x, int y);
     void OnLeftDoubleClick(int x, int y);
     void CommitPendingEdit();
-    void ShowObjectFavoritesMenu(int x, int y);
     // Favourites and collections; each keeps the selected entry through the re-sort.
+    // The collection menu of a right click in the objects list.
+    void ShowObjectFavoritesMenu(int x, int y);
+    // The search box takes the name of a new folder; Enter then calls CreateFolderFromPrompt.
+    void BeginNewFolderPrompt(bool moveSelection);
+    void CreateFolderFromPrompt();
     void ToggleLibraryFavorite(int position);
     void ToggleSelectedFavorite();
     // False when the favourites file could not be saved (the move is taken back).

@@ -437,8 +437,7 @@ void EditorApp::OnLeftButtonUp(int x, int y) {
 }
 void EditorApp::OnLeftDoubleClick(int, int) {}
 
-// Stand-ins for work that lands with the library, favourites and undo.
-void EditorApp::CreateFolderFromPrompt() {}
+// Stand-ins for work that lands with undo.
 void EditorApp::Undo() {}
 bool EditorApp::PickTerrainPoint(int, int, D3DXVECTOR3&) { return false; }
 void EditorApp::ContinueBrushStroke(int, int) {}

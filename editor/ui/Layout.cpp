@@ -134,7 +134,8 @@ bool EditorApp::HitFooterLink(int x, int y) const {
 }
 bool EditorApp::PointInBanner(int, int) const { return false; }
 bool EditorApp::PointInExportButton(int, int) const { return false; }
-bool EditorApp::PointInLibraryList(int, int) const { return false; }
+// The list lives in the expanded left panel (its rows start at LibraryListTop).
+bool EditorApp::PointInLibraryList(int x, int y) const { return LeftPanelExpanded && Contains(LeftPanelRect, x, y); }
 bool EditorApp::PointInViewport(int, int) const { return false; }
 
 }  // namespace qor

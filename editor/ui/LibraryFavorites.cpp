@@ -1,10 +1,12 @@
-// Favourites and collections of the object library: the star, moves between collections and
-// the favourite button of a selected map object. The catalogue keeps the files; here the
-// selection follows its entry through the catalogue's re-sort.
+// Favourites and collections of the object library: the star, moves between collections, the
+// collection menu, the new-folder prompt and the favourite button of a selected map object.
+// The catalogues keep the files; here the selection follows its entry through the re-sort.
 
+#include <cmath>
 #include <string>
 
 #include "assets/WideText.h"
+#include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
 
 namespace qor {
@@ -12,6 +14,11 @@ namespace qor {
 namespace {
 
 constexpr wchar_t kCollectionNotSaved[] = L"Favoritenordner konnte nicht gespeichert werden.";
+
+// Commands of the collection menu.
+constexpr UINT kNewCollectionCommand = 1900;
+constexpr UINT kLeaveCollectionsCommand = 1901;
+constexpr UINT kFirstCollectionCommand = 2000;
 
 // Property paths compared as paths: either separator, any ASCII case.
 bool SamePropertyPath(const std::wstring& a, const std::wstring& b) {
@@ -32,6 +39,17 @@ int PositionOfPath(const AssetCatalogue& catalogue, const std::wstring& path) {
         if (SamePropertyPath(catalogue.entries[i].propertyPath, path)) return static_cast<int>(i);
     }
     return -1;
+}
+
+// The collection that AddCollection made or found for a typed name.
+std::wstring StoredCollectionName(const AssetCatalogue& catalogue, const std::wstring& typed) {
+    const std::size_t first = typed.find_first_not_of(L' ');
+    if (first == std::wstring::npos) return typed;
+    const std::wstring trimmed = typed.substr(first, typed.find_last_not_of(L' ') + 1 - first);
+    for (const std::wstring& known : catalogue.collections) {
+        if (CompareIgnoringAsciiCase(known, trimmed) == 0) return known;
+    }
+    return trimmed;
 }
 
 }  // namespace
@@ -81,6 +99,86 @@ bool EditorApp::MoveSelectedToCollection(const std::wstring& name) {
         StatusText = L"Objekt nach \u201A" + name + L"\u2018 verschoben.";
     }
     return ok;
+}
+
+void EditorApp::ShowObjectFavoritesMenu(int x, int y) {
+    const float listTop = LibraryListTop();
+    if (static_cast<float>(y) >= listTop) {
+        const int row = FirstVisibleRow +
+                        static_cast<int>(std::floor((static_cast<float>(y) - listTop) / LibraryRowHeight()));
+        if (row >= 0 && row < static_cast<int>(ObjectRows.size())) {
+            SelectLibraryItem(ObjectRows[static_cast<std::size_t>(row)]);
+        }
+    }
+    if (SelectedObjectRow < 0 || SelectedObjectRow >= static_cast<int>(Catalogue.entries.size())) return;
+
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) return;
+    AppendMenuTranslated(menu, MF_STRING, kNewCollectionCommand, L"Neuen Favoritenordner erstellen\u2026");
+    AppendMenuTranslated(menu, MF_SEPARATOR, 0, nullptr);
+    for (std::size_t i = 0; i < Catalogue.collections.size(); ++i) {
+        AppendFolderMenuItem(menu, MF_STRING, kFirstCollectionCommand + i, Catalogue.collections[i], true);
+    }
+    AppendMenuTranslated(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuTranslated(menu, MF_STRING, kLeaveCollectionsCommand, L"Aus Favoritenordner entfernen");
+    POINT screen{x, y};
+    ClientToScreen(MainWindow, &screen);
+    const UINT command = ChoosePopupMenuCommand(menu, screen, TPM_RIGHTBUTTON);
+    DestroyMenu(menu);
+
+    if (command == kNewCollectionCommand) {
+        BeginNewFolderPrompt(true);
+    } else if (command == kLeaveCollectionsCommand) {
+        MoveSelectedToCollection(std::wstring());
+    } else if (command >= kFirstCollectionCommand &&
+               command - kFirstCollectionCommand < Catalogue.collections.size()) {
+        // A copy: the move re-reads the list it came from.
+        const std::wstring name = Catalogue.collections[command - kFirstCollectionCommand];
+        MoveSelectedToCollection(name);
+    }
+}
+
+void EditorApp::BeginNewFolderPrompt(bool moveSelection) {
+    NamingNewFolder = true;
+    MoveSelectionIntoNewFolder =
+        moveSelection && SelectedObjectRow >= 0 && SelectedObjectRow < static_cast<int>(Catalogue.entries.size());
+    SearchText.clear();
+    SearchActive = true;
+    StatusText = L"Namen f\u00FCr den neuen Favoritenordner eingeben und Enter dr\u00FCcken.";
+}
+
+void EditorApp::CreateFolderFromPrompt() {
+    const std::wstring name = SearchText;
+    if (name.empty()) return;
+    if (LibraryTab == 2) {
+        if (!Textures.CreateFolder(name)) return;
+        SelectedTextureFolder = name;
+        NamingNewFolder = false;
+        MoveSelectionIntoNewFolder = false;
+        SearchActive = false;
+        SearchText.clear();
+        RebuildLibraryList();
+        StatusText = L"Texturordner erstellt. Rechtsklick auf eine Textur zum Verschieben.";
+        return;
+    }
+    if (!Catalogue.AddCollection(name, UserFileInExeFolder(UserFileKind::kFavorites))) {
+        StatusText = kCollectionNotSaved;
+        return;
+    }
+    // The catalogue trims the name and keeps an existing one of another case: moving into or
+    // showing the typed text would make a second collection of the same name.
+    const std::wstring collection = StoredCollectionName(Catalogue, name);
+    NamingNewFolder = false;
+    SearchActive = false;
+    SearchText.clear();
+    if (MoveSelectionIntoNewFolder) {
+        MoveSelectedToCollection(collection);
+    } else {
+        CollectionFilter = collection;
+        RebuildLibraryList();
+        StatusText = L"Favoritenordner \u201A" + collection + L"\u2018 erstellt.";
+    }
+    MoveSelectionIntoNewFolder = false;
 }
 
 void EditorApp::AddSelectedMapObjectToFavorites() {

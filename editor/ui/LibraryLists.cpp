@@ -218,11 +218,11 @@ void EditorApp::ShowObjectLibrary(bool effects, bool trees) {
         SelectedObjectRow = -1;
         ReleaseAssetPreviews();
     }
-    if (!Catalogue.loaded) {
-        std::wstring status;
-        Catalogue.Load(MapRoot, UserFileInExeFolder(UserFileKind::kFavorites), status, false);
+    if (Catalogue.loaded) {
+        RebuildLibraryList();
+    } else {
+        ReloadAssetCatalogue(false);
     }
-    RebuildLibraryList();
 }
 
 void EditorApp::ShowMapLibrary() {
@@ -234,7 +234,5 @@ void EditorApp::ShowMapLibrary() {
     if (changed) SearchText = MapListStates[static_cast<std::size_t>(MapListStateIndex(*this))].searchText;
     RebuildLibraryList();
 }
-
-void EditorApp::ShowObjectFavoritesMenu(int, int) {}
 
 }  // namespace qor

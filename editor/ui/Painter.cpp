@@ -235,8 +235,10 @@ void EditorApp::DrawLibraryPanel() {
     if (!SearchText.empty()) {
         DrawUiText(SearchText, searchText, UiPalette::Text, 0x24, true, false);
     } else {
-        DrawUiText(LibraryTab == 1 ? L"Name beginnt mit... (Strg+F)" : L"Suchen... (Strg+F)", searchText,
-                   UiPalette::Muted, 0x24, true, false);
+        const wchar_t* prompt = NamingNewFolder    ? L"Ordnername tippen, dann Enter..."
+                                : LibraryTab == 1 ? L"Name beginnt mit... (Strg+F)"
+                                                  : L"Suchen... (Strg+F)";
+        DrawUiText(prompt, searchText, UiPalette::Muted, 0x24, true, false);
     }
 
     if (LibraryTab == 2) {

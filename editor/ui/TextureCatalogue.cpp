@@ -1,7 +1,16 @@
 #include "editor/ui/TextureCatalogue.h"
 
+#include <windows.h>
+
 #include <algorithm>
+#include <climits>
 #include <cwctype>
+#include <string_view>
+
+#include "assets/FavoritesFile.h"
+#include "assets/WideText.h"
+#include "core/FileIo.h"
+#include "editor/ui/LibraryRecords.h"
 
 namespace qor {
 
@@ -13,7 +22,32 @@ std::wstring LowerPath(std::wstring path) {
     return path;
 }
 
+// Invalid UTF-8 gives an empty text.
+std::wstring StrictUtf8ToWide(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::wstring();
+    const int size = static_cast<int>(bytes.size());
+    const int needed = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (needed <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), needed) != needed) {
+        return std::wstring();
+    }
+    return wide;
+}
+
+bool HasDdsExtension(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of(L'.');
+    // A name that is only ".dds" has no extension.
+    return dot != std::wstring::npos && dot != 0 && LowerPath(name.substr(dot)) == L".dds";
+}
+
 }  // namespace
+
+std::wstring TextureKey(const std::wstring& path) { return LowerPath(NormalizeMapFolder(path)); }
+
+bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) { return TextureKey(a) == TextureKey(b); }
 
 TextureCatalogue::TextureCatalogue() : pathIndex(8) { pathIndex.max_load_factor(1.0f); }
 
@@ -26,34 +60,103 @@ TextureCatalogue::~TextureCatalogue() {
     entries.clear();
 }
 
-// Reading the favourites file and the scan come with the texture browser; opening keeps the
-// roots, and a forced reopening empties what was found.
+// The scan comes with the texture browser; opening reads the favourites file.
 void TextureCatalogue::Open(const std::wstring& root, const std::wstring& favorites, bool startScan, bool force) {
-    if (opened && !force) return;
+    if (opened && !force && SamePathIgnoringCase(root, assetRoot) && SamePathIgnoringCase(favorites, favoritesFile)) {
+        if (startScan) StartScan();
+        return;
+    }
     assetRoot = root;
     favoritesFile = favorites;
-    entries.clear();
-    pathIndex.clear();
     scanIterator.reset();
     scanRunning = false;
     scanFinished = false;
-    if (std::find(folders.begin(), folders.end(), L"Favoriten") == folders.end()) {
-        folders.insert(folders.begin(), L"Favoriten");
-    }
     opened = true;
+    entries.clear();
+    pathIndex.clear();
+    folders.assign(1, L"Favoriten");
+    ReadFavoritesFile();
     if (startScan) StartScan();
+}
+
+void TextureCatalogue::ReadFavoritesFile() {
+    std::string bytes;
+    if (!ReadWholeFile(favoritesFile, bytes)) return;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string_view line(bytes.data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) continue;
+        const std::wstring tag = StrictUtf8ToWide(line.substr(0, tab));
+        const std::wstring value = StrictUtf8ToWide(line.substr(tab + 1));
+        if (tag == L"@folder") {
+            if (!value.empty() && std::find(folders.begin(), folders.end(), value) == folders.end()) {
+                folders.push_back(value);
+            }
+        } else if (tag == L"@file") {
+            AddEntry(value, true, true);
+        } else {
+            AddEntry(value, true, true);
+            const auto found = pathIndex.find(TextureKey(value));
+            if (found != pathIndex.end()) entries[static_cast<std::size_t>(found->second)].folder = tag;
+        }
+    }
 }
 
 void TextureCatalogue::StartScan() {}
 
 void TextureCatalogue::AddTexture(const std::wstring& texturePath, bool favorite) {
-    std::wstring key = LowerPath(texturePath);
-    if (pathIndex.count(key) != 0) return;
-    pathIndex.emplace(key, static_cast<std::int32_t>(entries.size()));
-    entries.push_back(TextureCatalogueEntry{texturePath, std::wstring(), favorite, std::move(key)});
+    AddEntry(texturePath, favorite, false);
 }
 
-bool TextureCatalogue::CreateFolder(const std::wstring&) { return false; }
-void TextureCatalogue::AddToFolder(const std::wstring&, const std::wstring&) {}
+bool TextureCatalogue::AddEntry(const std::wstring& texturePath, bool favorite, bool checkExists) {
+    if (texturePath.empty() || !HasDdsExtension(texturePath)) return false;
+    std::wstring key = TextureKey(texturePath);
+    if (pathIndex.count(key) != 0) return false;
+    if (checkExists && !IsRegularFile(texturePath)) return false;
+    pathIndex.emplace(key, static_cast<std::int32_t>(entries.size()));
+    entries.push_back(TextureCatalogueEntry{texturePath, std::wstring(), favorite, std::move(key)});
+    return true;
+}
+
+bool TextureCatalogue::CreateFolder(const std::wstring& folderName) {
+    if (folderName.empty() || folderName.find_first_of(L"\r\n\t") != std::wstring::npos) return false;
+    if (std::find(folders.begin(), folders.end(), folderName) == folders.end()) folders.push_back(folderName);
+    return Save();
+}
+
+bool TextureCatalogue::AddToFolder(const std::wstring& texturePath, const std::wstring& folderName) {
+    AddEntry(texturePath, true, true);
+    if (!folderName.empty() && std::find(folders.begin(), folders.end(), folderName) == folders.end()) {
+        folders.push_back(folderName);
+    }
+    for (TextureCatalogueEntry& entry : entries) {
+        if (!SamePathIgnoringCase(entry.path, texturePath)) continue;
+        entry.folder = folderName;
+        return Save();
+    }
+    return false;
+}
+
+bool TextureCatalogue::Save() const {
+    std::string bytes;
+    const auto line = [&bytes](const std::wstring& tag, const std::wstring& value) {
+        bytes += WideToUtf8(tag);
+        bytes += '\t';
+        bytes += WideToUtf8(value);
+        bytes += "\r\n";
+    };
+    for (const std::wstring& folder : folders) line(L"@folder", folder);
+    for (const TextureCatalogueEntry& entry : entries) {
+        if (entry.favourite) line(L"@file", entry.path);
+        if (!entry.folder.empty()) line(entry.folder, entry.path);
+    }
+    // Through a temporary file: a write that fails half-way leaves the old list whole.
+    return !favoritesFile.empty() && ReplaceFileContent(favoritesFile, bytes);
+}
 
 }  // namespace qor

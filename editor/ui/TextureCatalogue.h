@@ -18,6 +18,10 @@ struct TextureCatalogueEntry {
     std::wstring key;  // lower-case path: index key, sort key and search text
 };
 
+// The lexically normalised path in lower case: the identity of a texture.
+std::wstring TextureKey(const std::wstring& path);
+bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b);
+
 class TextureCatalogue {
 public:
     TextureCatalogue();
@@ -29,9 +33,18 @@ public:
     void StartScan();
     // A path already known is not added again.
     void AddTexture(const std::wstring& texturePath, bool favorite);
+    // False when refused: an empty path, no ".dds" extension, a known key, or (with
+    // `checkExists`) no such regular file.
+    bool AddEntry(const std::wstring& texturePath, bool favorite, bool checkExists);
+    // Adds the user folder once and saves; an empty name or one with CR, LF or TAB is refused.
     bool CreateFolder(const std::wstring& folderName);
-    // An empty folder name takes the texture out of its folder.
-    void AddToFolder(const std::wstring& texturePath, const std::wstring& folderName);
+    // Remembers the texture as a favourite and sorts it into the folder (an empty name takes
+    // it out of its folder), then saves. False without saving when the texture is unknown.
+    bool AddToFolder(const std::wstring& texturePath, const std::wstring& folderName);
+    // The texture favourites file: "@folder" lines, then per entry "@file" and folder lines.
+    bool Save() const;
+    // Paths that no longer exist are left out, so the next save drops them.
+    void ReadFavoritesFile();
 
     std::vector<TextureCatalogueEntry> entries;
     std::vector<std::wstring> folders;

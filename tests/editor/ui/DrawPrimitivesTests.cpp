@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/ui/UiPalette.h"
 #include "tests/editor/view/OffscreenTarget.h"
@@ -141,6 +142,25 @@ TEST_F(Primitives, ButtonsAndFramesFillExactly) {
         EXPECT_EQ(target.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     }
     EXPECT_EQ(target.Count(UiPalette::Error), 100);
+}
+
+// While a new folder is being named, the empty search box asks for the folder's name.
+TEST_F(Primitives, EmptySearchBoxShowsTheFolderNamePrompt) {
+    test::Offscreen target(app->Device);
+    ASSERT_TRUE(target.Ok());
+    app->LibraryTab = 1;
+    app->LayoutUi();
+    app->BeginNewFolderPrompt(false);
+    ASSERT_TRUE(target.Render([&] { app->DrawUi(); }));
+    const UiRect& box = app->SearchBoxRect;
+    const auto shown = [&](const std::wstring& text) {
+        const int w = static_cast<int>(box.right) - static_cast<int>(box.left + 10.0f);
+        const int h = static_cast<int>(box.bottom) - static_cast<int>(box.top);
+        return app->TextTextures.Find(TextTextureKey(Translate(text), w, h, UiPalette::Muted, 0x24 | DT_NOPREFIX,
+                                                     UiFontKind::Small)) != nullptr;
+    };
+    EXPECT_TRUE(shown(L"Ordnername tippen, dann Enter..."));
+    EXPECT_FALSE(shown(L"Name beginnt mit... (Strg+F)"));
 }
 
 }  // namespace
