@@ -132,10 +132,13 @@ float EditorApp::InspectorContentTop() const { return RightPanelRect.top - Inspe
 bool EditorApp::HitFooterLink(int x, int y) const {
     return Contains(DiscordLinkRect, x, y) || Contains(WebsiteLinkRect, x, y);
 }
-bool EditorApp::PointInBanner(int, int) const { return false; }
-bool EditorApp::PointInExportButton(int, int) const { return false; }
+bool EditorApp::PointInBanner(int x, int y) const { return Contains(BannerRect, x, y); }
+// The header's export button is the toolbar's "Map extrahieren".
+bool EditorApp::PointInExportButton(int x, int y) const {
+    return ToolbarButtonRects.size() > 5 && Contains(ToolbarButtonRects[5], x, y);
+}
 // The list lives in the expanded left panel (its rows start at LibraryListTop).
 bool EditorApp::PointInLibraryList(int x, int y) const { return LeftPanelExpanded && Contains(LeftPanelRect, x, y); }
-bool EditorApp::PointInViewport(int, int) const { return false; }
+bool EditorApp::PointInViewport(int x, int y) const { return Contains(ViewportRect, x, y); }
 
 }  // namespace qor

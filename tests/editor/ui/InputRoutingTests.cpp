@@ -205,6 +205,25 @@ TEST(MouseInput, OrbitAndPanAxesFollowTheInvertSettings) {
     EXPECT_LT(h.app->Camera.TopViewCentreX, 0.0f);
 }
 
+TEST(MouseInput, RightAndMiddlePressesDragTheViewOnlyInsideIt) {
+    InputHarness h;
+    const POINT v = h.ViewportCentre();
+    const UiRect& status = h.app->StatusBarRect;
+    const LPARAM outside = MAKELPARAM(static_cast<int>(status.left) + 40, static_cast<int>(status.top) + 2);
+    SendMessageW(h.app->MainWindow, WM_RBUTTONDOWN, MK_RBUTTON, outside);
+    SendMessageW(h.app->MainWindow, WM_MBUTTONDOWN, MK_MBUTTON, outside);
+    EXPECT_FALSE(h.app->OrbitDragging);
+    EXPECT_FALSE(h.app->PanDragging);
+    SendMessageW(h.app->MainWindow, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(v.x, v.y));
+    EXPECT_TRUE(h.app->OrbitDragging);
+    SendMessageW(h.app->MainWindow, WM_RBUTTONUP, 0, MAKELPARAM(v.x, v.y));
+    EXPECT_FALSE(h.app->OrbitDragging);
+    SendMessageW(h.app->MainWindow, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(v.x, v.y));
+    EXPECT_TRUE(h.app->PanDragging);
+    SendMessageW(h.app->MainWindow, WM_MBUTTONUP, 0, MAKELPARAM(v.x, v.y));
+    EXPECT_FALSE(h.app->PanDragging);
+}
+
 TEST(MouseInput, WheelClampsTheRadiusOverAStillInspectorAndTheCameraDistance) {
     InputHarness h;
     const UiRect content = h.app->InspectorContentRect();
