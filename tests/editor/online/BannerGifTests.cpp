@@ -70,12 +70,18 @@ TEST_F(BannerGif, RefusesWhatBreaksTheLimits) {
     std::vector<std::uint8_t> short13(gif88.begin(), gif88.begin() + 13);
     short13[4] = '9';
     const float h600x900 = 600.0f / (900.0f * 6.9f);
+    std::vector<std::uint8_t> atLimit = BuildGif(414, 60, {Full(414, 60, 0)});
+    atLimit.resize(kBannerGifMaxBytes, 0);  // trailing bytes after the GIF's end
+    std::vector<std::uint8_t> beyondLimit = atLimit;
+    beyondLimit.push_back(0);
     const Case cases[] = {
         {"414 x 60", BuildGif(414, 60, {Full(414, 60, 0)}), Shown(0, 0, 1, 1), true},
         {"800 x 100 (8.0)", BuildGif(800, 100, {Full(8, 1, 0)}), Shown(0, 0, 1, 1), false},
         {"aspect 6.97 within", BuildGif(697, 100, {Full(8, 1, 0)}), Shown(0, 0, 1, 1), true},
         {"aspect 6.99 beyond", BuildGif(699, 100, {Full(8, 1, 0)}), Shown(0, 0, 1, 1), false},
         {"13 bytes", short13, Shown(0, 0, 1, 1), false},
+        {"6 MiB", atLimit, Shown(0, 0, 1, 1), true},
+        {"6 MiB and a byte", beyondLimit, Shown(0, 0, 1, 1), false},
         {"GIF88a", gif88, Shown(0, 0, 1, 1), false},
         {"121 frames", BuildGif(414, 60, frames121), Shown(0, 0, 1, 1), false},
         {"120 frames", BuildGif(414, 60, frames120), Shown(0, 0, 1, 1), true},
@@ -150,10 +156,12 @@ TEST_F(BannerGif, TransparencyShowsExactlyTheStripColour) {
 struct FakeServer {
     std::map<std::wstring, std::vector<std::uint8_t>> files;
     std::map<std::wstring, int> fetched;
+    std::map<std::wstring, std::size_t> limits;
     BannerDownloader Downloader() {
         return [this](const std::wstring& url, std::vector<std::uint8_t>& bytes, std::size_t limit,
                       const std::atomic<bool>& stop) {
             ++fetched[url];
+            limits[url] = limit;
             auto it = files.find(url);
             if (stop || it == files.end() || it->second.size() > limit) return false;
             bytes = it->second;
@@ -187,6 +195,8 @@ TEST_F(BannerGif, WorkerKeepsToTheBudgetAndRetriesListsWithFailures) {
     auto published = strip.Published();
     ASSERT_NE(published, nullptr);
     ASSERT_EQ(published->size(), 5u) << "five of 11,923,200 bytes fit in 64 MiB, a sixth does not";
+    EXPECT_EQ(server.limits[kListUrl], 32768u);
+    EXPECT_EQ(server.limits[ImageUrl(6)], 6291456u);
     EXPECT_EQ((*published)[4].slot, 5);
     strip.RunPass();  // not remembered: decoded again
     EXPECT_EQ(server.fetched[ImageUrl(1)], 2);
