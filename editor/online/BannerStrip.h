@@ -1,6 +1,6 @@
 #pragma once
-// The banner strip of the footer: a worker fetches and decodes banners, the main thread
-// draws the published ones. Not built yet: nothing is ever published by the worker.
+// The banner strip of the header: a worker fetches and decodes banners once a minute, the
+// main thread takes the published list over and draws it.
 
 // windows.h first: the other platform headers build on it.
 // clang-format off
