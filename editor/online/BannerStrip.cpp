@@ -7,13 +7,17 @@
 #include <utility>
 
 #include "editor/online/BannerFeed.h"
-#include "editor/online/HttpsGet.h"
 #include "editor/online/UpdateServer.h"
 
 namespace qor {
 
 bool DownloadBytes(const std::wstring& url, std::vector<std::uint8_t>& bytes, std::size_t limit,
                    const std::atomic<bool>& stop) {
+    return DownloadBytesOnClock(url, bytes, limit, stop, SteadyNow(std::chrono::steady_clock::now));
+}
+
+bool DownloadBytesOnClock(const std::wstring& url, std::vector<std::uint8_t>& bytes, std::size_t limit,
+                          const std::atomic<bool>& stop, const SteadyNow& now) {
     bytes.clear();
     if (stop) return false;
     UrlParts parts;
@@ -27,6 +31,8 @@ bool DownloadBytes(const std::wstring& url, std::vector<std::uint8_t>& bytes, st
     request.receiveTimeoutMs = 3000;
     request.maxBytes = limit;
     request.readPieceBytes = 16384;
+    request.bodyDeadline = std::chrono::seconds(8);
+    request.now = now;
     std::string body;
     if (!HttpsGet(request, stop, body) || body.empty() || stop) return false;
     bytes.assign(body.begin(), body.end());

@@ -1,6 +1,6 @@
 #pragma once
-// The banner strip of the footer: a worker fetches and decodes banners, the main thread
-// draws the published ones. Not built yet: nothing is ever published by the worker.
+// The banner strip of the header: a worker fetches and decodes banners once a minute, the
+// main thread takes the published list over and draws it.
 
 // windows.h first: the other platform headers build on it.
 // clang-format off
@@ -21,13 +21,18 @@
 
 #include "editor/online/BannerGif.h"
 #include "editor/online/BannerRotation.h"
+#include "editor/online/HttpsGet.h"
 
 namespace qor {
 
 // HTTPS GET of an allowed address into `bytes`; false on any failure, an empty body, a body
-// beyond `limit` bytes, or when `stop` is set.
+// beyond `limit` bytes, a body still arriving 8 seconds after the response, or when `stop` is
+// set.
 bool DownloadBytes(const std::wstring& url, std::vector<std::uint8_t>& bytes, std::size_t limit,
                    const std::atomic<bool>& stop);
+// The same with the body deadline measured on `now`, so that a test can move time on.
+bool DownloadBytesOnClock(const std::wstring& url, std::vector<std::uint8_t>& bytes, std::size_t limit,
+                          const std::atomic<bool>& stop, const SteadyNow& now);
 
 using BannerDownloader =
     std::function<bool(const std::wstring&, std::vector<std::uint8_t>&, std::size_t, const std::atomic<bool>&)>;

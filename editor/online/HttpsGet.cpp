@@ -51,6 +51,7 @@ bool HttpsGet(const HttpsGetRequest& request, const std::atomic<bool>& stop, std
     if (!call) return false;
     DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
     if (!WinHttpSetOption(call.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never)) return false;
+    if (stop.load()) return false;
     if (!WinHttpSendRequest(call.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
         return false;
     if (!WinHttpReceiveResponse(call.get(), nullptr)) return false;
@@ -61,9 +62,13 @@ bool HttpsGet(const HttpsGetRequest& request, const std::atomic<bool>& stop, std
         status != 200)
         return false;
 
+    const SteadyNow now = request.now ? request.now : SteadyNow(std::chrono::steady_clock::now);
+    const bool bounded = request.bodyDeadline.count() > 0;
+    const auto deadline = bounded ? now() + request.bodyDeadline : std::chrono::steady_clock::time_point{};
     std::vector<char> piece(request.readPieceBytes == 0 ? 1 : request.readPieceBytes);
     for (;;) {
         if (stop.load()) return false;
+        if (bounded && now() > deadline) return false;
         DWORD read = 0;
         if (!WinHttpReadData(call.get(), piece.data(), static_cast<DWORD>(piece.size()), &read)) return false;
         if (read == 0) return true;

@@ -49,6 +49,7 @@ TEST(BannerList, AcceptsOnlyWellFormedLines) {
         {"link", Line("1", "Sale", "https://shop.example/x?y=1"), true},
         {"link on http", Line("1", "Sale", "http://shop.example/"), false},
         {"link with blank", Line("1", "Sale", "https://shop.example/a b"), false},
+        {"link of 2048", Line("1", "Sale", "https://shop.example/" + std::string(2027, 'a')), true},
         {"link of 2049", Line("1", "Sale", "https://shop.example/" + std::string(2028, 'a')), false},
         {"image of another host", Line("1", "Sale", "", "https://other.example/banner/banner3.gif"), false},
         {"w 0.0005", Line("1", "Sale", "", kImage, "0\t0\t0.0005\t1"), false},

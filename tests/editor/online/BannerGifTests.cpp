@@ -19,106 +19,19 @@
 #include "editor/online/BannerGif.h"
 #include "editor/online/BannerStrip.h"
 #include "editor/online/UpdateServer.h"
+#include "tests/support/GifFixtures.h"
 #include "tests/support/TestDevice.h"
 
 namespace qor {
 namespace {
 
-// Palette: 0 red, 1 green, 2 blue, 3 white.
+// Palette of the built GIFs: 0 red, 1 green, 2 blue, 3 white.
 constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 
-struct GifFrame {
-    int left = 0, top = 0, width = 1, height = 1;
-    std::uint8_t colour = 0;
-    bool control = true;  // graphic control extension present
-    int delay = 10;
-    int disposal = 0;
-    int transparentIndex = -1;
-    // A square of `inner` colour at (1, 1) .. (innerSize, innerSize) of the frame, when > 0.
-    int innerSize = 0;
-    std::uint8_t inner = 0;
-};
+using test::BuildGif;
+using test::GifFrame;
 
-struct BitWriter {
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t buffer = 0;
-    int count = 0;
-    void Put(unsigned code, int bits) {
-        buffer |= code << count;
-        count += bits;
-        while (count >= 8) {
-            bytes.push_back(static_cast<std::uint8_t>(buffer & 0xFF));
-            buffer >>= 8;
-            count -= 8;
-        }
-    }
-    void Flush() {
-        if (count > 0) bytes.push_back(static_cast<std::uint8_t>(buffer & 0xFF));
-        buffer = 0;
-        count = 0;
-    }
-};
-
-void Put16(std::vector<std::uint8_t>& out, int value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-// LZW with a clear code before every two pixels, so the code width stays 3 bits.
-std::vector<std::uint8_t> BuildGif(int width, int height, const std::vector<GifFrame>& frames, int backgroundIndex = 3) {
-    std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
-    Put16(out, width);
-    Put16(out, height);
-    out.push_back(0x91);
-    out.push_back(static_cast<std::uint8_t>(backgroundIndex));
-    out.push_back(0);
-    const std::uint8_t palette[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    out.insert(out.end(), palette, palette + 12);
-    for (const GifFrame& f : frames) {
-        if (f.control) {
-            out.insert(out.end(), {0x21, 0xF9, 0x04});
-            out.push_back(static_cast<std::uint8_t>((f.disposal << 2) | (f.transparentIndex >= 0 ? 1 : 0)));
-            Put16(out, f.delay);
-            out.push_back(static_cast<std::uint8_t>(f.transparentIndex >= 0 ? f.transparentIndex : 0));
-            out.push_back(0);
-        }
-        out.push_back(0x2C);
-        Put16(out, f.left);
-        Put16(out, f.top);
-        Put16(out, f.width);
-        Put16(out, f.height);
-        out.push_back(0);
-        out.push_back(2);
-        BitWriter bits;
-        int n = 0;
-        for (int y = 0; y < f.height; ++y) {
-            for (int x = 0; x < f.width; ++x) {
-                if (n++ % 2 == 0) bits.Put(4, 3);
-                const bool inner = f.innerSize > 0 && x >= 1 && y >= 1 && x <= f.innerSize && y <= f.innerSize;
-                bits.Put(inner ? f.inner : f.colour, 3);
-            }
-        }
-        bits.Put(5, 3);
-        bits.Flush();
-        for (std::size_t i = 0; i < bits.bytes.size(); i += 255) {
-            const std::size_t size = std::min<std::size_t>(255, bits.bytes.size() - i);
-            out.push_back(static_cast<std::uint8_t>(size));
-            out.insert(out.end(), bits.bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                       bits.bytes.begin() + static_cast<std::ptrdiff_t>(i + size));
-        }
-        out.push_back(0);
-    }
-    out.push_back(0x3B);
-    return out;
-}
-
-GifFrame Full(int width, int height, std::uint8_t colour) {
-    GifFrame f;
-    f.width = width;
-    f.height = height;
-    f.colour = colour;
-    return f;
-}
+GifFrame Full(int width, int height, std::uint8_t colour) { return test::FullGifFrame(width, height, colour); }
 
 class BannerGif : public ::testing::Test {
 protected:
@@ -157,12 +70,18 @@ TEST_F(BannerGif, RefusesWhatBreaksTheLimits) {
     std::vector<std::uint8_t> short13(gif88.begin(), gif88.begin() + 13);
     short13[4] = '9';
     const float h600x900 = 600.0f / (900.0f * 6.9f);
+    std::vector<std::uint8_t> atLimit = BuildGif(414, 60, {Full(414, 60, 0)});
+    atLimit.resize(kBannerGifMaxBytes, 0);  // trailing bytes after the GIF's end
+    std::vector<std::uint8_t> beyondLimit = atLimit;
+    beyondLimit.push_back(0);
     const Case cases[] = {
         {"414 x 60", BuildGif(414, 60, {Full(414, 60, 0)}), Shown(0, 0, 1, 1), true},
         {"800 x 100 (8.0)", BuildGif(800, 100, {Full(8, 1, 0)}), Shown(0, 0, 1, 1), false},
         {"aspect 6.97 within", BuildGif(697, 100, {Full(8, 1, 0)}), Shown(0, 0, 1, 1), true},
         {"aspect 6.99 beyond", BuildGif(699, 100, {Full(8, 1, 0)}), Shown(0, 0, 1, 1), false},
         {"13 bytes", short13, Shown(0, 0, 1, 1), false},
+        {"6 MiB", atLimit, Shown(0, 0, 1, 1), true},
+        {"6 MiB and a byte", beyondLimit, Shown(0, 0, 1, 1), false},
         {"GIF88a", gif88, Shown(0, 0, 1, 1), false},
         {"121 frames", BuildGif(414, 60, frames121), Shown(0, 0, 1, 1), false},
         {"120 frames", BuildGif(414, 60, frames120), Shown(0, 0, 1, 1), true},
@@ -237,10 +156,12 @@ TEST_F(BannerGif, TransparencyShowsExactlyTheStripColour) {
 struct FakeServer {
     std::map<std::wstring, std::vector<std::uint8_t>> files;
     std::map<std::wstring, int> fetched;
+    std::map<std::wstring, std::size_t> limits;
     BannerDownloader Downloader() {
         return [this](const std::wstring& url, std::vector<std::uint8_t>& bytes, std::size_t limit,
                       const std::atomic<bool>& stop) {
             ++fetched[url];
+            limits[url] = limit;
             auto it = files.find(url);
             if (stop || it == files.end() || it->second.size() > limit) return false;
             bytes = it->second;
@@ -274,6 +195,8 @@ TEST_F(BannerGif, WorkerKeepsToTheBudgetAndRetriesListsWithFailures) {
     auto published = strip.Published();
     ASSERT_NE(published, nullptr);
     ASSERT_EQ(published->size(), 5u) << "five of 11,923,200 bytes fit in 64 MiB, a sixth does not";
+    EXPECT_EQ(server.limits[kListUrl], 32768u);
+    EXPECT_EQ(server.limits[ImageUrl(6)], 6291456u);
     EXPECT_EQ((*published)[4].slot, 5);
     strip.RunPass();  // not remembered: decoded again
     EXPECT_EQ(server.fetched[ImageUrl(1)], 2);

@@ -1,5 +1,5 @@
-// The update fetch against a real HTTPS server on 127.0.0.1:443 (run-loopback-test.sh starts
-// it), in a build whose update server is "localhost". The run's certificate authority is
+// The update fetch and the banner downloads against a real HTTPS server on 127.0.0.1:443
+// (run-loopback-test.sh starts it), in a build whose update server is "localhost". The run's certificate authority is
 // trusted only inside this Wine prefix, only while a test needs it.
 
 #include <gtest/gtest.h>
@@ -7,15 +7,20 @@
 // windows.h first: the other platform headers build on it.
 // clang-format off
 #include <windows.h>
+#include <objbase.h>
 #include <wincrypt.h>
 // clang-format on
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "editor/online/BannerFeed.h"
+#include "editor/online/BannerGif.h"
+#include "editor/online/BannerStrip.h"
 #include "editor/online/HttpsGet.h"
 #include "editor/online/UpdateChecker.h"
 #include "editor/online/UpdateReply.h"
@@ -158,6 +163,71 @@ TEST_F(UpdateLoopback, TheWorkerAnnouncesTheServersVersion) {
     EXPECT_EQ(status.state, 3);
     EXPECT_EQ(status.latestVersion, L"0.5.20");
     EXPECT_EQ(status.notice, L"Neue Werkzeuge f\u00fcr Karten \u2014 gr\u00fc\u00dfe");
+}
+
+// The banner worker's pass with the real downloader: the list and its one picture (columns 0
+// to 99 blue, the rest green) fetched, decoded and published.
+TEST_F(UpdateLoopback, TheBannerPassDownloadsTheListAndItsPicture) {
+    const bool comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    BannerStrip strip;
+    strip.RunPass();
+    if (comReady) CoUninitialize();
+    const auto published = strip.Published();
+    ASSERT_NE(published, nullptr);
+    ASSERT_EQ(published->size(), 1u);
+    const BannerImage& image = (*published)[0];
+    EXPECT_EQ(image.slot, 1);
+    EXPECT_EQ(image.imageAddress, L"https://localhost/banner/banner1.gif");
+    EXPECT_EQ(image.link, L"https://localhost/");
+    EXPECT_EQ(image.label, L"Loopback banner");
+    ASSERT_EQ(image.frames.size(), 1u);
+    EXPECT_EQ(image.frames[0].pixels[30 * kBannerWidth + 50], 0xFF0000FFu);
+    EXPECT_EQ(image.frames[0].pixels[30 * kBannerWidth + 300], 0xFF00FF00u);
+}
+
+TEST_F(UpdateLoopback, DownloadBytesKeepsItsLimitsWhereTheUpdateFetchDiffers) {
+    const std::wstring picture = L"https://localhost/banner/banner1.gif";
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(DownloadBytes(picture, bytes, kBannerGifMaxBytes, stop_));
+    const std::size_t size = bytes.size();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
+    EXPECT_TRUE(DownloadBytes(picture, bytes, size, stop_));
+    EXPECT_FALSE(DownloadBytes(picture, bytes, size - 1, stop_));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(DownloadBytes(L"https://localhost/missing", bytes, kBannerGifMaxBytes, stop_));  // 404
+    EXPECT_FALSE(DownloadBytes(L"http://localhost/banner/banner1.gif", bytes, kBannerGifMaxBytes, stop_));
+    std::atomic<bool> stopped{true};
+    EXPECT_FALSE(DownloadBytes(picture, bytes, kBannerGifMaxBytes, stopped));
+
+    // An empty 200 body is a download failure, but an answer the update parser judges.
+    EXPECT_FALSE(DownloadBytes(L"https://localhost/empty", bytes, kBannerGifMaxBytes, stop_));
+    HttpsGetRequest request;
+    request.host = L"localhost";
+    request.pathAndQuery = L"/empty";
+    std::string body = "stale";
+    EXPECT_TRUE(HttpsGet(request, stop_, body));
+    EXPECT_TRUE(body.empty());
+}
+
+// A server that keeps a body dripping in never ends a banner download: the body must be
+// whole 8 seconds after the response. Each look at the clock here is a second after the one
+// before, so the deadline passes after eight reads, not eight seconds.
+TEST_F(UpdateLoopback, ABannerBodyStillArrivingAfterEightSecondsFails) {
+    const auto start = std::chrono::steady_clock::now();
+    int looks = 0;
+    const SteadyNow secondPerLook = [&] { return start + std::chrono::seconds(looks++); };
+    std::vector<std::uint8_t> bytes;
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(DownloadBytesOnClock(L"https://localhost/drip", bytes, kBannerGifMaxBytes, stop_, secondPerLook));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_EQ(looks, 10) << "the deadline taken, then reads at 1 to 8 s, and the look at 9 s ends it";
+    EXPECT_TRUE(bytes.empty());
+
+    // A body that is whole before the deadline is kept.
+    looks = 0;
+    EXPECT_TRUE(DownloadBytesOnClock(L"https://localhost/banner/banner1.gif", bytes, kBannerGifMaxBytes, stop_,
+                                     secondPerLook));
+    EXPECT_LT(looks, 9);
 }
 
 }  // namespace
