@@ -321,12 +321,22 @@ TEST_F(LanguageSwitch, ChoosingTurkishTranslatesEveryOpenWindowAndBack) {
 }
 
 TEST_F(LanguageSwitch, ClosingTheMenuChangesAndSavesNothing) {
+    SetWindowTextW(button, L"stale");
     answer = -1;
     app->ShowLanguageMenu();
+    EXPECT_EQ(Text(button), L"stale");
     EXPECT_EQ(itemIds.size(), 8u);
     EXPECT_STREQ(CurrentLanguageCode(), L"en");
     EXPECT_FALSE(FileExists(settings / L"DivozeMapEditor.ini"));
     EXPECT_EQ(Text(app->MainWindow), L"New map");
+}
+
+TEST_F(LanguageSwitch, ChoosingTheCurrentLanguageStillTranslatesAndSaves) {
+    SetWindowTextW(button, L"stale");
+    answer = 0;
+    app->ShowLanguageMenu();
+    EXPECT_EQ(Text(button), L"New map");
+    EXPECT_EQ(SavedLanguage(), L"en");
 }
 
 TEST_F(LanguageSwitch, TheMainWindowMeasuresTheMenuItems) {
