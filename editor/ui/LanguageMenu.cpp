@@ -1,6 +1,8 @@
 // The language button's menu and flag: switching the interface language and translating the
 // open windows again, and the flag pictures as textures of the painted header.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
