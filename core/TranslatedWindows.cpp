@@ -117,4 +117,19 @@ void RetranslateWindow(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
 }
 
+namespace {
+
+BOOL CALLBACK RetranslateChild(HWND child, LPARAM) {
+    RetranslateWindow(child);
+    return TRUE;
+}
+
+}  // namespace
+
+void RetranslateWindowTree(HWND window) {
+    if (!window) return;
+    RetranslateWindow(window);
+    EnumChildWindows(window, RetranslateChild, 0);
+}
+
 }  // namespace qor

@@ -28,5 +28,7 @@ BOOL AppendMenuTranslated(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 BOOL AppendFolderMenuItem(HMENU menu, UINT flags, UINT_PTR id, const std::wstring& folderName, bool withPrefix);
 // Sets the text of a labelled window again from its source text and invalidates it.
 void RetranslateWindow(HWND window);
+// The window and all its descendants; nothing for a null window.
+void RetranslateWindowTree(HWND window);
 
 }  // namespace qor

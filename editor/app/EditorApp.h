@@ -393,6 +393,8 @@ public:
     // Set once the settings file was read: only then may shutdown write it, so a start that
     // fails early never replaces the user's settings with the defaults.
     bool SettingsLoaded = false;
+    // Where LoadSettings and SaveSettings keep the settings file; empty: the program's folder.
+    std::wstring SettingsFolder;
 
     // The system's millisecond tick count (GetTickCount64), or the clock seam's milliseconds.
     std::uint64_t TickCount() const;
@@ -613,6 +615,9 @@ public:
     void DrawStatusBar();
     void DrawFooterLink(const UiRect& rect, const std::wstring& label, bool discordGlyph);
     void DrawLanguageFlag(const UiRect& rect, int languageIndex);
+    // The popup menu of the eight languages at the language button; a choice switches the
+    // language, translates every open window again and saves the settings.
+    void ShowLanguageMenu();
     void UpdateEffectValidation();
     void RenderNextThumbnail();
 

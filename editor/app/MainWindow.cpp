@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/LanguagePicker.h"
 #include "core/MapSaving.h"
 #include "editor/app/EditorApp.h"
 
@@ -33,6 +34,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT EditorApp::HandleMainWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT menuResult = 0;
+    if (HandleLanguageMenuItemDraw(message, wParam, lParam, menuResult)) return menuResult;
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     switch (message) {

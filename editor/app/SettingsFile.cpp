@@ -226,11 +226,13 @@ std::wstring GrannyRuntimeStatus(const std::wstring& dllPath) {
 }
 
 void EditorApp::LoadSettings() {
-    LoadSettingsFromFolder(*this, ExecutableFolder());
+    LoadSettingsFromFolder(*this, SettingsFolder.empty() ? ExecutableFolder() : SettingsFolder);
     SettingsLoaded = true;
 }
 
-void EditorApp::SaveSettings() { SaveSettingsToFolder(*this, ExecutableFolder()); }
+void EditorApp::SaveSettings() {
+    SaveSettingsToFolder(*this, SettingsFolder.empty() ? ExecutableFolder() : SettingsFolder);
+}
 
 void EditorApp::DetectGrannyRuntime() {
     GrannyStatus = GrannyRuntimeStatus(JoinPath(ExecutableFolder(), L"granny2.dll"));

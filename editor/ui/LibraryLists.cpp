@@ -1,6 +1,7 @@
 // The library panel's row lists: the map library scan, the rows of each tab with their
 // filters, and where each list view was scrolled.
 
+#include <cwctype>
 #include <filesystem>
 #include <string>
 
@@ -51,7 +52,13 @@ std::wstring NormalizeMapFolder(const std::wstring& folder) {
     return normal;
 }
 
-std::wstring MapFolderKey(const std::wstring& folder) { return ToLowerCase(NormalizeMapFolder(folder)); }
+std::wstring MapFolderKey(const std::wstring& folder) {
+    std::wstring key = NormalizeMapFolder(folder);
+    // "x\." and "x\" name the folder x; a drive root ("C:\") keeps its separator.
+    if (key.size() > 1 && key.back() == L'\\' && std::filesystem::path(key).has_relative_path()) key.pop_back();
+    for (wchar_t& c : key) c = static_cast<wchar_t>(std::towlower(c));
+    return key;
+}
 
 bool EditorApp::IsLocalProject(const MapLibraryEntry& entry) const {
     return IsPathInsideFolder(entry.path, ProjectsFolder());

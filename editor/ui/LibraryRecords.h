@@ -24,8 +24,8 @@ struct ObjectListViewState {
 // "..." + the last n - 3 characters when the text is longer than n.
 std::wstring EllipsizeFront(const std::wstring& text, std::size_t n);
 
-// A map folder as the favourites and the tab comparison know it: lower-case, separators as
-// backslashes, "." and ".." resolved.
+// A map folder as the favourites know it: separators as backslashes, "." and ".." resolved,
+// no trailing separator below a root, every code unit through towlower.
 std::wstring MapFolderKey(const std::wstring& folder);
 // The same lexical form without the lower-casing.
 std::wstring NormalizeMapFolder(const std::wstring& folder);

@@ -28,8 +28,6 @@ void EditorApp::DrawPlaceOnMapButton(const UiRect& rect, bool enabled) {
     DrawButton(rect, L"Auf Map platzieren", false, enabled, false);
 }
 
-void EditorApp::DrawLanguageFlag(const UiRect& rect, int) { DrawFilledRect(rect, UiPalette::Border); }
-
 void EditorApp::DrawLibraryScrollbar() {}
 void EditorApp::DrawTextureLibraryPanel() {}
 void EditorApp::DrawTextureInspector() {}

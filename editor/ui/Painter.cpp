@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <filesystem>
 
+#include "core/LanguagePicker.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
@@ -168,9 +169,7 @@ void EditorApp::DrawToolbar() {
     DrawButton(lang, std::wstring(), false, true, false);
     const float cy = (lang.top + lang.bottom) / 2.0f;
     DrawLanguageFlag(UiRect{lang.left + 9.0f, cy - 8.0f, lang.left + 35.0f, cy + 8.0f}, CurrentLanguageIndex());
-    std::wstring code = CurrentLanguageCode();
-    for (wchar_t& c : code) c = static_cast<wchar_t>(std::towupper(c));
-    DrawVerbatimText(L"| " + code, ToRect(lang.left + 40.0f, lang.top, lang.right - 5.0f, lang.bottom),
+    DrawVerbatimText(L"| " + LanguageCodeUpper(CurrentLanguageIndex()), ToRect(lang.left + 40.0f, lang.top, lang.right - 5.0f, lang.bottom),
                      UiPalette::Text, 0x824, true, false);
 
     PaintedUpdateState = Updates.GetStatus().state;

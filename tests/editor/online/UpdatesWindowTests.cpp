@@ -14,6 +14,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/online/UpdateServer.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/support/LanguageScope.h"
 
 namespace qor {
 namespace {
@@ -48,12 +49,7 @@ UpdateStatus MakeStatus(int state, const std::wstring& version, const std::wstri
     return status;
 }
 
-// Sets a language for one test and puts English back afterwards.
-class LanguageScope {
-public:
-    explicit LanguageScope(const wchar_t* code) { SetLanguage(code); }
-    ~LanguageScope() { SetLanguage(L"en"); }
-};
+using test::LanguageScope;
 
 TEST(UpdatesWindow, ShowsOneWindowWithTheTableControlsAndClosingClearsItsHandle) {
     LanguageScope english(L"en");

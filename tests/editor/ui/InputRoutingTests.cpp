@@ -21,15 +21,7 @@ struct InputHarness {
     bool ctrl = false;
 
     InputHarness() {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = MainWindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"DivozeInputTestWindow";
-        RegisterClassExW(&windowClass);
-        CreateWindowExW(0, L"DivozeInputTestWindow", L"input test", WS_OVERLAPPEDWINDOW, 0, 0, 1456, 939, nullptr,
-                        nullptr, GetModuleHandleW(nullptr), app.get());
+        CreateHiddenMainWindow(*app, L"input test");
         app->KeyHeldSeam = [this](int key) { return key == VK_CONTROL && ctrl; };
         app->LayoutUi();
     }

@@ -32,6 +32,7 @@ TEST(MapFavoritesFile, HandWrittenLinesLoadAsKeys) {
                                "\xEF\xBB\xBF"
                                "c:/maps//./forest\r\n"
                                "C:/MAPS/Forest\r\n"
+                               "C:\\Maps\\Forest\\.\r\n"
                                "C:\\maps\\bad\xFF\r\n"
                                "\r\n"
                                "C:\\Maps\\Stra\xC3\x9F"
@@ -44,6 +45,21 @@ TEST(MapFavoritesFile, HandWrittenLinesLoadAsKeys) {
 
     app->LoadMapFavorites(folder / L"missing.txt");
     EXPECT_TRUE(app->MapFavorites.keys.empty());
+}
+
+// Paths that name one folder give one key; a drive root keeps its separator.
+TEST(MapFavoritesFile, KeysOfFolderPaths) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* key;
+    } cases[] = {
+        {L"C:/Maps/./A/../Lake", L"c:\\maps\\lake"},
+        {L"C:\\Maps\\Lake\\.", L"c:\\maps\\lake"},
+        {L"c:/maps/lake/", L"c:\\maps\\lake"},
+        {L"C:\\", L"c:\\"},
+        {L"C:/.", L"c:\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MapFolderKey(c.path), c.key) << c.path;
 }
 
 TEST(MapFavoritesFile, SaveWritesSortedUtf8LinesAndKeepsThePreviousContent) {
