@@ -143,6 +143,72 @@ TEST(LeftButtonPress, MapSourceAndFilterButtonsSwitchTheListAndSaveTheSettings) 
     EXPECT_EQ(guard.Value(L"UI", L"OwnMaps"), L"0");
 }
 
+TEST(LeftButtonPress, TerrainToolsToggleAndTheBrushPanelSwitchesTheView) {
+    InputHarness h;
+    h.app->Selection.selected = {3};
+    h.app->Selection.primary = 3;
+    h.app->WaterBrushOn = true;
+    h.app->SearchActive = true;
+    h.app->LayoutUi();
+    ASSERT_EQ(h.app->BrushToolRects.size(), 5u);
+    h.Click(h.app->BrushToolRects[2]);
+    EXPECT_TRUE(h.app->TerrainBrushOn);
+    EXPECT_EQ(h.app->Brush.Tool, 2);
+    EXPECT_FALSE(h.app->WaterBrushOn);
+    EXPECT_TRUE(h.app->Selection.selected.empty());
+    EXPECT_EQ(h.app->Selection.primary, -1);
+    EXPECT_FALSE(h.app->SearchActive);
+    h.Click(h.app->BrushToolRects[4]);  // another tool keeps the brush on
+    EXPECT_TRUE(h.app->TerrainBrushOn);
+    EXPECT_EQ(h.app->Brush.Tool, 4);
+    h.Click(h.app->BrushToolRects[4]);  // the same tool again turns it off
+    EXPECT_FALSE(h.app->TerrainBrushOn);
+
+    h.Click(h.app->BrushShapeRects[1]);
+    EXPECT_EQ(h.app->Brush.Shape, 1);
+    h.Click(h.app->OutputToggleRects[1]);
+    EXPECT_FALSE(h.app->ShowWater);
+    EXPECT_TRUE(h.app->ShowShadows);
+    h.Click(h.app->BrushToolRects[0]);
+    h.Click(h.app->SelectModeRect);  // "Auswahl"
+    EXPECT_FALSE(h.app->TerrainBrushOn);
+
+    SendMessageW(h.app->MainWindow, WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(static_cast<int>(h.app->StrengthSliderRect.left) + 4,
+                            static_cast<int>(h.app->StrengthSliderRect.top) + 4));
+    EXPECT_EQ(h.app->DraggedSlider, 2);
+    EXPECT_EQ(GetCapture(), h.app->MainWindow);
+    SendMessageW(h.app->MainWindow, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(h.app->DraggedSlider, 0);
+}
+
+TEST(LeftButtonPress, AnObjectRowIsChosenAndArmedForADrag) {
+    test::TempFolder folder;
+    InputHarness h;
+    for (const wchar_t* name : {L"Alder", L"Birch"}) {
+        AssetEntry entry;
+        entry.name = name;
+        entry.propertyPath = folder / (std::wstring(name) + L".prb");
+        entry.modelPath = folder / (std::wstring(name) + L".txt");
+        h.app->Catalogue.entries.push_back(entry);
+    }
+    h.app->LibraryTab = 1;
+    h.app->ObjectRows = {1, 0};
+    h.app->SearchActive = true;
+    h.app->LayoutUi();
+    const int x = static_cast<int>(h.app->LeftPanelRect.left) + 40;
+    const int y = static_cast<int>(h.app->LibraryListTop() + 0.5f * h.app->LibraryRowHeight());
+    SendMessageW(h.app->MainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    EXPECT_EQ(h.app->SelectedObjectRow, 1);
+    EXPECT_EQ(h.app->DraggedEntryPath, h.app->Catalogue.entries[1].propertyPath);
+    EXPECT_EQ(h.app->ListPressPoint.x, x);
+    EXPECT_EQ(h.app->ListPressPoint.y, y);
+    EXPECT_FALSE(h.app->ListDragStarted);
+    EXPECT_FALSE(h.app->SearchActive);
+    EXPECT_EQ(GetCapture(), h.app->MainWindow);
+    ReleaseCapture();
+}
+
 // The favourites file beside the program, put back as it was; shared with the library
 // favourites tests by the mutex.
 struct FavoritesFileGuard {
