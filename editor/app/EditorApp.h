@@ -152,6 +152,7 @@ public:
     // 23 to 25: object drag and asset preview tree (added with their Parts)
     bool ObjectDragActive = false;
     bool ObjectDragStartedByMouse = false;
+    bool ObjectDragButtonHeld = false;  // the left button that drags is down
     bool EffectsOnlyFilter = false;
     bool TreesOnlyFilter = false;
     UndoStep ObjectDragStep;
@@ -409,6 +410,10 @@ public:
     std::function<UINT(HMENU menu, POINT screenPoint)> PopupMenuSeam;
     UINT ChoosePopupMenuCommand(HMENU menu, POINT screenPoint, UINT extraFlags = 0);
 
+    // Every question of AskUser is put here when a test set it (text, caption, box type), in
+    // place of the message box and of the job-mode answer.
+    std::function<int(const std::wstring& text, const wchar_t* caption, UINT type)> AskUserSeam;
+
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
     int Run();
@@ -549,6 +554,9 @@ public:
     bool PressInspectorScrollbar(int x, int y);
     void DragInspectorScroll(int y);
     float LibraryListTop() const;
+    // Collection row i (0..5) above the object list, and its remove button at the right end.
+    UiRect CollectionRowRect(std::size_t row) const;
+    UiRect CollectionRemoveRect(std::size_t row) const;
     UiRect LibraryRowStarRect(int visibleRow) const;
     // -2 the collection menu button, 0..5 a collection row, -1 nothing.
     std::int32_t HitCollectionArea(float x, float y) const;
@@ -573,6 +581,17 @@ public:
     void OnMouseMove(int x, int y, WPARAM keys);
     void OnMouseWheel(int delta, int x, int y);
     void OnLeftButtonDown(int x, int y, WPARAM keys, bool altHeld);
+    // The press steps of the left button, in their order; each is true when it took the click.
+    bool PressFooterOrHeader(int x, int y);
+    bool PressPanelHeadings(int x, int y);
+    bool PressTabsAndToggles(int x, int y);
+    bool PressBrushPanel(int x, int y);
+    bool PressCollectionsAndInspector(int x, int y);
+    bool PressLibraryList(int x, int y);
+    void RunToolbarAction(int button);
+    void ShowCollectionMenu(int x, int y);
+    // Presses in the map view: Alt drag, placement, brush, pick and box.
+    void OnViewportLeftButtonDown(int x, int y, WPARAM keyFlags, bool altHeld);
     void OnLeftButtonUp(int x, int y);
     void OnLeftDoubleClick(int x, int y);
     void CommitPendingEdit();
@@ -725,6 +744,17 @@ public:
     void LoadGfxPreset(const std::wstring& name);
     // The automatic preset, after a change of the character; never in capture mode.
     void StoreRecentGfxPreset();
+
+    // ---- work of open issues (stand-ins in app/PendingStandIns.cpp) ----
+    // Answer 0 asks the user; IDYES, IDNO or IDCANCEL answer in advance.
+    bool CloseMapTab(unsigned tab, int answer);
+    void ExportActiveMapToExports();
+    // Side 0: the default atlas size.
+    void ExportMapImages(int requestedSide, bool showOptionsWindow);
+    void ShowSettingsWindow();
+    void ShowNewMapDialog();
+    void ShowHelpWindow();
+    void ShowMapToolsPanel();
 
     // ---- online ----
     void ShowUpdatesWindow();

@@ -6,6 +6,7 @@
 namespace qor {
 
 int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner) {
+    if (AskUserSeam) return AskUserSeam(text, caption, type);
     // A headless run has nobody to answer; a box would hang the calling program.
     if (IsJobMode()) return jobModeAnswer;
     return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);

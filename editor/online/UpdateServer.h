@@ -12,7 +12,10 @@ extern const wchar_t kProgramVersion[];
 extern const wchar_t kOnlineUserAgent[];
 
 const wchar_t* UpdateServerHost();
-// "https://", the host and "/".
+// "https://", the host and "/": also the address of the footer link "Website".
 std::wstring SiteBaseUrl();
+// The community invite of the footer link "Discord" and the banner placeholder; a build
+// setting (DIVOZE_COMMUNITY_LINK), opened only when it is an https address.
+std::wstring CommunityInviteLink();
 
 }  // namespace qor

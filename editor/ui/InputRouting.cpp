@@ -35,7 +35,7 @@ bool EditorApp::OnSearchKey(WPARAM key) {
             if (OpenLibraryMap(static_cast<std::size_t>(VisibleMapRows.front()))) SelectedMap = 0;
             SearchActive = false;
         } else if (LibraryTab == 1 && !ObjectRows.empty()) {
-            SelectLibraryItem(0);
+            SelectLibraryItem(ObjectRows.front());
             SearchActive = false;
         }
     }
@@ -369,52 +369,6 @@ void EditorApp::OnMouseWheel(int delta, int x, int y) {
         const float farthest = std::max(5.0f * std::max(Document.WorldSizeX(), Document.WorldSizeY()), 30000.0f);
         Camera.Distance = std::clamp(Camera.Distance * factor, 350.0f, farthest);
     }
-}
-void EditorApp::OnLeftButtonDown(int x, int y, WPARAM, bool) {
-    if (Loading.window != nullptr) return;
-    if (Inside(StatusBarRect, x, y)) return;
-    if (Inside(RightPanelRect, x, y) && !Inside(InspectorContentRect(), x, y) && !Inside(RightToggleRect, x, y)) {
-        return;  // the inspector's heading
-    }
-    CommitInspectorValueEntry();
-    for (unsigned t = 0; t < MapTabRects.size(); ++t) {
-        if (Inside(MapTabRects[t], x, y)) {
-            SwitchMapTab(t);
-            return;
-        }
-    }
-    const bool left = Inside(LeftToggleRect, x, y);
-    if (left || Inside(RightToggleRect, x, y)) {
-        bool& expanded = left ? LeftPanelExpanded : RightPanelExpanded;
-        expanded = !expanded;
-        if (left && !expanded) SearchActive = false;
-        CommitPendingEdit();
-        DraggedSlider = 0;
-        LayoutUi();
-        SaveSettings();
-        return;
-    }
-    if ((!LeftPanelExpanded && Inside(LeftPanelRect, x, y)) || (!RightPanelExpanded && Inside(RightPanelRect, x, y))) {
-        return;
-    }
-    if (Inside(SearchBoxRect, x, y)) {
-        SearchActive = true;
-        return;
-    }
-    const float listTop = LibraryListTop();
-    if (LeftPanelExpanded && Inside(LeftPanelRect, x, y) && static_cast<float>(y) >= listTop) {
-        const int row = FirstVisibleRow + static_cast<int>((static_cast<float>(y) - listTop) / LibraryRowHeight());
-        if (LibraryTab == 0 && row >= 0 && row < static_cast<int>(VisibleMapRows.size())) {
-            const std::size_t map = static_cast<std::size_t>(VisibleMapRows[static_cast<std::size_t>(row)]);
-            if (static_cast<float>(x) >= LeftPanelRect.right - 49.0f) {
-                ToggleMapFavorite(map, true);
-            } else if (OpenLibraryMap(map)) {
-                SelectedMap = row;
-            }
-        }
-        return;
-    }
-    SearchActive = false;
 }
 
 void EditorApp::OnLeftButtonUp(int x, int y) {

@@ -181,6 +181,33 @@ void EditorApp::CreateFolderFromPrompt() {
     MoveSelectionIntoNewFolder = false;
 }
 
+void EditorApp::ConfirmRemoveCollection(const std::wstring& collection) {
+    // Texture folders are removed by the texture browser's own work, which has not landed.
+    if (LibraryTab == 2) return;
+    const std::wstring question = L"Sammlung '" + collection +
+                                  L"' entfernen?\nDateien werden nicht gel\u00F6scht; Eintr\u00E4ge bleiben unter Alle "
+                                  L"verf\u00FCgbar.\nVorher wird die Favoritendatei gesichert.";
+    // Headless, nothing is removed unasked.
+    if (AskUser(question, L"Favoritenordner entfernen", MB_YESNO | MB_ICONQUESTION, IDNO) != IDYES) return;
+    const std::wstring name = collection;  // may live in the list that the removal changes
+    const std::wstring selectedPath =
+        SelectedObjectRow >= 0 && SelectedObjectRow < static_cast<int>(Catalogue.entries.size())
+            ? Catalogue.entries[static_cast<std::size_t>(SelectedObjectRow)].propertyPath
+            : std::wstring();
+    if (!Catalogue.DeleteCollection(name, UserFileInExeFolder(UserFileKind::kFavorites))) {
+        StatusText = L"Sammlung konnte nicht entfernt/gesichert werden.";
+        return;
+    }
+    // A filter on the removed collection would leave an empty list with no way to its entries.
+    for (std::wstring& filter : KindCollectionFilters) {
+        if (CompareIgnoringAsciiCase(filter, name) == 0) filter.clear();
+    }
+    if (CompareIgnoringAsciiCase(CollectionFilter, name) == 0) CollectionFilter.clear();
+    SelectedObjectRow = PositionOfPath(Catalogue, selectedPath);
+    RebuildLibraryList();
+    StatusText = L"Sammlung entfernt; Quelldateien bleiben erhalten.";
+}
+
 void EditorApp::AddSelectedMapObjectToFavorites() {
     const int primary = Selection.primary;
     if (primary < 0 || primary >= static_cast<int>(Document.placedObjects.size())) return;

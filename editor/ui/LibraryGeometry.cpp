@@ -54,17 +54,25 @@ UiRect EditorApp::LibraryRowStarRect(int visibleRow) const {
 
 std::int32_t EditorApp::HitCollectionArea(float x, float y) const {
     if (LibraryTab != 1) return -1;
-    const float areaTop = SearchBoxRect.bottom + 8.0f;
+    const float areaTop = SearchBoxRect.bottom + 8.0f;  // the collection rows start 32 px below
     const float right = LeftPanelRect.right;
     if (x >= 10.0f && x <= (right - 29.0f) / 2.0f + 10.0f && y >= areaTop && y <= areaTop + 27.0f) return -2;
     const std::size_t rows = std::min(Catalogue.collections.size(), kShownCollections);
     for (std::size_t i = 0; i < rows; ++i) {
-        const float rowTop = areaTop + 32.0f + kCollectionRowPitch * static_cast<float>(i);
-        if (x >= 10.0f && x <= right - 10.0f && y >= rowTop && y <= rowTop + 22.0f) {
-            return static_cast<std::int32_t>(i);
-        }
+        const UiRect row = CollectionRowRect(i);
+        if (x >= row.left && x <= row.right && y >= row.top && y <= row.bottom) return static_cast<std::int32_t>(i);
     }
     return -1;
+}
+
+UiRect EditorApp::CollectionRowRect(std::size_t row) const {
+    const float top = SearchBoxRect.bottom + 40.0f + kCollectionRowPitch * static_cast<float>(row);
+    return UiRect{10.0f, top, LeftPanelRect.right - 10.0f, top + 22.0f};
+}
+
+UiRect EditorApp::CollectionRemoveRect(std::size_t row) const {
+    const UiRect r = CollectionRowRect(row);
+    return UiRect{r.right - 26.0f, r.top, r.right, r.bottom};
 }
 
 }  // namespace qor

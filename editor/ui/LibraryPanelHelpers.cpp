@@ -1,4 +1,4 @@
-// The library panel list's scrollbar, row resizing and collection removal. Not built yet:
+// The library panel list's scrollbar and row resizing. Not built yet:
 // the list has no scrollbar and its rows keep their height.
 
 #include "editor/app/EditorApp.h"
@@ -11,6 +11,5 @@ UiRect EditorApp::LibraryScrollTrackRect() const { return UiRect{}; }
 bool EditorApp::OnLibraryScrollbarClick(int, int) { return false; }
 void EditorApp::DragLibraryScrollThumb(int) {}
 void EditorApp::ResizeLibraryRows(int, int) {}
-void EditorApp::ConfirmRemoveCollection(const std::wstring&) {}
 
 }  // namespace qor

@@ -259,11 +259,11 @@ void EditorApp::DrawLibraryPanel() {
         const std::size_t rows = std::min<std::size_t>(Catalogue.collections.size(), 6);
         for (std::size_t u = 0; u < rows; ++u) {
             const std::wstring& name = Catalogue.collections[u];
-            const float top = 231.0f + 25.0f * static_cast<float>(u);
-            const bool builtIn = name == L"Favoriten";
-            DrawButton(UiRect{10.0f, top, L - 10.0f - (builtIn ? 0.0f : 30.0f), top + 22.0f},
+            const UiRect row = CollectionRowRect(u);
+            const bool builtIn = name == kBuiltInCollection;
+            DrawButton(UiRect{row.left, row.top, row.right - (builtIn ? 0.0f : 30.0f), row.bottom},
                        L"\U0001F4C1  " + name, EqualsIgnoringCase(name, CollectionFilter), true, false);
-            if (!builtIn) DrawFolderDeleteButton(UiRect{L - 36.0f, top, L - 10.0f, top + 22.0f});
+            if (!builtIn) DrawFolderDeleteButton(CollectionRemoveRect(u));
         }
     }
     DrawLibraryRows();

@@ -10,4 +10,10 @@ struct UiRect {
     float bottom = 0.0f;
 };
 
+// Edges included. An empty rectangle (a button that is not shown) contains no point.
+inline bool RectContains(const UiRect& r, int x, int y) {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    return r.left < r.right && r.top < r.bottom && fx >= r.left && fx <= r.right && fy >= r.top && fy <= r.bottom;
+}
+
 }  // namespace qor

@@ -1,0 +1,16 @@
+// Stand-ins for work of open issues: each does nothing until its own work lands and
+// replaces it here.
+
+#include "editor/app/EditorApp.h"
+
+namespace qor {
+
+bool EditorApp::CloseMapTab(unsigned, int) { return false; }
+void EditorApp::ExportActiveMapToExports() {}
+void EditorApp::ExportMapImages(int, bool) {}
+void EditorApp::ShowSettingsWindow() {}
+void EditorApp::ShowNewMapDialog() {}
+void EditorApp::ShowHelpWindow() {}
+void EditorApp::ShowMapToolsPanel() {}
+
+}  // namespace qor
