@@ -254,8 +254,7 @@ void EditorApp::OnMouseMove(int x, int y, WPARAM flags) {
         return;
     }
     const bool inMapView = ViewportShowsMap() && Inside(ViewportRect, x, y);
-    const bool brushArmed = TerrainBrushOn || TexturePaintingOn || AttributeBrushOn || IsWaterBrushActive();
-    Camera.BrushHover = brushArmed && inMapView && IsMapLoaded() && PickTerrainPoint(x, y, Camera.BrushHoverPoint);
+    Camera.BrushHover = IsBrushArmed() && inMapView && IsMapLoaded() && PickTerrainPoint(x, y, Camera.BrushHoverPoint);
     PlacementPointValid = PlacingObject && inMapView && PickTerrainPoint(x, y, PlacementPoint);
     if ((!DraggedEntryPath.empty() || !HeldTexturePath.empty()) && KeyIsDown(VK_LBUTTON) &&
         (std::abs(x - ListPressPoint.x) > 5 || std::abs(y - ListPressPoint.y) > 5)) {
@@ -370,7 +369,7 @@ void EditorApp::OnMouseWheel(int delta, int x, int y) {
         Camera.Distance = std::clamp(Camera.Distance * factor, 350.0f, farthest);
     }
 }
-void EditorApp::OnLeftButtonDown(int x, int y, WPARAM, bool) {
+void EditorApp::OnLeftButtonDown(int x, int y, WPARAM keyFlags, bool altHeld) {
     if (Loading.window != nullptr) return;
     if (Inside(StatusBarRect, x, y)) return;
     if (Inside(RightPanelRect, x, y) && !Inside(InspectorContentRect(), x, y) && !Inside(RightToggleRect, x, y)) {
@@ -415,27 +414,8 @@ void EditorApp::OnLeftButtonDown(int x, int y, WPARAM, bool) {
         return;
     }
     SearchActive = false;
+    if (ViewportShowsMap() && Inside(ViewportRect, x, y) && !GfxMode) OnViewportLeftButtonDown(x, y, keyFlags, altHeld);
 }
-
-void EditorApp::OnLeftButtonUp(int x, int y) {
-    if (InspectorScrollDragging) {
-        DragInspectorScroll(y);
-        InspectorScrollDragging = false;
-        ReleaseCapture();
-    }
-    if (LibraryThumbDragging) {
-        DragLibraryScrollThumb(y);
-        LibraryThumbDragging = false;
-        ReleaseCapture();
-    }
-    if (DraggedSlider != 0) {
-        SetBrushValueFromSlider(x);
-        if (DraggedSlider == 3) SaveSettings();
-        DraggedSlider = 0;
-        ReleaseCapture();
-    }
-}
-void EditorApp::OnLeftDoubleClick(int, int) {}
 
 // Stand-ins for work that lands with the library, favourites and undo.
 void EditorApp::CreateFolderFromPrompt() {}

@@ -9,15 +9,6 @@
 
 namespace qor {
 
-namespace {
-
-bool Contains(const UiRect& r, int x, int y) {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    return fx >= r.left && fx <= r.right && fy >= r.top && fy <= r.bottom;
-}
-
-}  // namespace
-
 void EditorApp::LayoutUi() {
     const float W = static_cast<float>(ClientWidth);
     const float H = static_cast<float>(ClientHeight);
@@ -130,7 +121,7 @@ UiRect EditorApp::InspectorContentRect() const {
 float EditorApp::InspectorContentTop() const { return RightPanelRect.top - InspectorScroll; }
 
 bool EditorApp::HitFooterLink(int x, int y) const {
-    return Contains(DiscordLinkRect, x, y) || Contains(WebsiteLinkRect, x, y);
+    return PointInRect(DiscordLinkRect, x, y) || PointInRect(WebsiteLinkRect, x, y);
 }
 bool EditorApp::PointInBanner(int, int) const { return false; }
 bool EditorApp::PointInExportButton(int, int) const { return false; }

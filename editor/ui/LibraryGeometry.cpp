@@ -55,16 +55,30 @@ UiRect EditorApp::LibraryRowStarRect(int visibleRow) const {
 std::int32_t EditorApp::HitCollectionArea(float x, float y) const {
     if (LibraryTab != 1) return -1;
     const float areaTop = SearchBoxRect.bottom + 8.0f;
-    const float right = LeftPanelRect.right;
-    if (x >= 10.0f && x <= (right - 29.0f) / 2.0f + 10.0f && y >= areaTop && y <= areaTop + 27.0f) return -2;
-    const std::size_t rows = std::min(Catalogue.collections.size(), kShownCollections);
+    if (x >= 10.0f && x <= (LeftPanelRect.right - 29.0f) / 2.0f + 10.0f && y >= areaTop && y <= areaTop + 27.0f) {
+        return -2;
+    }
+    return HitFolderRow(x, y, Catalogue.collections.size());
+}
+
+// The collection rows of the objects tab and the folder rows of the textures tab.
+std::int32_t EditorApp::HitFolderRow(float x, float y, std::size_t folders) const {
+    const float areaTop = SearchBoxRect.bottom + 8.0f;
+    const std::size_t rows = std::min(folders, kShownCollections);
     for (std::size_t i = 0; i < rows; ++i) {
         const float rowTop = areaTop + 32.0f + kCollectionRowPitch * static_cast<float>(i);
-        if (x >= 10.0f && x <= right - 10.0f && y >= rowTop && y <= rowTop + 22.0f) {
+        if (x >= 10.0f && x <= LeftPanelRect.right - 10.0f && y >= rowTop && y <= rowTop + 22.0f) {
             return static_cast<std::int32_t>(i);
         }
     }
     return -1;
+}
+
+int EditorApp::LibraryRowAt(int y) const {
+    const float top = LibraryListTop();
+    const float fy = static_cast<float>(y);
+    if (fy < top) return -1;
+    return FirstVisibleRow + static_cast<int>((fy - top) / LibraryRowHeight());
 }
 
 }  // namespace qor

@@ -5,15 +5,12 @@
 
 namespace qor {
 
-namespace {
-
-std::wstring LowerPath(std::wstring path) {
-    std::transform(path.begin(), path.end(), path.begin(),
+std::wstring TextureCatalogue::KeyOf(const std::wstring& texturePath) {
+    std::wstring key = texturePath;
+    std::transform(key.begin(), key.end(), key.begin(),
                    [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-    return path;
+    return key;
 }
-
-}  // namespace
 
 TextureCatalogue::TextureCatalogue() : pathIndex(8) { pathIndex.max_load_factor(1.0f); }
 
@@ -47,13 +44,23 @@ void TextureCatalogue::Open(const std::wstring& root, const std::wstring& favori
 void TextureCatalogue::StartScan() {}
 
 void TextureCatalogue::AddTexture(const std::wstring& texturePath, bool favorite) {
-    std::wstring key = LowerPath(texturePath);
+    std::wstring key = KeyOf(texturePath);
     if (pathIndex.count(key) != 0) return;
     pathIndex.emplace(key, static_cast<std::int32_t>(entries.size()));
     entries.push_back(TextureCatalogueEntry{texturePath, std::wstring(), favorite, std::move(key)});
 }
 
 bool TextureCatalogue::CreateFolder(const std::wstring&) { return false; }
-void TextureCatalogue::AddToFolder(const std::wstring&, const std::wstring&) {}
+
+// The favourites file is written once the catalogue reads and writes it; the move itself
+// already holds for this run.
+void TextureCatalogue::AddToFolder(const std::wstring& texturePath, const std::wstring& folderName) {
+    AddTexture(texturePath, true);
+    if (!folderName.empty() && std::find(folders.begin(), folders.end(), folderName) == folders.end()) {
+        folders.push_back(folderName);
+    }
+    const auto found = pathIndex.find(KeyOf(texturePath));
+    if (found != pathIndex.end()) entries[static_cast<std::size_t>(found->second)].folder = folderName;
+}
 
 }  // namespace qor

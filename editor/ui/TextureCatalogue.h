@@ -32,6 +32,8 @@ public:
     bool CreateFolder(const std::wstring& folderName);
     // An empty folder name takes the texture out of its folder.
     void AddToFolder(const std::wstring& texturePath, const std::wstring& folderName);
+    // The index key of a texture path; equal keys are one texture.
+    static std::wstring KeyOf(const std::wstring& texturePath);
 
     std::vector<TextureCatalogueEntry> entries;
     std::vector<std::wstring> folders;

@@ -10,4 +10,10 @@ struct UiRect {
     float bottom = 0.0f;
 };
 
+// Edges included, as every hit test of the painted interface counts them.
+inline bool PointInRect(const UiRect& r, int x, int y) {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    return fx >= r.left && fx <= r.right && fy >= r.top && fy <= r.bottom;
+}
+
 }  // namespace qor

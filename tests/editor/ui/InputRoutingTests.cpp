@@ -3,63 +3,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <memory>
 #include <string>
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
-#include "tests/editor/app/QuietApp.h"
+#include "tests/editor/ui/InputHarness.h"
 #include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
 namespace {
 
-// A hidden window on the editor's own window procedure.
-struct InputHarness {
-    std::unique_ptr<EditorApp> app = MakeQuietApp();
-    bool ctrl = false;
-
-    InputHarness() {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = MainWindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"DivozeInputTestWindow";
-        RegisterClassExW(&windowClass);
-        CreateWindowExW(0, L"DivozeInputTestWindow", L"input test", WS_OVERLAPPEDWINDOW, 0, 0, 1456, 939, nullptr,
-                        nullptr, GetModuleHandleW(nullptr), app.get());
-        app->KeyHeldSeam = [this](int key) { return key == VK_CONTROL && ctrl; };
-        app->LayoutUi();
-    }
-    ~InputHarness() {
-        if (app->MainWindow != nullptr) DestroyWindow(app->MainWindow);
-        app->MainWindow = nullptr;
-    }
-    void Key(WPARAM key, int times = 1) {
-        for (int i = 0; i < times; ++i) SendMessageW(app->MainWindow, WM_KEYDOWN, key, 0);
-    }
-    void Move(int x, int y, WPARAM flags = 0) { SendMessageW(app->MainWindow, WM_MOUSEMOVE, flags, MAKELPARAM(x, y)); }
-    // The wheel message carries screen coordinates.
-    void Wheel(int delta, int x, int y) {
-        POINT p{x, y};
-        ClientToScreen(app->MainWindow, &p);
-        SendMessageW(app->MainWindow, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
-                     MAKELPARAM(p.x, p.y));
-    }
-    POINT ViewportCentre() const {
-        const UiRect& v = app->ViewportRect;
-        return POINT{static_cast<int>((v.left + v.right) / 2), static_cast<int>((v.top + v.bottom) / 2)};
-    }
-    void Click(int x, int y) {
-        SendMessageW(app->MainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageW(app->MainWindow, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    }
-    void Char(wchar_t c, int times = 1) {
-        for (int i = 0; i < times; ++i) SendMessageW(app->MainWindow, WM_CHAR, c, 0);
-    }
-};
+using test::InputHarness;
 
 // Keeps the settings file next to the test program as it was.
 struct SettingsFileGuard {
