@@ -126,5 +126,17 @@ TEST(ViewportRelease, OnlyABoxOfMoreThanFivePixelsReplacesWhatThePressSelected) 
     }
 }
 
+// An object drag from the inspector's move button outlives a release outside the 3D view: it
+// only stops following the held button.
+TEST(ViewportRelease, AnObjectDragReleasedOutsideTheViewKeepsGoingWithoutTheButton) {
+    InputHarness h;
+    h.app->ObjectDragActive = true;
+    h.app->ObjectDragStartedByMouse = true;
+    const UiRect& status = h.app->StatusBarRect;
+    h.Release(static_cast<int>(status.left) + 40, static_cast<int>(status.top) + 2);
+    EXPECT_TRUE(h.app->ObjectDragActive);
+    EXPECT_FALSE(h.app->ObjectDragStartedByMouse);
+}
+
 }  // namespace
 }  // namespace qor
