@@ -151,8 +151,8 @@ public:
     std::int32_t WaterHeight = 10200;
     // 23 to 25: object drag and asset preview tree (added with their Parts)
     bool ObjectDragActive = false;
-    bool ObjectDragStartedByMouse = false;
-    bool ObjectDragButtonHeld = false;  // the left button that drags is down
+    bool ObjectDragStartedByMouse = false;  // the drag follows a held left button
+    bool ObjectDragStartedByAlt = false;    // armed by Alt + press on an object
     bool EffectsOnlyFilter = false;
     bool TreesOnlyFilter = false;
     UndoStep ObjectDragStep;
@@ -327,8 +327,10 @@ public:
     TextureCatalogue Textures;
     // The texture browser's folder view: the folder shown, empty when none.
     std::wstring SelectedTextureFolder;
-    // 71 to 74 (texture browser: added with its Part); the preview model, the map-view
+    // 71 to 74 (texture browser: added with its Part; the chosen texture's path as its
+    // catalogue entry stores it, empty when none); the preview model, the map-view
     // character (the hair is bound to the body) and the scene model cache
+    std::wstring SelectedTexture;
     Gr2Model PreviewModel;
     Gr2Model CharacterBody;
     Gr2Model CharacterHair;
@@ -520,6 +522,9 @@ public:
     void DrawWater();
     void DrawObjectMarkers();
     void DrawSelectionHighlight();
+    // Objects drawn in the screen rectangle; the object under the point or -1.
+    IdSet PickObjectsInRect(float left, float top, float right, float bottom);
+    int PickObjectAt(int x, int y);
     void DrawBrushRing();
     void DrawAttributeOverlay();
     void BuildSectorShadowTexture(int sectorIndex);
@@ -560,6 +565,10 @@ public:
     UiRect LibraryRowStarRect(int visibleRow) const;
     // -2 the collection menu button, 0..5 a collection row, -1 nothing.
     std::int32_t HitCollectionArea(float x, float y) const;
+    // One of the first `folders` (at most six) folder rows under the search box, or -1.
+    std::int32_t HitFolderRow(float x, float y, std::size_t folders) const;
+    // The list row under client y (first visible row counted in), -1 above the list.
+    int LibraryRowAt(int y) const;
     bool HitFooterLink(int x, int y) const;
     bool PointInBanner(int x, int y) const;
     bool PointInExportButton(int x, int y) const;
@@ -572,6 +581,9 @@ public:
     void DragViewByMouse(int dx, int dy);
     bool OnInspectorWheel(int delta, int x, int y);
     bool IsWaterBrushActive() const;
+    // Terrain, texture or attribute brush on, or the water brush active.
+    bool IsBrushArmed() const;
+    void BeginBrushStroke(int x, int y);
     bool PickTerrainPoint(int x, int y, D3DXVECTOR3& point);
     void ContinueBrushStroke(int x, int y);
     // Entry points of the undo work the keys reach (stand-ins until it lands).
@@ -804,6 +816,10 @@ bool IsHttpsAddress(const std::wstring& address);
 
 // The transform field {1, 5, 3, 4, 2, 0}[row] that an inspector row edits.
 int TransformFieldOfRow(int row);
+
+// Position of the catalogue entry whose property path is `path`, compared as paths (either
+// separator, ASCII case ignored); -1 when none is.
+int CataloguePositionOfPath(const AssetCatalogue& catalogue, const std::wstring& path);
 
 // A button face with a 16 x 16 icon of `kind` (0..16) and a label.
 void DrawIconGlyph(EditorApp& app, const UiRect& rect, const std::wstring& label, int kind, bool active, bool enabled);

@@ -254,8 +254,7 @@ void EditorApp::OnMouseMove(int x, int y, WPARAM flags) {
         return;
     }
     const bool inMapView = ViewportShowsMap() && Inside(ViewportRect, x, y);
-    const bool brushArmed = TerrainBrushOn || TexturePaintingOn || AttributeBrushOn || IsWaterBrushActive();
-    Camera.BrushHover = brushArmed && inMapView && IsMapLoaded() && PickTerrainPoint(x, y, Camera.BrushHoverPoint);
+    Camera.BrushHover = IsBrushArmed() && inMapView && IsMapLoaded() && PickTerrainPoint(x, y, Camera.BrushHoverPoint);
     PlacementPointValid = PlacingObject && inMapView && PickTerrainPoint(x, y, PlacementPoint);
     if ((!DraggedEntryPath.empty() || !HeldTexturePath.empty()) && KeyIsDown(VK_LBUTTON) &&
         (std::abs(x - ListPressPoint.x) > 5 || std::abs(y - ListPressPoint.y) > 5)) {
@@ -370,26 +369,6 @@ void EditorApp::OnMouseWheel(int delta, int x, int y) {
         Camera.Distance = std::clamp(Camera.Distance * factor, 350.0f, farthest);
     }
 }
-
-void EditorApp::OnLeftButtonUp(int x, int y) {
-    if (InspectorScrollDragging) {
-        DragInspectorScroll(y);
-        InspectorScrollDragging = false;
-        ReleaseCapture();
-    }
-    if (LibraryThumbDragging) {
-        DragLibraryScrollThumb(y);
-        LibraryThumbDragging = false;
-        ReleaseCapture();
-    }
-    if (DraggedSlider != 0) {
-        SetBrushValueFromSlider(x);
-        if (DraggedSlider == 3) SaveSettings();
-        DraggedSlider = 0;
-        ReleaseCapture();
-    }
-}
-void EditorApp::OnLeftDoubleClick(int, int) {}
 
 // Stand-ins for work that lands with undo.
 void EditorApp::Undo() {}

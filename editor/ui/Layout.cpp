@@ -9,15 +9,6 @@
 
 namespace qor {
 
-namespace {
-
-bool Contains(const UiRect& r, int x, int y) {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    return fx >= r.left && fx <= r.right && fy >= r.top && fy <= r.bottom;
-}
-
-}  // namespace
-
 void EditorApp::LayoutUi() {
     const float W = static_cast<float>(ClientWidth);
     const float H = static_cast<float>(ClientHeight);
@@ -130,15 +121,15 @@ UiRect EditorApp::InspectorContentRect() const {
 float EditorApp::InspectorContentTop() const { return RightPanelRect.top - InspectorScroll; }
 
 bool EditorApp::HitFooterLink(int x, int y) const {
-    return Contains(DiscordLinkRect, x, y) || Contains(WebsiteLinkRect, x, y);
+    return RectContains(DiscordLinkRect, x, y) || RectContains(WebsiteLinkRect, x, y);
 }
-bool EditorApp::PointInBanner(int x, int y) const { return Contains(BannerRect, x, y); }
+bool EditorApp::PointInBanner(int x, int y) const { return RectContains(BannerRect, x, y); }
 // The header's export button is the toolbar's "Map extrahieren".
 bool EditorApp::PointInExportButton(int x, int y) const {
-    return ToolbarButtonRects.size() > 5 && Contains(ToolbarButtonRects[5], x, y);
+    return ToolbarButtonRects.size() > 5 && RectContains(ToolbarButtonRects[5], x, y);
 }
 // The list lives in the expanded left panel (its rows start at LibraryListTop).
-bool EditorApp::PointInLibraryList(int x, int y) const { return LeftPanelExpanded && Contains(LeftPanelRect, x, y); }
-bool EditorApp::PointInViewport(int x, int y) const { return Contains(ViewportRect, x, y); }
+bool EditorApp::PointInLibraryList(int x, int y) const { return LeftPanelExpanded && RectContains(LeftPanelRect, x, y); }
+bool EditorApp::PointInViewport(int x, int y) const { return RectContains(ViewportRect, x, y); }
 
 }  // namespace qor

@@ -25,7 +25,7 @@ void EditorApp::OnLeftButtonDown(int x, int y, WPARAM keyFlags, bool altHeld) {
     if (PressFooterOrHeader(x, y)) return;
     if (ObjectDragActive) {
         if (RectContains(ViewportRect, x, y)) {
-            ObjectDragButtonHeld = true;
+            ObjectDragStartedByMouse = true;  // the drag button is held
             // All bits set: the caller had no key flags.
             const bool shift = keyFlags == static_cast<WPARAM>(-1) ? KeyIsDown(VK_SHIFT) : (keyFlags & MK_SHIFT) != 0;
             UpdateObjectDrag(x, y, shift);
@@ -332,8 +332,5 @@ bool EditorApp::PressLibraryList(int x, int y) {
     }
     return true;
 }
-
-// Stand-in until the map view's press rules land.
-void EditorApp::OnViewportLeftButtonDown(int, int, WPARAM, bool) {}
 
 }  // namespace qor

@@ -33,13 +33,17 @@ bool SamePropertyPath(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
-int PositionOfPath(const AssetCatalogue& catalogue, const std::wstring& path) {
+}  // namespace
+
+int CataloguePositionOfPath(const AssetCatalogue& catalogue, const std::wstring& path) {
     if (path.empty()) return -1;
     for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
         if (SamePropertyPath(catalogue.entries[i].propertyPath, path)) return static_cast<int>(i);
     }
     return -1;
 }
+
+namespace {
 
 // The collection that AddCollection made or found for a typed name.
 std::wstring StoredCollectionName(const AssetCatalogue& catalogue, const std::wstring& typed) {
@@ -66,7 +70,7 @@ void EditorApp::ToggleLibraryFavorite(int position) {
     SaveObjectListState(path);
     const bool ok =
         Catalogue.ToggleFavorite(static_cast<std::size_t>(position), UserFileInExeFolder(UserFileKind::kFavorites));
-    SelectedObjectRow = PositionOfPath(Catalogue, selectedPath);
+    SelectedObjectRow = CataloguePositionOfPath(Catalogue, selectedPath);
     RebuildLibraryList();
     if (!ok) {
         StatusText = L"Could not save favorites.";
@@ -88,7 +92,7 @@ bool EditorApp::MoveSelectedToCollection(const std::wstring& name) {
     SaveObjectListState(path);
     const bool ok = Catalogue.SetCollection(static_cast<std::size_t>(SelectedObjectRow), name,
                                             UserFileInExeFolder(UserFileKind::kFavorites));
-    SelectedObjectRow = PositionOfPath(Catalogue, path);
+    SelectedObjectRow = CataloguePositionOfPath(Catalogue, path);
     RebuildLibraryList();
     // The catalogue took the move back: saying "moved" would be a lie.
     if (!ok) {
@@ -203,7 +207,7 @@ void EditorApp::ConfirmRemoveCollection(const std::wstring& collection) {
         if (CompareIgnoringAsciiCase(filter, name) == 0) filter.clear();
     }
     if (CompareIgnoringAsciiCase(CollectionFilter, name) == 0) CollectionFilter.clear();
-    SelectedObjectRow = PositionOfPath(Catalogue, selectedPath);
+    SelectedObjectRow = CataloguePositionOfPath(Catalogue, selectedPath);
     RebuildLibraryList();
     StatusText = L"Sammlung entfernt; Quelldateien bleiben erhalten.";
 }

@@ -55,9 +55,15 @@ UiRect EditorApp::LibraryRowStarRect(int visibleRow) const {
 std::int32_t EditorApp::HitCollectionArea(float x, float y) const {
     if (LibraryTab != 1) return -1;
     const float areaTop = SearchBoxRect.bottom + 8.0f;  // the collection rows start 32 px below
-    const float right = LeftPanelRect.right;
-    if (x >= 10.0f && x <= (right - 29.0f) / 2.0f + 10.0f && y >= areaTop && y <= areaTop + 27.0f) return -2;
-    const std::size_t rows = std::min(Catalogue.collections.size(), kShownCollections);
+    if (x >= 10.0f && x <= (LeftPanelRect.right - 29.0f) / 2.0f + 10.0f && y >= areaTop && y <= areaTop + 27.0f) {
+        return -2;
+    }
+    return HitFolderRow(x, y, Catalogue.collections.size());
+}
+
+// The collection rows of the objects tab and the folder rows of the textures tab.
+std::int32_t EditorApp::HitFolderRow(float x, float y, std::size_t folders) const {
+    const std::size_t rows = std::min(folders, kShownCollections);
     for (std::size_t i = 0; i < rows; ++i) {
         const UiRect row = CollectionRowRect(i);
         if (x >= row.left && x <= row.right && y >= row.top && y <= row.bottom) return static_cast<std::int32_t>(i);
@@ -73,6 +79,13 @@ UiRect EditorApp::CollectionRowRect(std::size_t row) const {
 UiRect EditorApp::CollectionRemoveRect(std::size_t row) const {
     const UiRect r = CollectionRowRect(row);
     return UiRect{r.right - 26.0f, r.top, r.right, r.bottom};
+}
+
+int EditorApp::LibraryRowAt(int y) const {
+    const float top = LibraryListTop();
+    const float fy = static_cast<float>(y);
+    if (fy < top) return -1;
+    return FirstVisibleRow + static_cast<int>((fy - top) / LibraryRowHeight());
 }
 
 }  // namespace qor

@@ -14,6 +14,7 @@
 #include "assets/WideText.h"
 #include "editor/app/EditorApp.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/editor/ui/InputHarness.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -57,15 +58,19 @@ protected:
         CloseHandle(lock_);
     }
     int PositionOf(const std::wstring& name) const {
-        for (std::size_t i = 0; i < app_->Catalogue.entries.size(); ++i) {
-            if (app_->Catalogue.entries[i].name == name) return static_cast<int>(i);
+        for (std::size_t i = 0; i < live_->Catalogue.entries.size(); ++i) {
+            if (live_->Catalogue.entries[i].name == name) return static_cast<int>(i);
         }
         return -1;
+    }
+    const AssetEntry& EntryOf(const std::wstring& name) const {
+        return live_->Catalogue.entries[static_cast<std::size_t>(PositionOf(name))];
     }
 
     HANDLE lock_ = CreateMutexW(nullptr, FALSE, L"DivozeFavoritesFileTests");
     test::TempFolder folder_;
     std::unique_ptr<EditorApp> app_ = MakeQuietApp();
+    EditorApp* live_ = app_.get();  // also once a window harness owns it
     const std::wstring file_ = app_->UserFileInExeFolder(UserFileKind::kFavorites);
     const std::wstring cache_ = app_->UserFileInExeFolder(UserFileKind::kAssetCache);
     bool hadFile_ = false;
@@ -324,6 +329,84 @@ TEST(TextureFavorites, FolderFromThePromptAndATextureInAndOut) {
     app->OnKeyDown(VK_RETURN);
     EXPECT_TRUE(app->NamingNewFolder);
     EXPECT_EQ(app->Textures.folders.size(), 2u);
+}
+
+// The drag itself is armed by a press on the row and a move of more than 5 px; the release
+// decides where the entry goes.
+TEST_F(LibraryFavorites, AnObjectRowDroppedOnACollectionRowMovesThereAndNowhereElse) {
+    ASSERT_TRUE(app_->Catalogue.AddCollection(L"Rocks", file_));
+    InputHarness h(std::move(app_));
+    EditorApp& app = *h.app;
+    app.RebuildLibraryList();
+    app.LayoutUi();
+    const std::string before = test::ReadFileBytes(file_);
+    const int x = 40;
+    const int pressY = static_cast<int>(app.LibraryListTop()) + 10;
+    const int rocksRowY = static_cast<int>(app.SearchBoxRect.bottom) + 8 + 32 + 25 + 11;
+    const int menuButtonY = static_cast<int>(app.SearchBoxRect.bottom) + 8 + 10;
+    ASSERT_EQ(app.HitCollectionArea(static_cast<float>(x), static_cast<float>(rocksRowY)), 1);
+    const auto drag = [&](const std::wstring& path, int toY, bool moved) {
+        app.DraggedEntryPath = path;
+        app.ListPressPoint = POINT{x, pressY};
+        app.ListDragStarted = false;
+        h.leftButton = true;
+        if (moved) h.Move(x, pressY + 20, MK_LBUTTON);
+        h.leftButton = false;
+        h.Release(x, toY);
+        EXPECT_TRUE(app.DraggedEntryPath.empty());
+        EXPECT_FALSE(app.ListDragStarted);
+    };
+
+    // Paths are compared as paths: the other separator and letter case find the entry.
+    std::wstring birch = EntryOf(L"Birch").propertyPath;
+    for (wchar_t& c : birch) {
+        if (c == L'\\') c = L'/';
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    drag(birch, pressY, true);
+    drag(birch, menuButtonY, true);
+    drag(birch, rocksRowY, false);
+    EXPECT_EQ(test::ReadFileBytes(file_), before);
+    EXPECT_EQ(EntryOf(L"Birch").collection, L"");
+
+    drag(birch, rocksRowY, true);
+    EXPECT_EQ(EntryOf(L"Birch").collection, L"Rocks");
+    EXPECT_EQ(app.SelectedObjectRow, PositionOf(L"Birch"));
+    EXPECT_EQ(app.StatusText, L"Objekt nach \u201ARocks\u2018 verschoben.");
+    EXPECT_NE(test::ReadFileBytes(file_).find("Rocks\tproperty/Birch.prb"), std::string::npos);
+
+    // An entry that is no longer in the catalogue moves nothing, not even the selected one.
+    app.SelectedObjectRow = PositionOf(L"Cedar");
+    drag(folder_ / L"property\\Gone.prb", rocksRowY, true);
+    EXPECT_EQ(EntryOf(L"Cedar").collection, L"");
+}
+
+TEST_F(LibraryFavorites, DoubleClickingAnObjectRowTogglesItsFavouriteExceptOnTheStar) {
+    InputHarness h(std::move(app_));
+    EditorApp& app = *h.app;
+    app.RebuildLibraryList();
+    app.LayoutUi();
+    ASSERT_EQ(app.ObjectRows.size(), 3u);
+    const auto rowY = [&app](int row) {
+        return static_cast<int>(app.LibraryListTop() + (static_cast<float>(row) + 0.5f) * app.LibraryRowHeight());
+    };
+    const auto doubleClickOnly = [&h](int x, int y) {
+        SendMessageW(h.app->MainWindow, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    };
+
+    h.DoubleClick(40, rowY(1));  // Birch
+    EXPECT_TRUE(EntryOf(L"Birch").favorite);
+    EXPECT_EQ(app.SelectedObjectRow, PositionOf(L"Birch"));
+    EXPECT_EQ(app.StatusText, L"Added to favorites. The star does not change the map.");
+    EXPECT_NE(test::ReadFileBytes(file_).find("Favoriten\tproperty/Birch.prb"), std::string::npos);
+
+    // The star's own click did its work; the scrollbar's column takes no double click.
+    const std::string before = test::ReadFileBytes(file_);
+    const UiRect star = app.LibraryRowStarRect(2);
+    doubleClickOnly(static_cast<int>(star.left) + 3, rowY(2));
+    doubleClickOnly(static_cast<int>(app.LibraryScrollTrackRect().left) + 2, rowY(2));
+    EXPECT_EQ(test::ReadFileBytes(file_), before);
+    for (const wchar_t* name : {L"Alder", L"Cedar"}) EXPECT_FALSE(EntryOf(name).favorite);
 }
 
 }  // namespace
