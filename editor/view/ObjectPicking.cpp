@@ -24,6 +24,7 @@ namespace {
 
 constexpr D3DCOLOR kHighlightColour = 0xFF1FCF9D;
 constexpr D3DCOLOR kPickClear = 0xFF000000;
+constexpr std::size_t kMaxPickableObjects = 0xFFFFFF;  // index + 1 in 24 bits, 0 = none
 constexpr DWORD kAllColourChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN |
                                      D3DCOLORWRITEENABLE_BLUE | D3DCOLORWRITEENABLE_ALPHA;
 
@@ -234,7 +235,10 @@ IdSet EditorApp::PickObjectsInRect(float left, float top, float right, float bot
             Device->SetRenderState(D3DRS_COLORWRITEENABLE, kAllColourChannels);
 
             HandViewToTrees(Camera.View);
-            for (std::size_t j = 0; j < Document.placedObjects.size(); ++j) {
+            // Past the last index a colour can carry, colours would repeat those of the first
+            // objects and report them instead.
+            const std::size_t pickable = std::min<std::size_t>(Document.placedObjects.size(), kMaxPickableObjects);
+            for (std::size_t j = 0; j < pickable; ++j) {
                 const MapObject& object = Document.placedObjects[j];
                 if (object.deleted) continue;
                 DrawObjectFlat(*this, object, projection, PickColour(static_cast<std::int32_t>(j)), false);
