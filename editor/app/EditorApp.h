@@ -48,6 +48,7 @@
 #include "editor/view/DecodedShadow.h"
 #include "editor/view/Gr2Model.h"
 #include "editor/view/MapEnvironment.h"
+#include "editor/view/ObjectPicking.h"
 #include "editor/view/SceneModelCache.h"
 #include "editor/view/SectorMesh.h"
 #include "editor/view/ViewCamera.h"
@@ -205,7 +206,8 @@ public:
     // 42
     IDirect3D9* Direct3D = nullptr;
     IDirect3DDevice9* Device = nullptr;
-    // 43, 44 (pick buffers: added with their Parts; the box-selection start is in Selection)
+    // 43 (44, the box-selection start, is in Selection)
+    PickBuffer PickBuffers;
     // 45
     HFONT LargeFont = nullptr;
     HFONT MediumFont = nullptr;

@@ -9,6 +9,7 @@
 #include "editor/app/ReleaseInterface.h"
 #include "editor/app/JobFile.h"
 #include "editor/view/PngSaving.h"
+#include "editor/view/SavedDeviceOutput.h"
 
 namespace qor {
 
@@ -52,14 +53,7 @@ bool EditorApp::RenderJobImage(const std::wstring& pngPath, int width, int heigh
     height = std::clamp(height, kMinPictureSide,
                         std::max(kMinPictureSide, std::min(static_cast<int>(caps.MaxTextureHeight), kMaxPictureSide)));
 
-    D3DVIEWPORT9 savedViewport{};
-    Device->GetViewport(&savedViewport);
-    IDirect3DSurface9* savedTarget = nullptr;
-    IDirect3DSurface9* savedDepth = nullptr;
-    Device->GetRenderTarget(0, &savedTarget);
-    Device->GetDepthStencilSurface(&savedDepth);
-    IDirect3DStateBlock9* savedStates = nullptr;
-    Device->CreateStateBlock(D3DSBT_ALL, &savedStates);
+    SavedDeviceOutput saved(Device);
 
     IDirect3DSurface9* target = nullptr;
     IDirect3DSurface9* depth = nullptr;
@@ -91,17 +85,10 @@ bool EditorApp::RenderJobImage(const std::wstring& pngPath, int width, int heigh
     ok = ok && SaveSurfaceAsPng(copy, nullptr, pngPath);
 
     ViewportRect = savedRect;
-    Device->SetDepthStencilSurface(nullptr);
-    Device->SetDepthStencilSurface(savedDepth);
-    if (savedTarget != nullptr) Device->SetRenderTarget(0, savedTarget);
-    if (savedStates != nullptr) savedStates->Apply();
-    ReleaseInterface(savedStates);
-    Device->SetViewport(&savedViewport);
+    saved.Restore();
     ReleaseInterface(copy);
     ReleaseInterface(depth);
     ReleaseInterface(target);
-    ReleaseInterface(savedDepth);
-    ReleaseInterface(savedTarget);
     if (!ok) error = kRenderFailed;
     return ok;
 }

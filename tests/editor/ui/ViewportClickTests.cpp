@@ -1,6 +1,7 @@
 // Left presses and releases in the 3D view, sent as window messages: which tool a press
-// goes to, and how the release settles a click or box selection. Objects are not picked
-// yet, so the selection a press makes is put in by the test where it matters.
+// goes to, and how the release settles a click or box selection. No map is open, so nothing
+// is picked: the selection a press makes is put in by the test where it matters (picking
+// itself: tests/editor/view/ObjectPickingTests.cpp).
 
 #include <gtest/gtest.h>
 #include <windows.h>
