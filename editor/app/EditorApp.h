@@ -44,6 +44,7 @@
 #include "editor/ui/ObjectSelection.h"
 #include "editor/ui/TextTextures.h"
 #include "editor/ui/TextureCatalogue.h"
+#include "editor/ui/UndoHistory.h"
 #include "editor/ui/UiRect.h"
 #include "editor/view/DecodedShadow.h"
 #include "editor/view/Gr2Model.h"
@@ -231,6 +232,10 @@ public:
     std::vector<DecodedShadow> DecodedShadows;  // one per sector, with its decoded flag
     std::vector<bool> ShadowDecoded;
     int TerrainSectorsDrawn = 0;  // by the last terrain pass, after skipping those out of view
+    // Sectors whose splat masks were built, and applications of the armed brush, since the
+    // program began: work counts for tests and benchmarks.
+    std::uint64_t SectorTextureBuilds = 0;
+    std::uint64_t BrushApplications = 0;
     // 51
     bool ShowWater = true;
     bool ShowShadows = true;
@@ -367,8 +372,9 @@ public:
     POINT DragStart{0, 0};
     // 82
     UndoStep PendingStep;
-    std::vector<UndoStep> UndoList;
-    std::vector<UndoStep> RedoList;
+    std::vector<UndoStep> UndoList;  // oldest first, at most kUndoLimit
+    std::vector<UndoStep> RedoList;  // oldest first
+    UndoHistory History;
     // 83
     ObjectSelection Selection;
     // 84
@@ -461,6 +467,8 @@ public:
     bool SaveActiveMap(bool showMessageBox);
     void LoadMapCharacter();
     void LoadSceneObjects(bool clearFirst);
+    // The placed-tree and effect-instance counters from the objects not deleted.
+    void CountPlacedInstances();
     void ClearSceneModels();
     bool ConfirmDiscardOrSaveActiveMap();
     bool ExportEnvironmentCopy(const MapDocument& document, std::wstring& message);
@@ -487,6 +495,8 @@ public:
     void DrawPlacedObjects();
     void DrawPlacedEffects();
     void DrawMapCharacter();
+    // The viewport rectangle in whole pixels, depth 0..1: where the map view is drawn.
+    D3DVIEWPORT9 MapViewport() const;
     void SetViewportFromRect();
     void SetMapViewStates();
 
@@ -588,7 +598,10 @@ public:
     void BeginBrushStroke(int x, int y);
     bool PickTerrainPoint(int x, int y, D3DXVECTOR3& point);
     void ContinueBrushStroke(int x, int y);
-    // Entry points of the undo work the keys reach (stand-ins until it lands).
+    // One application of the armed brush at world point (x, depth), merged into the pending
+    // edit; the water brush's refusal, else empty.
+    std::wstring ApplyArmedBrush(float x, float depth);
+    void MergeIntoPendingEdit(const UndoStep& step);
     void Undo();
     void Redo();
     void OnChar(WPARAM character);
@@ -662,6 +675,8 @@ public:
     void ToggleMapFavorite(std::size_t mapIndex, bool save);
 
     // ---- ui: object editing ----
+    // The one way onto the undo list: an empty step is dropped (the redo list kept), any
+    // other empties the redo list; the oldest step goes beyond kUndoLimit.
     void PushUndoStep(UndoStep step);
     void EndObjectDrag(bool commit);
     void UpdateObjectDrag(int x, int y, bool shiftHeld);

@@ -38,6 +38,7 @@ void ResetPerMapState(EditorApp& app) {
     app.UndoList.clear();
     app.RedoList.clear();
     app.PendingStep = UndoStep();
+    app.History.CellEditIndex.clear();
     app.BrushStrokeActive = false;
     app.Selection = ObjectSelection();
     app.WaterBrushOn = false;

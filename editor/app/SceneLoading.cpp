@@ -94,13 +94,18 @@ void EditorApp::LoadSceneObjects(bool clearFirst) {
         }
         LoadSceneModel(*this, id);
     }
-    for (const MapObject& object : Document.placedObjects) {
-        if (!object.deleted && SceneModels.trees.count(object.propertyId) != 0) ++SceneModels.placedTrees;
-    }
-    for (const MapObject& object : Document.placedObjects) {
-        if (!object.deleted && SceneModels.effects.count(object.propertyId) != 0) ++SceneModels.placedEffects;
-    }
+    CountPlacedInstances();
     if (IsMapLoaded()) ClampCameraTarget();
+}
+
+void EditorApp::CountPlacedInstances() {
+    SceneModels.placedTrees = 0;
+    SceneModels.placedEffects = 0;
+    for (const MapObject& object : Document.placedObjects) {
+        if (object.deleted) continue;
+        if (SceneModels.trees.count(object.propertyId) != 0) ++SceneModels.placedTrees;
+        if (SceneModels.effects.count(object.propertyId) != 0) ++SceneModels.placedEffects;
+    }
 }
 
 void EditorApp::LoadMapCharacter() {

@@ -370,11 +370,4 @@ void EditorApp::OnMouseWheel(int delta, int x, int y) {
     }
 }
 
-// Stand-ins for work that lands with undo.
-void EditorApp::Undo() {}
-bool EditorApp::PickTerrainPoint(int, int, D3DXVECTOR3&) { return false; }
-void EditorApp::ContinueBrushStroke(int, int) {}
-bool EditorApp::IsWaterBrushActive() const { return WaterBrushOn; }
-void EditorApp::Redo() {}
-
 }  // namespace qor

@@ -5,7 +5,6 @@
 
 namespace qor {
 
-void EditorApp::PushUndoStep(UndoStep) {}
 void EditorApp::EndObjectDrag(bool) {}
 void EditorApp::UpdateObjectDrag(int, int, bool) {}
 bool EditorApp::BeginAltObjectDrag(int, int) { return false; }

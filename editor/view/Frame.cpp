@@ -93,7 +93,7 @@ void EditorApp::RenderFrame() {
 
 // ---- The map view ----
 
-void EditorApp::SetViewportFromRect() {
+D3DVIEWPORT9 EditorApp::MapViewport() const {
     D3DVIEWPORT9 viewport{};
     viewport.X = static_cast<DWORD>(std::max(ViewportRect.left, 0.0f));
     viewport.Y = static_cast<DWORD>(std::max(ViewportRect.top, 0.0f));
@@ -101,6 +101,11 @@ void EditorApp::SetViewportFromRect() {
     viewport.Height = static_cast<DWORD>(std::max(ViewportRect.bottom - ViewportRect.top, 1.0f));
     viewport.MinZ = 0.0f;
     viewport.MaxZ = 1.0f;
+    return viewport;
+}
+
+void EditorApp::SetViewportFromRect() {
+    const D3DVIEWPORT9 viewport = MapViewport();
     Device->SetViewport(&viewport);
 }
 

@@ -54,6 +54,7 @@ void EditorApp::BuildSectorTextures(int sectorIndex) {
     SectorMesh& mesh = SectorMeshes[static_cast<std::size_t>(sectorIndex)];
     if (!mesh.texturesBuilt) {
         mesh.texturesBuilt = true;
+        ++SectorTextureBuilds;
         const bool seamless = TerrainSeamPreview && !MapImageMode;
         mesh.builtSeamless = seamless;
         mesh.maskSize = seamless ? (MasksNeedPowerOfTwo() ? 512 : kSeamlessMaskSide) : kLegacyMaskSide;
