@@ -32,8 +32,35 @@ EditorApp::~EditorApp() {
 
 MapTab::MapTab() = default;
 MapTab::~MapTab() = default;
-MapTab::MapTab(MapTab&& other) noexcept = default;
-MapTab& MapTab::operator=(MapTab&& other) noexcept = default;
+MapTab::MapTab(MapTab&& other) noexcept { *this = std::move(other); }
+
+// The source is left an empty tab in every field that owns something: a moved-from container
+// is only "valid but unspecified", and a step or figure left behind would belong to two tabs.
+MapTab& MapTab::operator=(MapTab&& other) noexcept {
+    if (this == &other) return *this;
+    document = std::move(other.document);
+    undoList = std::move(other.undoList);
+    other.undoList.clear();
+    redoList = std::move(other.redoList);
+    other.redoList.clear();
+    cameraTargetX = other.cameraTargetX;
+    cameraTargetY = other.cameraTargetY;
+    cameraTargetZ = other.cameraTargetZ;
+    orbitYaw = other.orbitYaw;
+    orbitPitch = other.orbitPitch;
+    orbitDistance = other.orbitDistance;
+    topView = other.topView;
+    topViewZoom = other.topViewZoom;
+    topViewCentreX = other.topViewCentreX;
+    topViewCentreY = other.topViewCentreY;
+    selectedObject = other.selectedObject;
+    selection.clear();
+    selection.swap(other.selection);
+    npcFigures = std::move(other.npcFigures);
+    other.npcFigures.clear();
+    selectedNpcFigure = other.selectedNpcFigure;
+    return *this;
+}
 
 WideStringTriple::WideStringTriple(std::wstring a, std::wstring b, std::wstring c)
     : first(std::move(a)), second(std::move(b)), third(std::move(c)) {}

@@ -143,7 +143,10 @@ public:
     bool FillingControls = false;
     // 21
     bool AutoSaveOn = false;
-    std::chrono::steady_clock::time_point LastAutoSaveCheck = std::chrono::steady_clock::now();
+    // Steady clock in nanoseconds, on the scale of SteadyNanoseconds (the seam is set later).
+    std::int64_t LastAutoSaveCheck =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     // 22
     bool AttributeBrushOn = false;
     bool AttributeErase = false;
@@ -461,7 +464,14 @@ public:
 
     // ---- app: maps, tabs, outputs ----
     bool OpenLibraryMap(std::size_t index);
+    // Moves the live state into the active tab's slot and leaves an empty map live.
+    void StoreActiveMapTab();
     void SwitchMapTab(unsigned tab);
+    // Answer 0 asks the user; IDYES, IDNO or IDCANCEL answer in advance. True when the tab is
+    // closed or was empty.
+    bool CloseMapTab(unsigned tab, int answer);
+    // SaveMap with its backups, then the environment copy; the message of the step that failed.
+    bool SaveMapWithEnvironment(MapDocument& document, std::wstring& message);
     // The environment window and the map tools panel, which belong to the map being left.
     void DestroyMapToolWindows();
     bool SaveActiveMap(bool showMessageBox);
@@ -473,6 +483,8 @@ public:
     bool ConfirmDiscardOrSaveActiveMap();
     bool ExportEnvironmentCopy(const MapDocument& document, std::wstring& message);
     void AutoSaveTick();
+    // The map tools panel's auto-save box: the next auto-save comes a full interval later.
+    void SwitchAutoSave(bool on);
     void ShowExportMenu(int x, int y);
 
     // ---- app: capture and diagnostic switches at start-up ----
@@ -775,8 +787,6 @@ public:
     void StoreRecentGfxPreset();
 
     // ---- work of open issues (stand-ins in app/PendingStandIns.cpp) ----
-    // Answer 0 asks the user; IDYES, IDNO or IDCANCEL answer in advance.
-    bool CloseMapTab(unsigned tab, int answer);
     void ExportActiveMapToExports();
     // Side 0: the default atlas size.
     void ExportMapImages(int requestedSide, bool showOptionsWindow);

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/LanguagePicker.h"
-#include "core/MapSaving.h"
 #include "editor/app/EditorApp.h"
 
 namespace qor {
@@ -196,7 +195,7 @@ void EditorApp::CloseMainWindow() {
         if (answer == IDCANCEL) return;
         if (answer != IDYES) continue;
         std::wstring message;
-        if (!SaveMap(tab.document, message) || !ExportEnvironmentCopy(tab.document, message)) {
+        if (!SaveMapWithEnvironment(tab.document, message)) {
             AskUser(message, L"Speichern fehlgeschlagen", MB_OK | MB_ICONERROR, IDOK);
             return;
         }

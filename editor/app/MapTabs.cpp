@@ -1,6 +1,11 @@
 // The two map tabs: the active tab's state lives in the application's members, the other's
 // rests in its slot; switching moves both ways and rebuilds what the view derived from it.
+// Closing asks about unsaved changes and empties the tab. Also the main window's title.
 
+#include <string>
+#include <utility>
+
+#include "core/MapSaving.h"
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
 
@@ -8,6 +13,33 @@ namespace qor {
 
 namespace {
 
+constexpr wchar_t kEditorTitle[] = L"Divoze Map Editor 0.5.19";
+
+// The title names the map shown; an empty name leaves the bare program title.
+void SetMapTitle(EditorApp& app, const std::wstring& mapName) {
+    if (app.MainWindow == nullptr) return;
+    const std::wstring title = mapName.empty() ? std::wstring(kEditorTitle) : kEditorTitle + (L" - " + mapName);
+    SetWindowTextTranslated(app.MainWindow, title.c_str());
+}
+
+// A drag, a typed inspector value and a stroke all belong to the live map: they end before
+// the map leaves, or they would land on the other tab's document.
+void EndLiveEdits(EditorApp& app) {
+    app.EndObjectDrag(false);
+    app.SelectedObjectListOpen = false;
+    app.CommitInspectorValueEntry();
+    app.CommitPendingEdit();
+}
+
+// What the 3D view built from the live map.
+void ReleaseMapScene(EditorApp& app) {
+    app.ReleaseSectorMeshes();
+    app.ReleaseTerrainTextures();
+    app.ClearSceneModels();
+    app.ResetEnvironment();
+}
+
+// Leaves an empty document, empty lists and nothing selected live.
 void StoreLiveState(EditorApp& app, MapTab& slot) {
     slot.document = std::move(app.Document);
     app.Document = MapDocument();
@@ -31,6 +63,8 @@ void StoreLiveState(EditorApp& app, MapTab& slot) {
     slot.topViewCentreY = app.Camera.TopViewCentreY;
     slot.selectedObject = app.Selection.primary;
     slot.selectedNpcFigure = app.SelectedNpcFigure;
+    app.Selection = ObjectSelection();
+    app.SelectedNpcFigure = -1;
 }
 
 void RestoreLiveState(EditorApp& app, MapTab& slot) {
@@ -56,6 +90,34 @@ void RestoreLiveState(EditorApp& app, MapTab& slot) {
     app.SelectedNpcFigure = slot.selectedNpcFigure;
 }
 
+// Everything that belongs to the live map, when the active tab closes.
+void ClearLiveMap(EditorApp& app) {
+    ReleaseMapScene(app);
+    app.DestroyMapToolWindows();
+    app.Document = MapDocument();
+    app.Tabs[static_cast<std::size_t>(app.ActiveTab)] = MapTab();
+    app.UndoList.clear();
+    app.RedoList.clear();
+    app.Selection = ObjectSelection();
+    app.SelectedObjectListOpen = false;
+    app.NpcFigures.clear();
+    app.SelectedNpcFigure = -1;
+    app.Camera.BrushHover = false;
+    app.PlacingObject = false;
+    app.TexturePaintingOn = false;
+    app.AttributeBrushOn = false;
+    app.TerrainBrushOn = false;
+    app.ToolWindows.mapToolsShown = false;
+    app.OrbitDragging = false;
+    app.PanDragging = false;
+    app.PanOwnedByRightButton = false;
+    app.Camera.TopView = false;
+    app.SearchText.clear();
+    app.LibraryTab = 0;
+    app.SelectedMap = -1;
+    if (app.MainWindow != nullptr && GetCapture() == app.MainWindow) ReleaseCapture();
+}
+
 }  // namespace
 
 void EditorApp::DestroyMapToolWindows() {
@@ -65,11 +127,18 @@ void EditorApp::DestroyMapToolWindows() {
     ToolWindows.mapTools = nullptr;
 }
 
+bool EditorApp::SaveMapWithEnvironment(MapDocument& document, std::wstring& message) {
+    return SaveMap(document, message) && ExportEnvironmentCopy(document, message);
+}
+
+void EditorApp::StoreActiveMapTab() {
+    EndLiveEdits(*this);
+    StoreLiveState(*this, Tabs[static_cast<std::size_t>(ActiveTab)]);
+}
+
 void EditorApp::SwitchMapTab(unsigned tab) {
     if (tab >= Tabs.size() || static_cast<int>(tab) == ActiveTab) return;
-    EndObjectDrag(false);
-    CommitInspectorValueEntry();
-    CommitPendingEdit();
+    EndLiveEdits(*this);
     StoreLiveState(*this, Tabs[static_cast<std::size_t>(ActiveTab)]);
     ActiveTab = static_cast<int>(tab);
     DestroyMapToolWindows();
@@ -77,12 +146,11 @@ void EditorApp::SwitchMapTab(unsigned tab) {
     WaterBrushOn = false;
     AttributeBrushOn = false;
     TerrainBrushOn = false;
+    TexturePaintingOn = false;
+    PlacingObject = false;
     Camera.BrushHover = false;
     RefreshGfxStudio();
-    ReleaseSectorMeshes();
-    ReleaseTerrainTextures();
-    ClearSceneModels();
-    ResetEnvironment();
+    ReleaseMapScene(*this);
     ToolWindows.mapToolsShown = false;
     ToolWindows.mapToolsScroll = 0;
     LibraryTab = 0;
@@ -97,10 +165,50 @@ void EditorApp::SwitchMapTab(unsigned tab) {
     StatusText = IsMapLoaded() ? L"Aktiver Tab: " + Document.mapName
                                : L"Zweiter Map-Tab: links eine Karte öffnen oder Neue Map erstellen.";
     ObjectDragActive = false;
-    if (MainWindow != nullptr) {
-        const std::wstring name = IsMapLoaded() ? Document.mapName : std::wstring(L"Neue Karte");
-        SetWindowTextTranslated(MainWindow, (L"Divoze Map Editor 0.5.19 - " + name).c_str());
+    SetMapTitle(*this, IsMapLoaded() ? Document.mapName : std::wstring(L"Neue Karte"));
+}
+
+bool EditorApp::CloseMapTab(unsigned tab, int answer) {
+    if (tab >= Tabs.size()) return false;
+    const bool active = static_cast<int>(tab) == ActiveTab;
+    if (active) EndLiveEdits(*this);
+    MapDocument& document = active ? Document : Tabs[tab].document;
+    if (document.folderPath.empty()) return true;
+
+    if (document.UnsavedChangeCount() > 0) {
+        // A job has nobody to ask: it keeps the tab and its changes.
+        if (answer == 0) {
+            answer = AskUser(L"Änderungen an '" + document.mapName + L"' vor dem Schließen speichern?",
+                             L"Map schließen", MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL);
+        }
+        if (answer == IDYES) {
+            std::wstring message;
+            if (!SaveMapWithEnvironment(document, message)) {
+                StatusText = message;
+                if (!IsCaptureMode()) AskUser(message, L"Schließen abgebrochen", MB_OK | MB_ICONERROR, IDOK);
+                return false;
+            }
+        } else if (answer != IDNO) {
+            return false;
+        }
     }
+
+    const std::wstring name = document.mapName;
+    if (active) {
+        ClearLiveMap(*this);
+        const unsigned other = tab == 0 ? 1u : 0u;
+        if (!Tabs[other].document.folderPath.empty()) {
+            SwitchMapTab(other);
+        } else {
+            RebuildLibraryList();
+            RefreshGfxStudio();
+            SetMapTitle(*this, std::wstring());
+        }
+    } else {
+        Tabs[tab] = MapTab();
+    }
+    StatusText = L"Map geschlossen: " + name;
+    return true;
 }
 
 }  // namespace qor
