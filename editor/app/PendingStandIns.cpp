@@ -6,7 +6,6 @@
 namespace qor {
 
 bool EditorApp::CloseMapTab(unsigned, int) { return false; }
-void EditorApp::ExportActiveMapToExports() {}
 void EditorApp::ExportMapImages(int, bool) {}
 void EditorApp::ShowSettingsWindow() {}
 void EditorApp::ShowNewMapDialog() {}
