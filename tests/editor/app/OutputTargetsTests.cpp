@@ -124,6 +124,9 @@ TEST_F(OutputTargets, OutputsGoIntoTheMapFolderOrBelowTheMapsNameInTheirFolder) 
         EXPECT_FALSE(app->WriteMapOutput(name, "x", fresh, message));
         EXPECT_EQ(message, L"Ungültige Map-Ausgabe.");
     }
+    app->Document.mapName = L"..";  // a map name must not lead out of the folder either
+    EXPECT_FALSE(app->WriteMapOutput(L"evil.txt", "x", fresh, message));
+    EXPECT_EQ(message, L"Ungültige Map-Ausgabe.");
     EXPECT_FALSE(fs::exists(fs::path(folder / L"evil.txt")));
     app->Document.Reset();
     EXPECT_FALSE(app->WriteMapOutput(L"server_attr", "x", fresh, message));
