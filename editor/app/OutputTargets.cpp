@@ -25,7 +25,8 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // "X:\" or "X:/", or a network or device path ("\\server\...", "\\?\...", "\\.\...").
 bool IsAbsoluteRoot(const std::wstring& root) {
-    const bool drive = root.size() >= 3 && ((root[0] >= L'A' && root[0] <= L'Z') || (root[0] >= L'a' && root[0] <= L'z')) &&
+    const bool drive = root.size() >= 3 &&
+                       ((root[0] >= L'A' && root[0] <= L'Z') || (root[0] >= L'a' && root[0] <= L'z')) &&
                        root[1] == L':' && IsSeparator(root[2]);
     const bool rootName = root.size() >= 3 && IsSeparator(root[0]) && IsSeparator(root[1]) && !IsSeparator(root[2]);
     return drive || rootName;
@@ -66,7 +67,6 @@ Lookup FindEntryIgnoringCase(const std::wstring& folder, const std::wstring& nam
     FindClose(find);
     return result;
 }
-
 
 // folder\<map name>\<relative name>, lower-cased below the folder in lower-case mode together
 // with the resource paths inside a text file; every replaced file keeps a backup.

@@ -222,7 +222,8 @@ TEST_F(MapProjects, ExportSavesTheMapAndPutsItIntoTheExportsFolder) {
     const std::wstring copy = JoinPath(JoinPath(JoinPath(ExportsFolder(), exported[0]), L"map"), mapName);
     const std::wstring heights = JoinPath(L"000000", L"height.raw");
     EXPECT_EQ(test::ReadFileBytes(JoinPath(copy, heights)), test::ReadFileBytes(JoinPath(meadow, heights)));
-    EXPECT_EQ(test::ReadFileBytes(JoinPath(copy, L"Setting.txt")), test::ReadFileBytes(JoinPath(meadow, L"Setting.txt")));
+    EXPECT_EQ(test::ReadFileBytes(JoinPath(copy, L"Setting.txt")),
+              test::ReadFileBytes(JoinPath(meadow, L"Setting.txt")));
 }
 
 }  // namespace

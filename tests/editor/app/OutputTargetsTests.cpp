@@ -55,25 +55,25 @@ TEST(LowercasePathIsFree, MeetsNoNameOfAnotherCase) {
         bool free;
     };
     const Case cases[] = {
-        {L"relative\\out", L"x.txt", false},       // not absolute
-        {L"\\out", L"x.txt", false},               // a bare backslash path
-        {L"C:", L"x.txt", false},                  // a drive without its separator
-        {r, L"", false},                           // no file named
-        {r, L"..\\x.txt", false},                  // out of the root
-        {r, L"lower\\..\\x.txt", false},           //
-        {r, L"\\x.txt", false},                    // rooted
-        {folder / L"missing", L"a\\b.txt", true},  // nothing below a missing root
-        {r, L"new\\x.txt", true},                  // a new folder
-        {r, L"lower\\new\\deep.txt", true},        // a new folder after a matching one
-        {r, L"Maps\\new.txt", true},               // exact case, new file
-        {r, L"lower\\file.txt", true},             // an existing file of exactly this name
-        {r, L"lower/file.txt", true},              // either separator
-        {forward, L"lower\\file.txt", true},       // a drive root with '/'
+        {L"relative\\out", L"x.txt", false},         // not absolute
+        {L"\\out", L"x.txt", false},                 // a bare backslash path
+        {L"C:", L"x.txt", false},                    // a drive without its separator
+        {r, L"", false},                             // no file named
+        {r, L"..\\x.txt", false},                    // out of the root
+        {r, L"lower\\..\\x.txt", false},             //
+        {r, L"\\x.txt", false},                      // rooted
+        {folder / L"missing", L"a\\b.txt", true},    // nothing below a missing root
+        {r, L"new\\x.txt", true},                    // a new folder
+        {r, L"lower\\new\\deep.txt", true},          // a new folder after a matching one
+        {r, L"Maps\\new.txt", true},                 // exact case, new file
+        {r, L"lower\\file.txt", true},               // an existing file of exactly this name
+        {r, L"lower/file.txt", true},                // either separator
+        {forward, L"lower\\file.txt", true},         // a drive root with '/'
         {L"\\\\?\\" + r, L"lower\\file.txt", true},  // a device path
-        {r, L"maps\\desert\\env.txt", false},      // a folder in another case
-        {r, L"lower\\mixed.txt", false},           // a file in another case
-        {r, L"lower\\file.txt\\more.txt", false},  // a file where a folder is needed
-        {folder / L"plain.txt", L"x.txt", false},  // the root is a file
+        {r, L"maps\\desert\\env.txt", false},        // a folder in another case
+        {r, L"lower\\mixed.txt", false},             // a file in another case
+        {r, L"lower\\file.txt\\more.txt", false},    // a file where a folder is needed
+        {folder / L"plain.txt", L"x.txt", false},    // the root is a file
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LowercasePathIsFree(c.root, c.relative), c.free)
@@ -235,7 +235,8 @@ TEST(MapToolsPanelPlacement, ThePanelStaysInsideTheLeftPanelWhileItIsShown) {
     auto app = MakeQuietApp();
     HWND main = CreateWindowExW(0, L"STATIC", L"panel test", WS_OVERLAPPEDWINDOW, 0, 0, 800, 900, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-    HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main, nullptr, nullptr, nullptr);
+    HWND panel =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main, nullptr, nullptr, nullptr);
     app->ToolWindows.mapTools = panel;
     const auto placed = [&] {
         RECT r{};
