@@ -427,6 +427,10 @@ public:
     // place of the message box and of the job-mode answer.
     std::function<int(const std::wstring& text, const wchar_t* caption, UINT type)> AskUserSeam;
 
+    // The folder dialog of PickFolder: a test answers with true and a folder, or false for a
+    // cancel, in place of the shell's dialog. Empty: the dialog (none in job mode).
+    std::function<bool(const std::wstring& title, std::wstring& folder)> PickFolderSeam;
+
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
     int Run();
@@ -444,6 +448,9 @@ public:
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.
     bool OpenHttpsLink(const std::wstring& address);
+    // The shell's folder dialog; true with the chosen file-system folder in `folder`, false
+    // (and `folder` unchanged) when cancelled or when the dialog cannot be shown.
+    bool PickFolder(const std::wstring& title, std::wstring& folder);
 
     // ---- app: device ----
     bool CreateDevice();
@@ -481,7 +488,23 @@ public:
     void CountPlacedInstances();
     void ClearSceneModels();
     bool ConfirmDiscardOrSaveActiveMap();
+    // A new map in projects\<name>\map\<name>, opened at once; true once it was created, also
+    // when it could not be opened.
+    bool CreateNewMapProject(const std::wstring& name, int width, int height);
+    void OpenNewMapDialogWithSize(int width, int height);
+    // Saves the active map, then exports it with its assets into "exports" next to the program.
+    void ExportActiveMapToExports();
+    // One output file of the active map: into its own folder when `outputFolder` is empty,
+    // else into outputFolder\<map name>\<relativeName>; never over a file without a backup.
+    bool WriteMapOutput(const std::wstring& relativeName, const std::string& bytes, const std::wstring& outputFolder,
+                        std::wstring& message);
     bool ExportEnvironmentCopy(const MapDocument& document, std::wstring& message);
+    // Takes an environment file into the active map's live environment, unsaved; the source
+    // file is never changed, and a refused file changes nothing.
+    bool ImportEnvironmentFile(const std::wstring& path, std::wstring& message);
+    // Keeps the map tools panel inside the left panel, shown only while it is marked shown and
+    // the left panel is expanded.
+    void PlaceMapToolsPanel();
     void AutoSaveTick();
     // The map tools panel's auto-save box: the next auto-save comes a full interval later.
     void SwitchAutoSave(bool on);
@@ -787,7 +810,6 @@ public:
     void StoreRecentGfxPreset();
 
     // ---- work of open issues (stand-ins in app/PendingStandIns.cpp) ----
-    void ExportActiveMapToExports();
     // Side 0: the default atlas size.
     void ExportMapImages(int requestedSide, bool showOptionsWindow);
     void ShowSettingsWindow();

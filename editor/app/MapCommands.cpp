@@ -1,16 +1,24 @@
-// Opening a library map with its whole scene, and saving the active one.
+// The commands on whole maps: opening a library map with its whole scene, creating a new
+// project, saving the active map and exporting it with its assets.
 
 #include <windows.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "assets/MapExport.h"
+#include "core/FileIo.h"
+#include "core/MapCreation.h"
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
+#include "core/NewMapName.h"
 #include "core/TextHelpers.h"
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/SettingsFile.h"
 
 namespace qor {
 
@@ -58,6 +66,34 @@ void ClearAfterFailedLoad(EditorApp& app) {
     app.ResetEnvironment();
 }
 
+// The new-map dialog's message field and name field, when the dialog is open.
+constexpr int kNewMapNameField = 634;
+constexpr int kNewMapMessageField = 635;
+
+void ShowNewMapMessage(HWND dialog, const std::wstring& text, bool focusName) {
+    if (dialog == nullptr) return;
+    SetDlgItemTextTranslated(dialog, kNewMapMessageField, text.c_str());
+    if (focusName) SetFocus(GetDlgItem(dialog, kNewMapNameField));
+}
+
+// Writes the new map's files into a document of its own: the live map stays as it was
+// until the new one exists. CreateMap refuses a map folder that exists already.
+bool CreateProjectMap(const std::wstring& mapFolder, int width, int height, std::wstring& error) {
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(mapFolder).parent_path(), folderError);
+    if (folderError) return false;
+    MapDocument created;
+    try {
+        return CreateMap(created, mapFolder, width, height, error);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+    return std::filesystem::path(NormalizeMapFolder(a)) == std::filesystem::path(NormalizeMapFolder(b));
+}
+
 std::wstring OpenedMapStatus(const MapDocument& document, int modelTypes) {
     std::wstring status = L"Geladen: " + document.mapName + kBullet + std::to_wstring(modelTypes) +
                           L" GR2-Modelltypen aktiv" + kBullet + L"Rechtsklick dreht, Mausrad zoomt.";
@@ -88,8 +124,7 @@ bool EditorApp::OpenLibraryMap(std::size_t index) {
     const std::wstring normalized = NormalizeMapFolder(libraryPath);
     const unsigned otherTab = ActiveTab == 0 ? 1u : 0u;
     const MapDocument& other = Tabs[otherTab].document;
-    if (!other.folderPath.empty() &&
-        std::filesystem::path(NormalizeMapFolder(other.folderPath)) == std::filesystem::path(normalized)) {
+    if (!other.folderPath.empty() && SameFolder(other.folderPath, normalized)) {
         SwitchMapTab(otherTab);
         return true;
     }
@@ -151,6 +186,89 @@ bool EditorApp::SaveActiveMap(bool showMessageBox) {
                 saved ? MB_ICONINFORMATION : MB_ICONERROR, IDOK);
     }
     return saved;
+}
+
+bool EditorApp::CreateNewMapProject(const std::wstring& name, int width, int height) {
+    std::wstring error;
+    // A negative size becomes a huge unsigned one, which the check refuses like any other.
+    if (!ValidateNewMap(name, static_cast<unsigned>(width), static_cast<unsigned>(height), error)) {
+        ShowNewMapMessage(ToolWindows.newMap, error, true);
+        return false;
+    }
+    if (!ConfirmDiscardOrSaveActiveMap()) return false;
+
+    const std::wstring mapFolder = JoinPath(JoinPath(JoinPath(ProjectsFolder(), name), L"map"), name);
+    if (!CreateProjectMap(mapFolder, width, height, error)) {
+        if (error.empty()) error = L"Projektordner konnte nicht erstellt werden.";
+        ShowNewMapMessage(ToolWindows.newMap, error, false);
+        StatusText = error;
+        return false;
+    }
+
+    // The user has let the open map go (saved or discarded): nothing of it may stay live,
+    // whether or not the new map opens below.
+    EndObjectDrag(false);
+    Document.Reset();
+    ClearAfterFailedLoad(*this);
+    NpcFigures.clear();
+    SelectedNpcFigure = -1;
+    LibraryTab = 0;
+    GfxMode = false;
+    GreenScreen = false;
+    RefreshGfxStudio();
+    ToolWindows.mapToolsShown = false;
+    PlaceMapToolsPanel();
+    SearchActive = false;
+    SearchText.clear();
+    TexturePaintingOn = false;
+    PlacingObject = false;
+    OwnMaps = true;
+    OwnMapFavorites = false;
+    ScanMapLibrary();
+
+    for (std::size_t index = 0; index < MapLibrary.size(); ++index) {
+        if (!SameFolder(MapLibrary[index].path, mapFolder)) continue;
+        if (!OpenLibraryMap(index)) break;
+        const auto row = std::find(VisibleMapRows.begin(), VisibleMapRows.end(), static_cast<int>(index));
+        if (row != VisibleMapRows.end()) {
+            SelectedMap = static_cast<int>(row - VisibleMapRows.begin());
+            FirstVisibleRow = std::max(0, SelectedMap - LibraryVisibleRows() / 2);
+        }
+        StatusText = L"Neue Map erstellt und geöffnet: " + name;
+        SaveSettings();
+        return true;
+    }
+    StatusText = L"Map erstellt, konnte aber nicht geöffnet werden: " + mapFolder;
+    return true;
+}
+
+void EditorApp::OpenNewMapDialogWithSize(int width, int height) {
+    NewMapWidth = width;
+    NewMapHeight = height;
+    ShowNewMapDialog();
+}
+
+void EditorApp::ExportActiveMapToExports() {
+    if (!IsMapLoaded()) return;
+    if (!SaveActiveMap(false)) {
+        AskUser(StatusText, L"Export abgebrochen", MB_ICONERROR, IDOK);
+        return;
+    }
+    if (!Catalogue.loaded) ReloadAssetCatalogue(false);
+    const std::wstring exports = ExportsFolder();
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(exports), folderError);
+    if (folderError || !IsDirectory(exports)) {
+        StatusText = L"Exportordner neben der EXE konnte nicht erstellt werden.";
+        AskUser(StatusText, L"Export fehlgeschlagen", MB_ICONERROR, IDOK);
+        return;
+    }
+    StatusText = L"Map und verwendete vira-work-Assets werden exportiert...";
+    MapExportResult result;
+    Catalogue.ExportMap(result, Document.folderPath, exports, LowercaseFileNames);
+    StatusText = result.message;
+    AskUser(result.message, result.ok ? L"Map-Export abgeschlossen" : L"Map-Export fehlgeschlagen",
+            result.ok ? MB_ICONINFORMATION : MB_ICONERROR, IDOK);
 }
 
 }  // namespace qor

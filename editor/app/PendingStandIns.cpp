@@ -5,7 +5,6 @@
 
 namespace qor {
 
-void EditorApp::ExportActiveMapToExports() {}
 void EditorApp::ExportMapImages(int, bool) {}
 void EditorApp::ShowSettingsWindow() {}
 void EditorApp::ShowNewMapDialog() {}

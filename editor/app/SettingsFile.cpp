@@ -124,6 +124,7 @@ std::wstring CanonicalLowerCase(const std::wstring& text) {
 std::wstring SettingsFilePath() { return UserFilePath(ExecutableFolder(), UserFileKind::kSettings); }
 
 std::wstring ProjectsFolder() { return JoinPath(ExecutableFolder(), L"projects"); }
+std::wstring ExportsFolder() { return JoinPath(ExecutableFolder(), L"exports"); }
 
 void MigrateLegacyUserFiles(const std::wstring& folder) {
     for (int index = 0; index < kUserFileKindCount; ++index) UserFilePath(folder, static_cast<UserFileKind>(index));

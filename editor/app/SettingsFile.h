@@ -14,6 +14,8 @@ class EditorApp;
 std::wstring SettingsFilePath();
 // "projects" next to the program (not created here).
 std::wstring ProjectsFolder();
+// "exports" next to the program, where single maps are exported (not created here).
+std::wstring ExportsFolder();
 
 // Moves every user file that exists only under its legacy name, then deletes the left-over
 // backups in "_legacy_user_files" whose file has been moved, and removes that folder when it

@@ -1,4 +1,9 @@
-// Message boxes, popup menus and the clock of the application object.
+// Message boxes, the folder dialog, popup menus and the clock of the application object.
+
+// clang-format off
+#include <windows.h>
+#include <shobjidl.h>
+// clang-format on
 
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
@@ -10,6 +15,44 @@ int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT ty
     // A headless run has nobody to answer; a box would hang the calling program.
     if (IsJobMode()) return jobModeAnswer;
     return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
+}
+
+namespace {
+
+// Releases a COM interface at the end of a scope.
+template <typename T>
+struct ComRelease {
+    T* pointer = nullptr;
+    ~ComRelease() {
+        if (pointer != nullptr) pointer->Release();
+    }
+};
+
+}  // namespace
+
+bool EditorApp::PickFolder(const std::wstring& title, std::wstring& folder) {
+    if (PickFolderSeam) return PickFolderSeam(title, folder);
+    if (IsJobMode()) return false;
+    ComRelease<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(&dialog.pointer)))) {
+        return false;
+    }
+    FILEOPENDIALOGOPTIONS options = 0;
+    if (FAILED(dialog.pointer->GetOptions(&options)) ||
+        FAILED(dialog.pointer->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST)) ||
+        FAILED(dialog.pointer->SetTitle(title.c_str())) || FAILED(dialog.pointer->Show(MainWindow))) {
+        return false;
+    }
+    ComRelease<IShellItem> item;
+    PWSTR chosen = nullptr;
+    if (FAILED(dialog.pointer->GetResult(&item.pointer)) ||
+        FAILED(item.pointer->GetDisplayName(SIGDN_FILESYSPATH, &chosen)) || chosen == nullptr) {
+        return false;
+    }
+    folder = chosen;
+    CoTaskMemFree(chosen);
+    return true;
 }
 
 UINT EditorApp::ChoosePopupMenuCommand(HMENU menu, POINT screenPoint, UINT extraFlags) {

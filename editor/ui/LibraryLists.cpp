@@ -212,6 +212,7 @@ void EditorApp::ShowObjectLibrary(bool effects, bool trees) {
     SaveMapListState();
     SaveObjectListState(std::wstring());
     ToolWindows.mapToolsShown = false;
+    PlaceMapToolsPanel();
     CommitPendingEdit();
     ObjectDragActive = false;
     WaterBrushOn = false;
@@ -235,6 +236,7 @@ void EditorApp::ShowObjectLibrary(bool effects, bool trees) {
 void EditorApp::ShowMapLibrary() {
     const bool changed = LibraryTab != 0 || ToolWindows.mapToolsShown;
     ToolWindows.mapToolsShown = false;
+    PlaceMapToolsPanel();
     CommitPendingEdit();
     WaterBrushOn = false;
     LibraryTab = 0;

@@ -100,6 +100,7 @@ void EditorApp::DrawUi() {
     DrawFilledRect(HeaderRect, UiPalette::Panel);
     DrawFilledRect(ToolbarBandRect, UiPalette::Band);
     DrawLine(0.0f, ToolbarBandRect.bottom - 1.0f, W, ToolbarBandRect.bottom - 1.0f, UiPalette::Border);
+    PlaceMapToolsPanel();
     DrawFilledRect(LeftPanelRect, UiPalette::Panel);
     DrawFilledRect(RightPanelRect, UiPalette::Panel);
     DrawFilledRect(StatusBarRect, UiPalette::Band);

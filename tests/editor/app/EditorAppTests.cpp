@@ -1,5 +1,5 @@
 // The editor shell inside the test process: the command line, the main window's size
-// messages, the loop's exit code, the device's life and the close sequence.
+// messages, the loop's exit code, the device's life, the close sequence and the folder picker.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -164,6 +164,29 @@ TEST(EditorCloseSequence, AJobNeverClosesAwayUnsavedChangesOfTheOtherTab) {
             EXPECT_EQ(app->Tabs[1].document.UnsavedChangeCount(), 1);
         }
     }
+}
+
+// A headless run never shows the dialog; a test answers it instead, and a cancel leaves the
+// caller's folder as it was.
+TEST(EditorFolderPicker, TheSeamAnswersAndAJobShowsNoDialog) {
+    auto app = MakeQuietApp();
+    std::wstring folder = L"C:\\before";
+    EXPECT_FALSE(app->PickFolder(L"Ordner wählen", folder));
+    EXPECT_EQ(folder, L"C:\\before");
+
+    std::vector<std::wstring> titles;
+    bool confirm = false;
+    app->PickFolderSeam = [&](const std::wstring& title, std::wstring& chosen) {
+        titles.push_back(title);
+        if (confirm) chosen = L"C:\\after";
+        return confirm;
+    };
+    EXPECT_FALSE(app->PickFolder(L"Ordner wählen", folder));
+    EXPECT_EQ(folder, L"C:\\before");
+    confirm = true;
+    EXPECT_TRUE(app->PickFolder(L"Ordner wählen", folder));
+    EXPECT_EQ(folder, L"C:\\after");
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Ordner wählen", L"Ordner wählen"}));
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// The output folders of a map's products (server attribute file, map images, environment
+// copy), next to the settings that name them.
+
+#include <string>
+
+namespace qor {
+
+// Whether a file at root\relativePath can be written without meeting an existing file or
+// folder whose name differs from it only in case. False for a root that is not absolute
+// (drive with separator, network or device path), an unsafe relative path, a component that
+// exists in another case or as a link, a file where a folder is needed, and whatever cannot
+// be read; true as soon as a folder on the way does not exist yet.
+bool LowercasePathIsFree(const std::wstring& root, const std::wstring& relativePath);
+
+}  // namespace qor
