@@ -44,7 +44,7 @@ void ResetPerMapState(EditorApp& app) {
     app.WaterBrushOn = false;
     app.AttributeBrushOn = false;
     app.TerrainBrushOn = false;
-    app.ObjectDragActive = false;
+    app.ObjectDrag.dragging = false;
     app.Camera.BrushHover = false;
     app.ReleaseSectorMeshes();
 }

@@ -96,7 +96,7 @@ void EditorApp::SwitchMapTab(unsigned tab) {
     }
     StatusText = IsMapLoaded() ? L"Aktiver Tab: " + Document.mapName
                                : L"Zweiter Map-Tab: links eine Karte öffnen oder Neue Map erstellen.";
-    ObjectDragActive = false;
+    ObjectDrag.dragging = false;
     if (MainWindow != nullptr) {
         const std::wstring name = IsMapLoaded() ? Document.mapName : std::wstring(L"Neue Karte");
         SetWindowTextTranslated(MainWindow, (L"Divoze Map Editor 0.5.19 - " + name).c_str());

@@ -213,7 +213,7 @@ void EditorApp::ShowObjectLibrary(bool effects, bool trees) {
     SaveObjectListState(std::wstring());
     ToolWindows.mapToolsShown = false;
     CommitPendingEdit();
-    ObjectDragActive = false;
+    EndObjectDrag(false);
     WaterBrushOn = false;
     EffectsOnlyFilter = effects;
     TreesOnlyFilter = trees;
