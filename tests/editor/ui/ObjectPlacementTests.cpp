@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "demo/DemoAssetRoot.h"
 #include "tests/editor/ui/ObjectSceneFixture.h"
 #include "tests/editor/view/BackBufferPixels.h"
 
@@ -35,6 +36,59 @@ TEST_F(ObjectPlacement, PlacementNeedsAMapAndALibraryEntry) {
     EXPECT_FALSE(h.app->TerrainBrushOn);
     EXPECT_EQ(h.app->StatusText,
               L"Platzieren: box \u2013 Linksklick setzt ein Objekt, Q/E dreht, Escape/V beendet.");
+}
+
+// The entry's model, tree or effect goes into the scene cache by its file's extension; one
+// that cannot be loaded leaves the preview empty, and the click still places.
+TEST_F(ObjectPlacement, TheEntryIsLoadedByItsKindAndPlacingWorksWithoutIt) {
+    const std::wstring root = folder / L"assets";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(root, message));
+    h.app->MapRoot = root;
+    ASSERT_TRUE(h.app->Catalogue.Load(root, folder / L"DivozeFavorites.txt", message, false));
+    ASSERT_TRUE(WriteFileBytes(folder / L"junk.gr2", "not a model"));
+    ASSERT_TRUE(WriteFileBytes(folder / L"note.txt", "text"));
+    for (const auto& [file, id] : {std::pair{L"junk.gr2", 23u}, {L"note.txt", 24u}}) {
+        AssetEntry entry;
+        entry.id = id;
+        entry.name = file;
+        entry.modelPath = folder / file;
+        entry.modelPresent = true;
+        h.app->Catalogue.entries.push_back(entry);
+    }
+    struct Case {
+        const char* kind;
+        std::uint32_t id;
+        int model, tree, effect;
+    };
+    const Case cases[] = {{"model", kDemoRockId, 1, 0, 0},
+                          {"tree", kDemoPineId, 0, 1, 0},
+                          {"effect", kDemoCampfireId, 0, 0, 1},
+                          {"broken model", 23, 0, 0, 0},
+                          {"unknown kind", 24, 0, 0, 0}};
+    h.app->Catalogue.SortAndIndex();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        for (std::size_t i = 0; i < h.app->Catalogue.entries.size(); ++i) {
+            if (h.app->Catalogue.entries[i].id == c.id) h.app->SelectedObjectRow = static_cast<int>(i);
+        }
+        h.app->BeginPlacement();
+        ASSERT_TRUE(h.app->Placement.placing);
+        EXPECT_EQ(h.app->SceneModels.models.count(c.id), static_cast<std::size_t>(c.model));
+        EXPECT_EQ(h.app->SceneModels.trees.count(c.id), static_cast<std::size_t>(c.tree));
+        EXPECT_EQ(h.app->SceneModels.effects.count(c.id), static_cast<std::size_t>(c.effect));
+
+        const int trees = h.app->SceneModels.placedTrees, effects = h.app->SceneModels.placedEffects;
+        const std::size_t count = h.app->Document.placedObjects.size();
+        const POINT p = Screen(D3DXVECTOR3(11000.0f, 1000.0f, 12000.0f));
+        h.Move(p.x, p.y);
+        const BackBufferPixels drawn(*h.app);  // draws the preview when there is one
+        h.Click(p.x, p.y);
+        EXPECT_EQ(h.app->Document.placedObjects.size(), count + 1);
+        EXPECT_EQ(h.app->Document.placedObjects.back().propertyId, c.id);
+        EXPECT_EQ(h.app->SceneModels.placedTrees, trees + c.tree);
+        EXPECT_EQ(h.app->SceneModels.placedEffects, effects + c.effect);
+    }
 }
 
 // Each click is one object standing on the ground under the mouse and one undo step; Q four
