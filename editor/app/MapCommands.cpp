@@ -44,7 +44,7 @@ void ResetPerMapState(EditorApp& app) {
     app.WaterBrushOn = false;
     app.AttributeBrushOn = false;
     app.TerrainBrushOn = false;
-    app.ObjectDrag.dragging = false;
+    app.ObjectDrag = ObjectDragState();  // nothing of a drag on the map before
     app.Camera.BrushHover = false;
     app.ReleaseSectorMeshes();
 }
