@@ -24,7 +24,7 @@ void EditorApp::SwitchAutoSave(bool on) {
 
 void EditorApp::AutoSaveTick() {
     // Never in the middle of an edit: the map would be saved half changed.
-    if (!AutoSaveOn || BrushStrokeActive || Selection.boxActive || ObjectDragActive || TypedInspectorField >= 0) {
+    if (!AutoSaveOn || BrushStrokeActive || Selection.boxActive || ObjectDrag.dragging || TypedInspectorField >= 0) {
         return;
     }
     const std::int64_t now = SteadyNanoseconds();

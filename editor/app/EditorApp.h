@@ -41,6 +41,7 @@
 #include "editor/ui/BrushSettings.h"
 #include "editor/ui/LibraryRecords.h"
 #include "editor/ui/MapFavoriteSet.h"
+#include "editor/ui/ObjectDragState.h"
 #include "editor/ui/ObjectSelection.h"
 #include "editor/ui/TextTextures.h"
 #include "editor/ui/TextureCatalogue.h"
@@ -155,12 +156,9 @@ public:
     bool WaterErase = false;
     std::int32_t WaterHeight = 10200;
     // 23 to 25: object drag and asset preview tree (added with their Parts)
-    bool ObjectDragActive = false;
-    bool ObjectDragStartedByMouse = false;  // the drag follows a held left button
-    bool ObjectDragStartedByAlt = false;    // armed by Alt + press on an object
+    ObjectDragState ObjectDrag;
     bool EffectsOnlyFilter = false;
     bool TreesOnlyFilter = false;
-    UndoStep ObjectDragStep;
     std::unique_ptr<TreeModel> PreviewTree;
     // Library thumbnails by lower-case model path (default pool: released before a reset).
     std::unordered_map<std::wstring, IDirect3DTexture9*> ThumbnailCache;
@@ -393,10 +391,7 @@ public:
     POINT ListPressPoint{0, 0};
     bool ListDragStarted = false;
     int DraggedSlider = 0;  // 0 none, 1 radius, 2 strength, 3 holes
-    D3DXVECTOR3 PlacementPoint{0.0f, 0.0f, 0.0f};
-    bool PlacementPointValid = false;
-    bool PlacingObject = false;
-    float PlacementHeading = 0.0f;  // degrees
+    PlacementState Placement;
     bool TexturePaintingOn = false;
     bool SelectedObjectListOpen = false;
     int SelectedObjectListFirstRow = 0;
@@ -484,6 +479,9 @@ public:
     bool SaveActiveMap(bool showMessageBox);
     void LoadMapCharacter();
     void LoadSceneObjects(bool clearFirst);
+    // Loads the entry's model, tree or effect (by the model file's extension) into the scene
+    // cache under the id; false when it failed or the kind is unknown.
+    bool CacheSceneModel(std::uint32_t id, const AssetEntry& entry);
     // The placed-tree and effect-instance counters from the objects not deleted.
     void CountPlacedInstances();
     void ClearSceneModels();
@@ -713,11 +711,16 @@ public:
     // The one way onto the undo list: an empty step is dropped (the redo list kept), any
     // other empties the redo list; the oldest step goes beyond kUndoLimit.
     void PushUndoStep(UndoStep step);
-    void EndObjectDrag(bool commit);
+    // Drags of the selection (ObjectDragging.cpp): Alt + press on an object, or the
+    // inspector's move button; the whole movement is one undo step.
+    bool BeginObjectDragAt(int x, int y);
+    void BeginGroupDrag();
     void UpdateObjectDrag(int x, int y, bool shiftHeld);
-    bool BeginAltObjectDrag(int x, int y);
-    void PlaceObjectAt(int x, int y);
+    // Does nothing when no drag runs; a cancel restores positions and the sectors' flags.
+    void EndObjectDrag(bool commit);
+    // Placement from the library (ObjectPlacement.cpp): one object and one undo step a click.
     void BeginPlacement();
+    void PlaceObjectAt(int x, int y);
     void DrawPlacementPreview();
     bool OnObjectInspectorClick(int x, int y);
     void CopySelectedObjects();

@@ -89,7 +89,7 @@ LRESULT EditorApp::HandleMainWindowMessage(UINT message, WPARAM wParam, LPARAM l
             return 0;
         case WM_LBUTTONDOWN:
             SetFocus(MainWindow);
-            OnLeftButtonDown(x, y, wParam, GetKeyState(VK_MENU) < 0);
+            OnLeftButtonDown(x, y, wParam, KeyIsDown(VK_MENU));
             return 0;
         case WM_LBUTTONUP:
             OnLeftButtonUp(x, y);
@@ -97,7 +97,7 @@ LRESULT EditorApp::HandleMainWindowMessage(UINT message, WPARAM wParam, LPARAM l
             ReleaseCapture();
             return 0;
         case WM_LBUTTONDBLCLK:
-            if (GetKeyState(VK_MENU) < 0) {
+            if (KeyIsDown(VK_MENU)) {
                 OnLeftButtonDown(x, y, wParam, true);
             } else {
                 OnLeftDoubleClick(x, y);
@@ -150,7 +150,7 @@ LRESULT EditorApp::HandleMainWindowMessage(UINT message, WPARAM wParam, LPARAM l
         }
         case WM_CAPTURECHANGED:
             InspectorScrollDragging = false;
-            if (ObjectDragActive && ObjectDragStartedByMouse) EndObjectDrag(false);
+            if (ObjectDrag.dragging && ObjectDrag.buttonHeld) EndObjectDrag(false);
             return 0;
         case WM_KILLFOCUS:
         case WM_CANCELMODE:

@@ -52,7 +52,7 @@ void ResetPerMapState(EditorApp& app) {
     app.WaterBrushOn = false;
     app.AttributeBrushOn = false;
     app.TerrainBrushOn = false;
-    app.ObjectDragActive = false;
+    app.ObjectDrag = ObjectDragState();  // nothing of a drag on the map before
     app.Camera.BrushHover = false;
     app.ReleaseSectorMeshes();
 }
@@ -221,7 +221,7 @@ bool EditorApp::CreateNewMapProject(const std::wstring& name, int width, int hei
     SearchActive = false;
     SearchText.clear();
     TexturePaintingOn = false;
-    PlacingObject = false;
+    Placement.placing = false;
     OwnMaps = true;
     OwnMapFavorites = false;
     ScanMapLibrary();

@@ -103,7 +103,7 @@ void ClearLiveMap(EditorApp& app) {
     app.NpcFigures.clear();
     app.SelectedNpcFigure = -1;
     app.Camera.BrushHover = false;
-    app.PlacingObject = false;
+    app.Placement.placing = false;
     app.TexturePaintingOn = false;
     app.AttributeBrushOn = false;
     app.TerrainBrushOn = false;
@@ -147,7 +147,7 @@ void EditorApp::SwitchMapTab(unsigned tab) {
     AttributeBrushOn = false;
     TerrainBrushOn = false;
     TexturePaintingOn = false;
-    PlacingObject = false;
+    Placement.placing = false;
     Camera.BrushHover = false;
     RefreshGfxStudio();
     ReleaseMapScene(*this);
@@ -164,7 +164,7 @@ void EditorApp::SwitchMapTab(unsigned tab) {
     }
     StatusText = IsMapLoaded() ? L"Aktiver Tab: " + Document.mapName
                                : L"Zweiter Map-Tab: links eine Karte öffnen oder Neue Map erstellen.";
-    ObjectDragActive = false;
+    ObjectDrag.dragging = false;
     SetMapTitle(*this, IsMapLoaded() ? Document.mapName : std::wstring(L"Neue Karte"));
 }
 

@@ -18,44 +18,39 @@ bool HasExtension(const std::wstring& path, const wchar_t* extension) {
 
 // One property id into the cache: its model, tree or effect, or the failed set.
 void LoadSceneModel(EditorApp& app, std::uint32_t id) {
-    SceneModelCache& cache = app.SceneModels;
     const AssetEntry* entry = app.Catalogue.FindById(id);
-    if (entry == nullptr) {
-        cache.failedIds.insert(id);
-        return;
-    }
-    if (HasExtension(entry->modelPath, L".mse")) {
-        std::unique_ptr<MseEffect> effect = MakeMseEffect();
-        ++cache.modelLoads;
-        if (effect->Load(app.Device, entry->modelPath, app.MapRoot)) {
-            cache.effects.emplace(id, std::move(effect));
-        } else {
-            cache.failedIds.insert(id);
-        }
-    } else if (HasExtension(entry->modelPath, L".spt")) {
-        std::unique_ptr<TreeModel> tree = MakeTreeModel();
-        ++cache.modelLoads;
-        if (tree->Load(app.Device, entry->modelPath, entry->propertyPath)) {
-            cache.trees.emplace(id, std::move(tree));
-        } else {
-            cache.failedIds.insert(id);
-        }
-    } else if (HasExtension(entry->modelPath, L".gr2")) {
-        auto model = std::make_unique<Gr2Model>();
-        std::wstring error;
-        ++cache.modelLoads;
-        if (model->Load(app.Device, entry->modelPath, error)) {
-            model->LoadAttributeMesh(entry->modelPath);
-            cache.models.emplace(id, std::move(model));
-        } else {
-            cache.failedIds.insert(id);
-        }
-    } else {
-        cache.failedIds.insert(id);
-    }
+    if (entry == nullptr || !app.CacheSceneModel(id, *entry)) app.SceneModels.failedIds.insert(id);
 }
 
 }  // namespace
+
+bool EditorApp::CacheSceneModel(std::uint32_t id, const AssetEntry& entry) {
+    SceneModelCache& cache = SceneModels;
+    if (HasExtension(entry.modelPath, L".mse")) {
+        std::unique_ptr<MseEffect> effect = MakeMseEffect();
+        ++cache.modelLoads;
+        if (!effect->Load(Device, entry.modelPath, MapRoot)) return false;
+        cache.effects.emplace(id, std::move(effect));
+        return true;
+    }
+    if (HasExtension(entry.modelPath, L".spt")) {
+        std::unique_ptr<TreeModel> tree = MakeTreeModel();
+        ++cache.modelLoads;
+        if (!tree->Load(Device, entry.modelPath, entry.propertyPath)) return false;
+        cache.trees.emplace(id, std::move(tree));
+        return true;
+    }
+    if (HasExtension(entry.modelPath, L".gr2")) {
+        auto model = std::make_unique<Gr2Model>();
+        std::wstring error;
+        ++cache.modelLoads;
+        if (!model->Load(Device, entry.modelPath, error)) return false;
+        model->LoadAttributeMesh(entry.modelPath);
+        cache.models.emplace(id, std::move(model));
+        return true;
+    }
+    return false;
+}
 
 void EditorApp::ClearSceneModels() {
     SceneModels.models.clear();

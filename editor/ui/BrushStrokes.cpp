@@ -18,7 +18,7 @@ constexpr int kMaxApplicationsPerMove = 128;
 
 bool EditorApp::IsWaterBrushActive() const {
     return WaterBrushOn && ToolWindows.mapToolsShown && LibraryTab == 0 && !GfxMode && !AttributeBrushOn &&
-           !TerrainBrushOn && !TexturePaintingOn && !PlacingObject && !ObjectDragActive;
+           !TerrainBrushOn && !TexturePaintingOn && !Placement.placing && !ObjectDrag.dragging;
 }
 
 std::wstring EditorApp::ApplyArmedBrush(float x, float depth) {

@@ -43,7 +43,7 @@ bool EditorApp::OnSearchKey(WPARAM key) {
 }
 
 void EditorApp::OnKeyDown(WPARAM key) {
-    if (key == VK_ESCAPE && ObjectDragActive) {
+    if (key == VK_ESCAPE && ObjectDrag.dragging) {
         EndObjectDrag(false);
         return;
     }
@@ -63,7 +63,7 @@ void EditorApp::OnKeyDown(WPARAM key) {
         return;
     }
     if (ctrl && key == 'F') {
-        if (ObjectDragActive) EndObjectDrag(false);
+        if (ObjectDrag.dragging) EndObjectDrag(false);
         LeftPanelExpanded = true;
         LayoutUi();
         SearchActive = true;
@@ -97,14 +97,14 @@ void EditorApp::OnKeyDown(WPARAM key) {
         return;
     }
     if (key == VK_ESCAPE) {
-        ObjectDragActive = false;
+        ObjectDrag.dragging = false;
         WaterBrushOn = false;
         AttributeBrushOn = false;
         CommitPendingEdit();
         TerrainBrushOn = false;
         Camera.BrushHover = false;
         TexturePaintingOn = false;
-        PlacingObject = false;
+        Placement.placing = false;
         Selection.primary = -1;
         Selection.selected.clear();
         Selection.boxActive = false;
@@ -146,21 +146,21 @@ void EditorApp::OnKeyDown(WPARAM key) {
 void EditorApp::OnMapKey(WPARAM key) {
     if (key >= '1' && key <= '5') {
         if (LibraryTab != 0) return;
-        if (ObjectDragActive) EndObjectDrag(false);
+        if (ObjectDrag.dragging) EndObjectDrag(false);
         CommitPendingEdit();
         WaterBrushOn = false;
         AttributeBrushOn = false;
         Selection.Clear();
         TerrainBrushOn = true;
         Brush.Tool = static_cast<int>(key - '1');
-        PlacingObject = false;
+        Placement.placing = false;
         TexturePaintingOn = false;
         return;
     }
     switch (key) {
         case 'Q':
         case 'E':
-            if (PlacingObject) PlacementHeading += key == 'Q' ? -15.0f : 15.0f;
+            if (Placement.placing) Placement.heading += key == 'Q' ? -15.0f : 15.0f;
             break;
         case 'V':
             CommitPendingEdit();
@@ -169,7 +169,7 @@ void EditorApp::OnMapKey(WPARAM key) {
             TerrainBrushOn = false;
             Camera.BrushHover = false;
             TexturePaintingOn = false;
-            PlacingObject = false;
+            Placement.placing = false;
             break;
         case 'F':
             ToggleTopView();
@@ -239,7 +239,7 @@ void EditorApp::OnMouseMove(int x, int y, WPARAM flags) {
         DragInspectorScroll(y);
         return;
     }
-    if (ObjectDragActive) {
+    if (ObjectDrag.dragging) {
         UpdateObjectDrag(x, y, (flags & MK_SHIFT) != 0);
         DragStart = POINT{x, y};
         SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
@@ -255,7 +255,7 @@ void EditorApp::OnMouseMove(int x, int y, WPARAM flags) {
     }
     const bool inMapView = ViewportShowsMap() && Inside(ViewportRect, x, y);
     Camera.BrushHover = IsBrushArmed() && inMapView && IsMapLoaded() && PickTerrainPoint(x, y, Camera.BrushHoverPoint);
-    PlacementPointValid = PlacingObject && inMapView && PickTerrainPoint(x, y, PlacementPoint);
+    Placement.hoverValid = Placement.placing && inMapView && PickTerrainPoint(x, y, Placement.hoverPoint);
     if ((!DraggedEntryPath.empty() || !HeldTexturePath.empty()) && KeyIsDown(VK_LBUTTON) &&
         (std::abs(x - ListPressPoint.x) > 5 || std::abs(y - ListPressPoint.y) > 5)) {
         ListDragStarted = true;
@@ -311,7 +311,7 @@ bool EditorApp::OnInspectorWheel(int delta, int x, int y) {
             std::clamp(SelectedObjectListFirstRow - notches, 0, count - std::min(count, 8));
         return true;
     }
-    const bool dragging = ObjectDragActive || OrbitDragging || PanDragging || BrushStrokeActive;
+    const bool dragging = ObjectDrag.dragging || OrbitDragging || PanDragging || BrushStrokeActive;
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     if (!dragging && !GfxMode && LibraryTab == 0 && !Selection.selected.empty() &&
         fx >= RightPanelRect.left + 107.0f && fx < RightPanelRect.right - 53.0f) {

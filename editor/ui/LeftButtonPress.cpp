@@ -23,9 +23,9 @@ bool InBand(float value, float low, float high) { return value >= low && value <
 void EditorApp::OnLeftButtonDown(int x, int y, WPARAM keyFlags, bool altHeld) {
     if (Loading.window != nullptr) return;
     if (PressFooterOrHeader(x, y)) return;
-    if (ObjectDragActive) {
+    if (ObjectDrag.dragging) {
         if (RectContains(ViewportRect, x, y)) {
-            ObjectDragStartedByMouse = true;  // the drag button is held
+            ObjectDrag.buttonHeld = true;  // the drag button is held
             // All bits set: the caller had no key flags.
             const bool shift = keyFlags == static_cast<WPARAM>(-1) ? KeyIsDown(VK_SHIFT) : (keyFlags & MK_SHIFT) != 0;
             UpdateObjectDrag(x, y, shift);
@@ -216,7 +216,7 @@ bool EditorApp::PressBrushPanel(int x, int y) {
         WaterBrushOn = false;
         AttributeBrushOn = false;
         TexturePaintingOn = false;
-        PlacingObject = false;
+        Placement.placing = false;
         Camera.BrushHover = false;
         return true;
     }
@@ -292,7 +292,7 @@ bool EditorApp::PressCollectionsAndInspector(int x, int y) {
             Brush.Tool = tool;
             WaterBrushOn = false;
             TexturePaintingOn = false;
-            PlacingObject = false;
+            Placement.placing = false;
             AttributeBrushOn = false;
             Selection.Clear();
             Camera.BrushHover = false;

@@ -69,14 +69,14 @@ void EditorApp::OnLeftButtonUp(int x, int y) {
         InspectorScrollDragging = false;
         ReleaseCapture();
     }
-    if (ObjectDragActive && ObjectDragStartedByMouse) {
+    if (ObjectDrag.dragging && ObjectDrag.buttonHeld) {
         if (RectContains(ViewportRect, x, y)) {
             UpdateObjectDrag(x, y, KeyIsDown(VK_SHIFT));
             EndObjectDrag(true);
-        } else if (ObjectDragStartedByAlt) {
+        } else if (ObjectDrag.armedByClick) {
             EndObjectDrag(false);
         } else {
-            ObjectDragStartedByMouse = false;  // the drag goes on following the mouse
+            ObjectDrag.buttonHeld = false;  // the drag goes on following the mouse
         }
     }
     if (LibraryThumbDragging) {

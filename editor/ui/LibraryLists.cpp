@@ -214,7 +214,7 @@ void EditorApp::ShowObjectLibrary(bool effects, bool trees) {
     ToolWindows.mapToolsShown = false;
     PlaceMapToolsPanel();
     CommitPendingEdit();
-    ObjectDragActive = false;
+    EndObjectDrag(false);
     WaterBrushOn = false;
     EffectsOnlyFilter = effects;
     TreesOnlyFilter = trees;

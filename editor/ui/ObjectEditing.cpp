@@ -5,12 +5,6 @@
 
 namespace qor {
 
-void EditorApp::EndObjectDrag(bool) {}
-void EditorApp::UpdateObjectDrag(int, int, bool) {}
-bool EditorApp::BeginAltObjectDrag(int, int) { return false; }
-void EditorApp::PlaceObjectAt(int, int) {}
-void EditorApp::BeginPlacement() {}
-void EditorApp::DrawPlacementPreview() {}
 bool EditorApp::OnObjectInspectorClick(int, int) { return false; }
 void EditorApp::CopySelectedObjects() {}
 void EditorApp::PasteObjects() {}

@@ -56,7 +56,7 @@ void EditorApp::RunToolbarAction(int button) {
             break;
         case 11:
             CommitPendingEdit();
-            PlacingObject = false;
+            Placement.placing = false;
             TexturePaintingOn = false;
             ShowMapToolsPanel();
             break;

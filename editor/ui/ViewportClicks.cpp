@@ -11,7 +11,7 @@ bool EditorApp::IsBrushArmed() const {
 
 void EditorApp::OnViewportLeftButtonDown(int x, int y, WPARAM keyFlags, bool altHeld) {
     if (altHeld) {
-        BeginAltObjectDrag(x, y);
+        BeginObjectDragAt(x, y);
         return;
     }
     // A caller without key flags passes every bit set; the keyboard then tells.
@@ -20,7 +20,7 @@ void EditorApp::OnViewportLeftButtonDown(int x, int y, WPARAM keyFlags, bool alt
     const bool shift = noFlags ? KeyIsDown(VK_SHIFT) : (keyFlags & MK_SHIFT) != 0;
     // Ctrl or Shift always selects, so objects can be picked while a tool is armed.
     if (!ctrl && !shift) {
-        if (PlacingObject) {
+        if (Placement.placing) {
             PlaceObjectAt(x, y);
             return;
         }

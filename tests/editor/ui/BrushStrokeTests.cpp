@@ -202,20 +202,21 @@ TEST_F(BrushStroke, ARefusedWaterBrushEndsTheStrokeAtItsStart) {
     // Any other tool, the GFX mode, another tab or a closed panel keeps the water brush off.
     struct Case {
         const char* name;
-        bool EditorApp::*flag;
+        bool* flag;
         bool value;
     };
+    EditorApp& a = *h.app;
     const Case cases[] = {
-        {"terrain", &EditorApp::TerrainBrushOn, true},  {"texture", &EditorApp::TexturePaintingOn, true},
-        {"attribute", &EditorApp::AttributeBrushOn, true}, {"placing", &EditorApp::PlacingObject, true},
-        {"object drag", &EditorApp::ObjectDragActive, true}, {"GFX", &EditorApp::GfxMode, true},
-        {"water off", &EditorApp::WaterBrushOn, false},
+        {"terrain", &a.TerrainBrushOn, true},       {"texture", &a.TexturePaintingOn, true},
+        {"attribute", &a.AttributeBrushOn, true},   {"placing", &a.Placement.placing, true},
+        {"object drag", &a.ObjectDrag.dragging, true}, {"GFX", &a.GfxMode, true},
+        {"water off", &a.WaterBrushOn, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (*h.app).*c.flag = c.value;
+        *c.flag = c.value;
         EXPECT_FALSE(h.app->IsWaterBrushActive());
-        (*h.app).*c.flag = !c.value;
+        *c.flag = !c.value;
     }
     h.app->ToolWindows.mapToolsShown = false;
     EXPECT_FALSE(h.app->IsWaterBrushActive());

@@ -68,7 +68,7 @@ TEST(LeftButtonPress, ToolbarButtonsReachTheirActions) {
     InputHarness h;
     h.app->Document.folderPath = L"C:\\maps\\heath";  // the top view needs an open map
     h.app->NewMapWidth = 5;
-    h.app->PlacingObject = true;
+    h.app->Placement.placing = true;
     struct Case {
         int button;
         std::function<bool(const EditorApp&)> done;
@@ -76,7 +76,7 @@ TEST(LeftButtonPress, ToolbarButtonsReachTheirActions) {
     const Case cases[] = {
         {1, [](const EditorApp& a) { return a.NewMapWidth == 2 && a.NewMapHeight == 2; }},
         {8, [](const EditorApp& a) { return a.Camera.TopView; }},
-        {11, [](const EditorApp& a) { return !a.PlacingObject; }},
+        {11, [](const EditorApp& a) { return !a.Placement.placing; }},
         {3, [](const EditorApp& a) { return a.LibraryTab == 1 && !a.EffectsOnlyFilter; }},
         {8, [](const EditorApp& a) { return a.Camera.TopView; }},  // the objects tab shows no map: no toggle
         {13, [](const EditorApp& a) { return a.LibraryTab == 1 && a.EffectsOnlyFilter; }},

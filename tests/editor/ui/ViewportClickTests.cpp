@@ -44,7 +44,7 @@ TEST(ViewportPress, AnArmedToolTakesAPlainPressAndCtrlOrShiftSelectsInstead) {
         InputHarness h;
         h.app->Catalogue.loaded = true;
         h.app->TerrainBrushOn = c.brush;
-        h.app->PlacingObject = c.placing;
+        h.app->Placement.placing = c.placing;
         h.app->GfxMode = c.gfx;
         h.ctrl = c.ctrlKey;
         h.app->Selection.selected = {4};
@@ -130,12 +130,12 @@ TEST(ViewportRelease, OnlyABoxOfMoreThanFivePixelsReplacesWhatThePressSelected) 
 // only stops following the held button.
 TEST(ViewportRelease, AnObjectDragReleasedOutsideTheViewKeepsGoingWithoutTheButton) {
     InputHarness h;
-    h.app->ObjectDragActive = true;
-    h.app->ObjectDragStartedByMouse = true;
+    h.app->ObjectDrag.dragging = true;
+    h.app->ObjectDrag.buttonHeld = true;
     const UiRect& status = h.app->StatusBarRect;
     h.Release(static_cast<int>(status.left) + 40, static_cast<int>(status.top) + 2);
-    EXPECT_TRUE(h.app->ObjectDragActive);
-    EXPECT_FALSE(h.app->ObjectDragStartedByMouse);
+    EXPECT_TRUE(h.app->ObjectDrag.dragging);
+    EXPECT_FALSE(h.app->ObjectDrag.buttonHeld);
 }
 
 }  // namespace

@@ -127,4 +127,17 @@ Gr2FileContent MakeBoxModel() {
     return content;
 }
 
+bool UseBoxCatalogue(AssetCatalogue& catalogue, const std::wstring& path, std::uint32_t id) {
+    if (!WriteGr2(path, MakeBoxModel())) return false;
+    AssetEntry box;
+    box.id = id;
+    box.name = L"box";
+    box.modelPath = path;
+    box.modelPresent = true;
+    catalogue.entries = {box};
+    catalogue.SortAndIndex();
+    catalogue.loaded = true;
+    return true;
+}
+
 }  // namespace qor::test

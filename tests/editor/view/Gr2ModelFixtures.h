@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetCatalogue.h"
 #include "runtimes/modelwriter/Gr2FileWriter.h"
 
 namespace qor::test {
@@ -27,5 +28,7 @@ Gr2FileContent MakeHair(const std::vector<std::string>& boneNames);
 // A box of 200 x 100 x 60 units with its faces in two groups (material bindings 0 and 1), for
 // previews.
 Gr2FileContent MakeBoxModel();
+// Writes the box to `path` and makes the catalogue hold it alone, loaded, as "box" under `id`.
+bool UseBoxCatalogue(AssetCatalogue& catalogue, const std::wstring& path, std::uint32_t id);
 
 }  // namespace qor::test

@@ -13,6 +13,7 @@
 #include "editor/effects/MseEffect.h"
 #include "editor/view/ObjectPicking.h"
 #include "tests/editor/ui/InputHarness.h"
+#include "tests/editor/view/BackBufferPixels.h"
 #include "tests/editor/view/Gr2ModelFixtures.h"
 #include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -28,15 +29,7 @@ class ObjectPicking : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(h.app->CreateDevice());
-        ASSERT_TRUE(test::WriteGr2(folder / L"box.gr2", test::MakeBoxModel()));  // 200 x 60 x 100, y up
-        AssetEntry box;
-        box.id = kBox;
-        box.name = L"box";
-        box.modelPath = folder / L"box.gr2";
-        box.modelPresent = true;
-        h.app->Catalogue.entries = {box};
-        h.app->Catalogue.SortAndIndex();
-        h.app->Catalogue.loaded = true;
+        ASSERT_TRUE(test::UseBoxCatalogue(h.app->Catalogue, folder / L"box.gr2", kBox));  // 200 x 60 x 100, y up
 
         // A ridge 2000 units high across the map at z 10800..11600; flat ground elsewhere.
         test::ViewMapSpec spec;
@@ -183,40 +176,6 @@ TEST_F(ObjectPicking, SurfacesAreMadeOnlyInTheViewAndKeptWhileTheSizeStaysTheSam
     EXPECT_EQ(buffers.width, 1);
 }
 
-// The map view drawn into the back buffer and read back.
-class BackBufferPixels {
-public:
-    explicit BackBufferPixels(EditorApp& app) {
-        IDirect3DDevice9* device = app.Device;
-        IDirect3DSurface9* backBuffer = nullptr;
-        D3DSURFACE_DESC desc{};
-        if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return;
-        backBuffer->GetDesc(&desc);
-        if (SUCCEEDED(device->BeginScene())) {
-            app.RenderMapView();
-            device->EndScene();
-        }
-        if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                          &copy_, nullptr))) {
-            device->GetRenderTargetData(backBuffer, copy_);
-        }
-        ReleaseInterface(backBuffer);
-    }
-    ~BackBufferPixels() { ReleaseInterface(copy_); }
-    BackBufferPixels(const BackBufferPixels&) = delete;
-    BackBufferPixels& operator=(const BackBufferPixels&) = delete;
-    D3DCOLOR At(POINT p) const {
-        D3DLOCKED_RECT locked{};
-        if (copy_ == nullptr || FAILED(copy_->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return 0;
-        const D3DCOLOR value = static_cast<const D3DCOLOR*>(locked.pBits)[p.y * (locked.Pitch / 4) + p.x];
-        copy_->UnlockRect();
-        return value & 0xFFFFFFu;
-    }
-
-private:
-    IDirect3DSurface9* copy_ = nullptr;
-};
-
 // 112/255 of the highlight colour over the object as the view drew it.
 D3DCOLOR Highlighted(D3DCOLOR base) {
     D3DCOLOR result = 0;
@@ -237,17 +196,17 @@ void ExpectNear(D3DCOLOR actual, D3DCOLOR expected) {
 
 TEST_F(ObjectPicking, TheHighlightBlendsItsColourOverSelectedObjectsOnly) {
     const POINT front = Projected(kFront), right = Projected(kRight), deleted = Projected(kDeleted);
-    const BackBufferPixels plain(*h.app);
+    const test::BackBufferPixels plain(*h.app);
     ASSERT_NE(plain.At(front), plain.At(deleted)) << "the box is drawn";
 
     h.app->Selection.selected = {kFront, kDeleted, 99};
-    const BackBufferPixels selected(*h.app);
+    const test::BackBufferPixels selected(*h.app);
     ExpectNear(selected.At(front), Highlighted(plain.At(front)));
     EXPECT_EQ(selected.At(right), plain.At(right));
     EXPECT_EQ(selected.At(deleted), plain.At(deleted));
 
     h.app->MapImageMode = true;  // map images keep the matrices set above and show no selection
-    const BackBufferPixels image(*h.app);
+    const test::BackBufferPixels image(*h.app);
     EXPECT_EQ(image.At(front), plain.At(front));
 }
 
