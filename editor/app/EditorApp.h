@@ -41,6 +41,7 @@
 #include "editor/ui/BrushSettings.h"
 #include "editor/ui/LibraryRecords.h"
 #include "editor/ui/MapFavoriteSet.h"
+#include "editor/ui/ObjectClipboard.h"
 #include "editor/ui/ObjectSelection.h"
 #include "editor/ui/TextTextures.h"
 #include "editor/ui/TextureCatalogue.h"
@@ -381,7 +382,8 @@ public:
     int TypedInspectorField = -1;
     bool ReplaceOnNextKey = false;
     std::wstring TypedText;
-    // 85 (object clipboard: added with its Part)
+    // 85: not part of a map tab, so it survives tab switches
+    ObjectClipboard Clipboard;
     // The rest of the input state (the hover point is Camera.BrushHover/BrushHoverPoint).
     bool NamingNewFolder = false;
     bool MoveSelectionIntoNewFolder = false;
@@ -462,6 +464,9 @@ public:
     // ---- app: maps, tabs, outputs ----
     bool OpenLibraryMap(std::size_t index);
     void SwitchMapTab(unsigned tab);
+    // Moves the live map, its history and selection into the active tab's slot, leaving no map
+    // live; the clipboard stays.
+    void StoreActiveMapTab();
     // The environment window and the map tools panel, which belong to the map being left.
     void DestroyMapToolWindows();
     bool SaveActiveMap(bool showMessageBox);
@@ -685,13 +690,16 @@ public:
     void BeginPlacement();
     void DrawPlacementPreview();
     bool OnObjectInspectorClick(int x, int y);
+    // The live selected objects in ascending order: the set may name deleted objects and
+    // indices past the end.
+    std::vector<std::uint32_t> SelectedObjectIndices() const;
     void CopySelectedObjects();
     void PasteObjects();
     void DeleteSelectedObjects();
     void ApplyTransformField(int field, float value);
     float SelectionTransformValue(int field) const;
     void CommitInspectorValueEntry();
-    bool IsSelectedObjectTree() const;
+    bool PrimaryIsTree() const;
     bool IsNoiseBrushActive() const;
     void SetBrushValueFromSlider(int x);
 
@@ -742,7 +750,7 @@ public:
     void DrawLibraryScrollbar();
     void DrawTextureLibraryPanel();
     void DrawTextureInspector();
-    void DrawObjectTransformPanel();
+    void DrawObjectInspector();
 
     // ---- effects ----
     void OpenEffectEditor();

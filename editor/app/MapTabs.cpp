@@ -65,6 +65,13 @@ void EditorApp::DestroyMapToolWindows() {
     ToolWindows.mapTools = nullptr;
 }
 
+void EditorApp::StoreActiveMapTab() {
+    EndObjectDrag(false);
+    CommitInspectorValueEntry();
+    CommitPendingEdit();
+    StoreLiveState(*this, Tabs[static_cast<std::size_t>(ActiveTab)]);
+}
+
 void EditorApp::SwitchMapTab(unsigned tab) {
     if (tab >= Tabs.size() || static_cast<int>(tab) == ActiveTab) return;
     EndObjectDrag(false);
