@@ -426,6 +426,10 @@ public:
     // place of the message box and of the job-mode answer.
     std::function<int(const std::wstring& text, const wchar_t* caption, UINT type)> AskUserSeam;
 
+    // Every folder dialog is answered here when a test set it (title, chosen path out), in
+    // place of the dialog; in job mode no dialog is shown and nothing is chosen.
+    std::function<bool(const std::wstring& title, std::wstring& path)> PickFolderSeam;
+
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
     int Run();
@@ -439,6 +443,9 @@ public:
     // A translated message box owned by the main window (or `owner`). A job run shows none and
     // takes `jobModeAnswer` instead, which callers choose so that nothing is lost.
     int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner = nullptr);
+    // The shell's folder dialog over the main window, title as given; true when an existing
+    // file-system folder was chosen, whose path goes to `path` (else left as it was).
+    bool PickFolder(const std::wstring& title, std::wstring& path);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.

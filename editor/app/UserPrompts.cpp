@@ -1,7 +1,10 @@
 // Message boxes, popup menus and the clock of the application object.
 
+#include <shobjidl.h>
+
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/ReleaseInterface.h"
 
 namespace qor {
 
@@ -10,6 +13,31 @@ int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT ty
     // A headless run has nobody to answer; a box would hang the calling program.
     if (IsJobMode()) return jobModeAnswer;
     return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
+}
+
+bool EditorApp::PickFolder(const std::wstring& title, std::wstring& path) {
+    if (PickFolderSeam) return PickFolderSeam(title, path);
+    if (IsJobMode()) return false;
+    IFileOpenDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(&dialog)))) {
+        return false;
+    }
+    bool chosen = false;
+    FILEOPENDIALOGOPTIONS options = 0;
+    IShellItem* item = nullptr;
+    PWSTR chosenPath = nullptr;
+    if (SUCCEEDED(dialog->GetOptions(&options)) &&
+        SUCCEEDED(dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST)) &&
+        SUCCEEDED(dialog->SetTitle(title.c_str())) && SUCCEEDED(dialog->Show(MainWindow)) &&
+        SUCCEEDED(dialog->GetResult(&item)) && SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &chosenPath))) {
+        path = chosenPath;
+        chosen = true;
+    }
+    CoTaskMemFree(chosenPath);
+    ReleaseInterface(item);
+    ReleaseInterface(dialog);
+    return chosen;
 }
 
 UINT EditorApp::ChoosePopupMenuCommand(HMENU menu, POINT screenPoint, UINT extraFlags) {

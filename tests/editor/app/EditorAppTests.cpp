@@ -1,5 +1,5 @@
 // The editor shell inside the test process: the command line, the main window's size
-// messages, the loop's exit code, the device's life and the close sequence.
+// messages, the loop's exit code, the device's life, the close sequence and the folder picker.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -164,6 +164,24 @@ TEST(EditorCloseSequence, AJobNeverClosesAwayUnsavedChangesOfTheOtherTab) {
             EXPECT_EQ(app->Tabs[1].document.UnsavedChangeCount(), 1);
         }
     }
+}
+
+// A headless run must never wait on a dialog: the folder picker chooses nothing there.
+TEST(EditorFolderPicker, AJobChoosesNothingAndATestAnswersInPlaceOfTheDialog) {
+    auto app = MakeQuietApp();
+    std::wstring path = L"C:\\before";
+    EXPECT_FALSE(app->PickFolder(L"Ordner w\u00E4hlen", path));
+    EXPECT_EQ(path, L"C:\\before");
+
+    std::wstring title;
+    app->PickFolderSeam = [&title](const std::wstring& shown, std::wstring& chosen) {
+        title = shown;
+        chosen = L"D:\\client";
+        return true;
+    };
+    EXPECT_TRUE(app->PickFolder(L"Ordner w\u00E4hlen", path));
+    EXPECT_EQ(title, L"Ordner w\u00E4hlen");
+    EXPECT_EQ(path, L"D:\\client");
 }
 
 }  // namespace
