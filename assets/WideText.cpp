@@ -12,6 +12,13 @@ namespace qor {
 
 std::wstring ToLowerCase(std::wstring_view text) { return FoldAscii(std::wstring(text)); }
 
+std::wstring LowerExtension(const std::wstring& path) {
+    const std::size_t dot = path.find_last_of(L'.');
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return std::wstring();
+    return ToLowerCase(path.substr(dot));
+}
+
 std::wstring DecodeCodePage(unsigned codePage, std::string_view bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return {};
     const int size = static_cast<int>(bytes.size());

@@ -8,6 +8,8 @@
 namespace qor {
 
 std::wstring ToLowerCase(std::wstring_view text);
+// The file name's extension with its dot, lower-cased; empty when the name has none.
+std::wstring LowerExtension(const std::wstring& path);
 
 // The bytes as UTF-8 (malformed sequences become U+FFFD); when that yields nothing, the
 // system ANSI code page, and where that fails too one character per byte.

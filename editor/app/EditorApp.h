@@ -42,6 +42,7 @@
 #include "editor/ui/LibraryRecords.h"
 #include "editor/ui/MapFavoriteSet.h"
 #include "editor/ui/ObjectDragState.h"
+#include "editor/ui/ObjectClipboard.h"
 #include "editor/ui/ObjectSelection.h"
 #include "editor/ui/TextTextures.h"
 #include "editor/ui/TextureCatalogue.h"
@@ -382,7 +383,8 @@ public:
     int TypedInspectorField = -1;
     bool ReplaceOnNextKey = false;
     std::wstring TypedText;
-    // 85 (object clipboard: added with its Part)
+    // 85: not part of a map tab, so it survives tab switches
+    ObjectClipboard Clipboard;
     // The rest of the input state (the hover point is Camera.BrushHover/BrushHoverPoint).
     bool NamingNewFolder = false;
     bool MoveSelectionIntoNewFolder = false;
@@ -439,13 +441,13 @@ public:
     // A translated message box owned by the main window (or `owner`). A job run shows none and
     // takes `jobModeAnswer` instead, which callers choose so that nothing is lost.
     int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner = nullptr);
+    // The shell's folder dialog over the main window, title as given; true when an existing
+    // file-system folder was chosen, whose path goes to `path` (else left as it was).
+    bool PickFolder(const std::wstring& title, std::wstring& path);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.
     bool OpenHttpsLink(const std::wstring& address);
-    // The shell's folder dialog; true with the chosen file-system folder in `folder`, false
-    // (and `folder` unchanged) when cancelled or when the dialog cannot be shown.
-    bool PickFolder(const std::wstring& title, std::wstring& folder);
 
     // ---- app: device ----
     bool CreateDevice();
@@ -723,13 +725,16 @@ public:
     void PlaceObjectAt(int x, int y);
     void DrawPlacementPreview();
     bool OnObjectInspectorClick(int x, int y);
+    // The live selected objects in ascending order: the set may name deleted objects and
+    // indices past the end.
+    std::vector<std::uint32_t> SelectedObjectIndices() const;
     void CopySelectedObjects();
     void PasteObjects();
     void DeleteSelectedObjects();
     void ApplyTransformField(int field, float value);
     float SelectionTransformValue(int field) const;
     void CommitInspectorValueEntry();
-    bool IsSelectedObjectTree() const;
+    bool PrimaryIsTree() const;
     bool IsNoiseBrushActive() const;
     void SetBrushValueFromSlider(int x);
 
@@ -780,7 +785,7 @@ public:
     void DrawLibraryScrollbar();
     void DrawTextureLibraryPanel();
     void DrawTextureInspector();
-    void DrawObjectTransformPanel();
+    void DrawObjectInspector();
 
     // ---- effects ----
     void OpenEffectEditor();

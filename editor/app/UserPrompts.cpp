@@ -7,6 +7,7 @@
 
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/ReleaseInterface.h"
 
 namespace qor {
 
@@ -17,42 +18,29 @@ int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT ty
     return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
 }
 
-namespace {
-
-// Releases a COM interface at the end of a scope.
-template <typename T>
-struct ComRelease {
-    T* pointer = nullptr;
-    ~ComRelease() {
-        if (pointer != nullptr) pointer->Release();
-    }
-};
-
-}  // namespace
-
-bool EditorApp::PickFolder(const std::wstring& title, std::wstring& folder) {
-    if (PickFolderSeam) return PickFolderSeam(title, folder);
+bool EditorApp::PickFolder(const std::wstring& title, std::wstring& path) {
+    if (PickFolderSeam) return PickFolderSeam(title, path);
     if (IsJobMode()) return false;
-    ComRelease<IFileOpenDialog> dialog;
+    IFileOpenDialog* dialog = nullptr;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                reinterpret_cast<void**>(&dialog.pointer)))) {
+                                reinterpret_cast<void**>(&dialog)))) {
         return false;
     }
+    bool chosen = false;
     FILEOPENDIALOGOPTIONS options = 0;
-    if (FAILED(dialog.pointer->GetOptions(&options)) ||
-        FAILED(dialog.pointer->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST)) ||
-        FAILED(dialog.pointer->SetTitle(title.c_str())) || FAILED(dialog.pointer->Show(MainWindow))) {
-        return false;
+    IShellItem* item = nullptr;
+    PWSTR chosenPath = nullptr;
+    if (SUCCEEDED(dialog->GetOptions(&options)) &&
+        SUCCEEDED(dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST)) &&
+        SUCCEEDED(dialog->SetTitle(title.c_str())) && SUCCEEDED(dialog->Show(MainWindow)) &&
+        SUCCEEDED(dialog->GetResult(&item)) && SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &chosenPath))) {
+        path = chosenPath;
+        chosen = true;
     }
-    ComRelease<IShellItem> item;
-    PWSTR chosen = nullptr;
-    if (FAILED(dialog.pointer->GetResult(&item.pointer)) ||
-        FAILED(item.pointer->GetDisplayName(SIGDN_FILESYSPATH, &chosen)) || chosen == nullptr) {
-        return false;
-    }
-    folder = chosen;
-    CoTaskMemFree(chosen);
-    return true;
+    CoTaskMemFree(chosenPath);
+    ReleaseInterface(item);
+    ReleaseInterface(dialog);
+    return chosen;
 }
 
 UINT EditorApp::ChoosePopupMenuCommand(HMENU menu, POINT screenPoint, UINT extraFlags) {

@@ -16,14 +16,6 @@ namespace {
 constexpr UINT kThumbnailSide = 64;
 constexpr D3DCOLOR kThumbnailClear = 0xFF0E141C;
 
-// Lower case, with its dot; empty when the file name has none.
-std::wstring LowerExtension(const std::wstring& path) {
-    const std::size_t dot = path.find_last_of(L'.');
-    const std::size_t slash = path.find_last_of(L"\\/");
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return std::wstring();
-    return ToLowerCase(path.substr(dot));
-}
-
 }  // namespace
 
 void EditorApp::ReleaseAssetPreviews() {

@@ -19,10 +19,6 @@ bool IsDirectory(const std::wstring& path) {
     return !path.empty() && std::filesystem::is_directory(path, ignored);
 }
 
-std::wstring LowerExtension(const std::wstring& path) {
-    return ToLowerCase(std::filesystem::path(path).extension().native());
-}
-
 // The favourites filter of the map source now shown (asset root or own projects).
 bool MapFavoritesFilterOn(const EditorApp& app) { return app.OwnMaps ? app.OwnMapFavorites : app.ResourceMapFavorites; }
 int MapListStateIndex(const EditorApp& app) { return 2 * (app.OwnMaps ? 1 : 0) + (MapFavoritesFilterOn(app) ? 1 : 0); }

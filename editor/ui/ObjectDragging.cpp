@@ -17,21 +17,6 @@ constexpr int kArmSquare = 3;               // pixels an armed drag may wander w
 constexpr float kCommitThreshold = 0.01f;   // an armed drag closer than this to its start is a click
 constexpr float kTanEighthPi = 0.41421356f;  // tan(pi / 8): half the 45-degree field of view
 
-// The live selected objects in ascending order. Reads the selection set directly until the
-// selection's own accessor lands; the set may name objects undone or deleted meanwhile.
-std::vector<std::uint32_t> DraggedIndices(const EditorApp& app) {
-    std::vector<std::uint32_t> indices;
-    const std::vector<MapObject>& objects = app.Document.placedObjects;
-    for (const std::int32_t index : app.Selection.selected) {
-        if (index >= 0 && static_cast<std::size_t>(index) < objects.size() &&
-            !objects[static_cast<std::size_t>(index)].deleted) {
-            indices.push_back(static_cast<std::uint32_t>(index));
-        }
-    }
-    std::sort(indices.begin(), indices.end());
-    return indices;
-}
-
 bool MovedBeyondThreshold(const UndoStep& step) {
     for (const ObjectChange& change : step.objectChanges) {
         if (std::fabs(change.after.worldX - change.before.worldX) > kCommitThreshold ||
@@ -93,7 +78,7 @@ void EditorApp::BeginGroupDrag() {
     for (const Sector& sector : Document.sectorGrid) {
         ObjectDrag.savedSectorFlags.emplace_back(sector.unsaved, sector.objectsChanged);
     }
-    const std::vector<std::uint32_t> indices = DraggedIndices(*this);
+    const std::vector<std::uint32_t> indices = SelectedObjectIndices();
     float sumX = 0.0f, sumY = 0.0f;
     for (const std::uint32_t index : indices) {
         sumX += Document.placedObjects[index].worldX;
@@ -138,7 +123,7 @@ void EditorApp::UpdateObjectDrag(int x, int y, bool shiftHeld) {
     drag.lastUpdateWasShift = shiftHeld;
 
     Document.ApplyUndoStep(drag.step, false);
-    UndoStep moved = Document.MoveObjects(DraggedIndices(*this), drag.targetX, drag.targetY);
+    UndoStep moved = Document.MoveObjects(SelectedObjectIndices(), drag.targetX, drag.targetY);
     if (moved.IsEmpty()) {
         // Off the map or onto a sector without heights: stay where the last update put them.
         Document.ApplyUndoStep(drag.step, true);

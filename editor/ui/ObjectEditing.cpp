@@ -6,13 +6,9 @@
 namespace qor {
 
 bool EditorApp::OnObjectInspectorClick(int, int) { return false; }
-void EditorApp::CopySelectedObjects() {}
-void EditorApp::PasteObjects() {}
-void EditorApp::DeleteSelectedObjects() {}
 void EditorApp::ApplyTransformField(int, float) {}
 float EditorApp::SelectionTransformValue(int) const { return 0.0f; }
 void EditorApp::CommitInspectorValueEntry() {}
-bool EditorApp::IsSelectedObjectTree() const { return false; }
 bool EditorApp::IsNoiseBrushActive() const {
     return TerrainBrushOn && Brush.Tool == 4 && LibraryTab == 0 && !WaterBrushOn && !AttributeBrushOn && !GfxMode &&
            Selection.selected.empty();

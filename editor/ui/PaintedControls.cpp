@@ -31,6 +31,6 @@ void EditorApp::DrawPlaceOnMapButton(const UiRect& rect, bool enabled) {
 void EditorApp::DrawLibraryScrollbar() {}
 void EditorApp::DrawTextureLibraryPanel() {}
 void EditorApp::DrawTextureInspector() {}
-void EditorApp::DrawObjectTransformPanel() {}
+void EditorApp::DrawObjectInspector() {}
 
 }  // namespace qor

@@ -66,7 +66,7 @@ void EditorApp::DrawInspector() {
                 } else {
                     DrawButton(UiRect{x0, y0 + 78.0f, W - 16.0f, y0 + 101.0f}, line + L"  \u25BE", false, true, true);
                 }
-                if (entry != nullptr && !IsSelectedObjectTree()) {
+                if (entry != nullptr && !PrimaryIsTree()) {
                     DrawButton(UiRect{x0, y0 + 103.0f, W - 16.0f, y0 + 130.0f},
                                entry->favorite ? L"\u2605 Bereits gespeichert" : L"\u2606 Objekt zu Favoriten",
                                entry->favorite, true, false);
@@ -117,7 +117,7 @@ void EditorApp::DrawInspector() {
                                  L"PNG-Screenshots über GFX oben.\n\nKeine Terrain-Bearbeitung im GFX-Modus.";
         DrawUiText(gfx, ToRect(x0, y0 + 146.0f, W - 16.0f, y0 + 395.0f), UiPalette::Muted, 0x10, true, false);
     } else if (LibraryTab == 0 && !Selection.selected.empty()) {
-        DrawObjectTransformPanel();
+        DrawObjectInspector();
     } else if (LibraryTab == 0) {
         DrawBrushPanel(x0, y0, b);
     }

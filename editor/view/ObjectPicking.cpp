@@ -266,11 +266,8 @@ void EditorApp::DrawSelectionHighlight() {
     Device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     Device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
     Device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-    for (const std::int32_t index : Selection.selected) {
-        if (index < 0 || static_cast<std::size_t>(index) >= Document.placedObjects.size()) continue;
-        const MapObject& object = Document.placedObjects[static_cast<std::size_t>(index)];
-        if (object.deleted) continue;
-        DrawObjectFlat(*this, object, Camera.Projection, kHighlightColour, true);
+    for (const std::uint32_t index : SelectedObjectIndices()) {
+        DrawObjectFlat(*this, Document.placedObjects[index], Camera.Projection, kHighlightColour, true);
     }
     savedStates->Apply();
     ReleaseInterface(savedStates);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/ui/ObjectSelection.h"
+#include "editor/view/TreeModel.h"
 #include "editor/ui/TextureCatalogue.h"
 #include "tests/editor/app/QuietApp.h"
 
@@ -64,6 +65,48 @@ TEST(TextureCatalogue, AddsAPathOnceWhateverItsCaseAndAForcedReopenEmptiesIt) {
     catalogue.Open(L"C:\\root", L"C:\\fav.txt", false, true);
     EXPECT_TRUE(catalogue.entries.empty());
     EXPECT_TRUE(catalogue.pathIndex.empty());
+}
+
+// A tree by its loaded tree model, its library type or its model file; only a live primary
+// that the selection holds counts.
+TEST(ObjectSelection, ThePrimaryIsATreeByItsModelItsTypeOrItsFile) {
+    auto app = MakeQuietApp();
+    struct Entry {
+        std::uint32_t id;
+        const wchar_t* type;
+        const wchar_t* model;
+    };
+    for (const Entry& e : {Entry{1, L"Tree", L"a.gr2"}, Entry{2, L"building", L"C:\\m.v2\\pine.SPT"},
+                           Entry{3, L"building", L"C:\\spt.d\\house.gr2"}, Entry{4, L"building", L"x.gr2"}}) {
+        AssetEntry& entry = app->Catalogue.entries.emplace_back();
+        entry.id = e.id;
+        entry.type = e.type;
+        entry.modelPath = e.model;
+    }
+    app->Catalogue.SortAndIndex();
+    app->SceneModels.trees[4] = MakeTreeModel();
+    for (const std::uint32_t id : {1u, 2u, 3u, 4u, 5u}) app->Document.placedObjects.emplace_back().propertyId = id;
+    app->Document.placedObjects.emplace_back().propertyId = 1;
+    app->Document.placedObjects.back().deleted = true;
+
+    struct Case {
+        const char* name;
+        int primary;
+        bool selected;
+        bool tree;
+    };
+    const Case cases[] = {
+        {"type tree in any case", 0, true, true},  {"an .spt model file", 1, true, true},
+        {"a folder named like a tree file", 2, true, false}, {"a loaded tree model", 3, true, true},
+        {"unknown to the library", 4, true, false}, {"deleted", 5, true, false},
+        {"not selected", 0, false, false},          {"past the end", 6, true, false},
+    };
+    for (const Case& c : cases) {
+        app->Selection.primary = c.primary;
+        app->Selection.selected.clear();
+        if (c.selected) app->Selection.selected.insert(c.primary);
+        EXPECT_EQ(app->PrimaryIsTree(), c.tree) << c.name;
+    }
 }
 
 }  // namespace
