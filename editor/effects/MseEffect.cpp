@@ -287,9 +287,6 @@ D3DXMATRIX MseEffect::MatrixAt(float t, const D3DXMATRIX& currentWorld) const {
     return result;
 }
 
-void MseEffect::DrawAt(IDirect3DDevice9*, const D3DXMATRIX&, const D3DXVECTOR3&, float, float, float, float, D3DCOLOR,
-                       bool) {}
-
 std::unique_ptr<MseEffect> MakeMseEffect() { return std::make_unique<MseEffect>(); }
 
 void ApplyBlendTypes(IDirect3DDevice9* device, int source, int destination) {

@@ -11,6 +11,7 @@
 // clang-format on
 
 #include <array>
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <memory>
@@ -157,8 +158,23 @@ public:
     D3DXMATRIX MatrixAt(float t, const D3DXMATRIX& currentWorld) const;
     void ClearMatrixHistory() { matrixHistory.clear(); }
 
-    void DrawAt(IDirect3DDevice9* device, const D3DXMATRIX& view, const D3DXVECTOR3& position, float tiltX, float tiltY,
-                float heading, float timeSeconds, D3DCOLOR flatColor, bool highlight);
+    // Draws the meshes, then the particles, at effect time `t` with the fixed-function states
+    // it needs; the caller has set view, projection and target. `view` only orients
+    // billboards. A non-zero override colour draws a silhouette in that colour: opaque with
+    // depth (picking ids), or blended over the scene with `overlay` (selection highlight).
+    void Draw(IDirect3DDevice9* device, const D3DXMATRIX& view, const D3DXMATRIX& world, float t,
+              D3DCOLOR overrideColour, bool overlay);
+    // Draw with world = rotation (yaw, pitch, negated roll; degrees) x translation.
+    void DrawAt(IDirect3DDevice9* device, const D3DXMATRIX& view, const D3DXVECTOR3& position, float pitch, float roll,
+                float yaw, float t, D3DCOLOR overrideColour, bool overlay);
+    // Whether any element could give a visible pixel, judged from the loaded data alone.
+    bool HasDrawableContent() const;
+    // Renders the effect off screen at up to twelve times and looks for a pixel off the clear
+    // colour. True also when it cannot check; the device's target, depth surface, viewport
+    // and states are put back.
+    bool ProbeVisibility(IDirect3DDevice9* device);
+    // The probe's candidate times: fixed ones plus each element's early and late moments.
+    std::vector<float> ProbeCandidateTimes() const;
     // The effect's radius under its adjustment: the radius times the largest axis scale.
     float DisplayRadius() const;
     // Stores the adjustment and rebuilds the adjusted particle elements from the loaded ones
@@ -204,5 +220,17 @@ std::unique_ptr<MseEffect> MakeMseEffect();
 
 // Sets the device's source and destination blend states for an element's blend numbers.
 void ApplyBlendTypes(IDirect3DDevice9* device, int source, int destination);
+
+// The flat-colour override states: `colour` from the texture factor, opaque with depth
+// writes, or with `overlay` blended at 0x70 of 255 slightly in front without them.
+void ApplyFlatColourOverlay(IDirect3DDevice9* device, D3DCOLOR colour, bool overlay);
+
+// Sorted distinct candidate times cut down to at most twelve, spread evenly, the first and
+// the last always kept.
+std::vector<float> PickProbeSampleTimes(std::vector<float> candidates);
+
+// Called with the vertex count of every particle batch drawn; tests count through it.
+using ParticleBatchHook = void (*)(std::size_t vertexCount);
+void SetParticleBatchHook(ParticleBatchHook hook);
 
 }  // namespace qor

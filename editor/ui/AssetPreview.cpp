@@ -1,5 +1,4 @@
-// The library's asset preview, thumbnails and effect validation refresh. The effect checks
-// are not built yet: no effect is checked.
+// The library's asset preview, thumbnails and effect validation refresh.
 
 #include <algorithm>
 #include <string>
@@ -77,7 +76,46 @@ void EditorApp::ReloadAssetCatalogue(bool forgetResults) {
     StatusText = status;
 }
 
-void EditorApp::UpdateEffectValidation() {}
+void EditorApp::UpdateEffectValidation() {
+    bool rebuild = false;
+    for (EffectValidationResult& result : EffectChecks.TakeResults()) {
+        if (!result.ok) {
+            rebuild = true;
+            if (SelectedObjectRow >= 0 && SelectedObjectRow < static_cast<int>(Catalogue.entries.size()) &&
+                ToLowerCase(Catalogue.entries[static_cast<std::size_t>(SelectedObjectRow)].modelPath) == result.key) {
+                PreviewEffect.reset();
+                SelectedObjectRow = -1;
+            }
+        }
+        EffectCheckResults[std::move(result.key)] = result.ok;
+    }
+    const bool effectsShown = LibraryTab == 1 && EffectsOnlyFilter;
+    if (rebuild && effectsShown) RebuildLibraryList();
+
+    if (effectsShown && LeftPanelExpanded) {
+        if (!EffectQueueNeedsRebuild && FirstVisibleRow == EffectPendingRow) return;
+        // The visible rows first, then around to the rows above them.
+        std::vector<EffectValidationJob> jobs;
+        const int rows = static_cast<int>(ObjectRows.size());
+        const int first = std::max(FirstVisibleRow, 0);
+        for (int k = 0; k < rows; ++k) {
+            const int position = ObjectRows[static_cast<std::size_t>((first + k) % rows)];
+            if (position < 0 || position >= static_cast<int>(Catalogue.entries.size())) continue;
+            const std::wstring& modelPath = Catalogue.entries[static_cast<std::size_t>(position)].modelPath;
+            std::wstring key = ToLowerCase(modelPath);
+            if (EffectCheckResults.count(key) != 0) continue;
+            jobs.push_back(EffectValidationJob{std::move(key), modelPath, MapRoot});
+        }
+        EffectChecks.SetQueue(std::move(jobs));
+        EffectQueueNeedsRebuild = false;
+        EffectPendingRow = FirstVisibleRow;
+    } else if (EffectPendingRow != -1) {
+        EffectChecks.SetQueue({});
+        EffectPendingRow = -1;
+        EffectQueueNeedsRebuild = true;
+    }
+}
+
 IDirect3DTexture9* EditorApp::RenderAssetThumbnail(const AssetEntry& entry) {
     const std::wstring ext = LowerExtension(entry.modelPath);
     if (Device == nullptr || (ext != L".spt" && ext != L".gr2")) return nullptr;

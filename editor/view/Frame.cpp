@@ -225,7 +225,35 @@ void EditorApp::DrawPlacedObjects() {
 }
 
 void EditorApp::DrawPlacedEffects() {
-    // Nothing to draw while the scene model cache holds no effect.
+    if (SceneModels.effects.empty()) return;
+    ApplyEnvironmentLighting(false);
+    D3DVIEWPORT9 viewport{};
+    Device->GetViewport(&viewport);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    constexpr float kMargin = 800.0f;  // effects reach beyond their anchor point
+    // Effects set their own states; the passes after them expect the map view's.
+    IDirect3DStateBlock9* savedStates = nullptr;
+    for (const MapObject& object : Document.placedObjects) {
+        if (object.deleted) continue;
+        const auto effect = SceneModels.effects.find(object.propertyId);
+        if (effect == SceneModels.effects.end()) continue;
+        const D3DXVECTOR3 position(object.worldX, object.worldHeight, object.worldY);
+        D3DXVECTOR3 screen;
+        D3DXVec3Project(&screen, &position, &viewport, &Camera.Projection, &Camera.View, &identity);
+        if (screen.z < 0.0f || screen.z > 1.0f || screen.x < ViewportRect.left - kMargin ||
+            screen.x > ViewportRect.right + kMargin || screen.y < ViewportRect.top - kMargin ||
+            screen.y > ViewportRect.bottom + kMargin) {
+            continue;
+        }
+        if (savedStates == nullptr && FAILED(Device->CreateStateBlock(D3DSBT_ALL, &savedStates))) return;
+        effect->second->DrawAt(Device, Camera.View, position, object.tiltX, object.tiltY, object.heading,
+                               Camera.SceneTime, 0, false);
+    }
+    if (savedStates != nullptr) {
+        savedStates->Apply();
+        ReleaseInterface(savedStates);
+    }
 }
 
 void EditorApp::DrawMapCharacter() {

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "assets/WideText.h"
 #include "demo/DemoAssetRoot.h"
+#include "demo/DemoImages.h"
 #include "tests/editor/view/MapViewJobFixture.h"
 
 namespace qor {
@@ -108,6 +112,57 @@ TEST_F(AssetPreview, ThumbnailCacheGrowsByOnePerFrame) {
     EXPECT_TRUE(app_->ThumbnailCache.empty());
     app_->RenderNextThumbnail();
     EXPECT_EQ(app_->ThumbnailCache.size(), 1u);
+}
+
+// An effect that loads but draws nothing is answered by the validator, loses its preview and
+// its selection and leaves the effects list; leaving the list ends the queue.
+TEST_F(AssetPreview, EffectsThatDrawNothingLeaveTheList) {
+    const std::wstring root = folder_ / L"assets";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(root, message)) << WideToUtf8(message);
+    app_->MapRoot = root;
+    ASSERT_TRUE(app_->Catalogue.Load(root, folder_ / L"DivozeFavorites.txt", message, false));
+    const int effect = FirstWithExtension(app_->Catalogue, L".mse");
+    ASSERT_GE(effect, 0);
+    ASSERT_TRUE(test::WriteFileBytes(
+        folder_ / L"unseen\\a.dds", EncodeDds(4, 4, [](float, float, int, int) { return Rgba{200, 100, 50, 255}; })));
+    ASSERT_TRUE(test::WriteFileBytes(folder_ / L"unseen\\unseen.mse",
+                                     "Group Particle\r\n{\r\n    Group EmitterProperty\r\n    {\r\n    }\r\n"
+                                     "    Group ParticleProperty\r\n    {\r\n"
+                                     "        List TimeEventAlpha\r\n        {\r\n            0.0 0.0\r\n        }\r\n"
+                                     "        List TextureFiles\r\n        {\r\n            \"a.dds\"\r\n        }\r\n"
+                                     "    }\r\n}\r\n"));
+    AssetEntry unseen = app_->Catalogue.entries[static_cast<std::size_t>(effect)];
+    unseen.name = L"Unseen";
+    unseen.modelPath = folder_ / L"unseen\\unseen.mse";
+    app_->Catalogue.entries.push_back(unseen);
+    const int position = static_cast<int>(app_->Catalogue.entries.size()) - 1;
+    const std::wstring key = ToLowerCase(unseen.modelPath);
+
+    app_->LibraryTab = 1;
+    app_->EffectsOnlyFilter = true;
+    app_->LeftPanelExpanded = true;
+    app_->RebuildLibraryList();
+    ASSERT_NE(std::find(app_->ObjectRows.begin(), app_->ObjectRows.end(), position), app_->ObjectRows.end());
+    app_->SelectLibraryItem(position);
+    ASSERT_NE(app_->PreviewEffect, nullptr) << "it loads";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (app_->EffectCheckResults.count(key) == 0 && std::chrono::steady_clock::now() < deadline) {
+        app_->UpdateEffectValidation();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(app_->EffectCheckResults.count(key), 1u);
+    EXPECT_FALSE(app_->EffectCheckResults[key]);
+    EXPECT_EQ(app_->PreviewEffect, nullptr);
+    EXPECT_EQ(app_->SelectedObjectRow, -1);
+    EXPECT_EQ(std::find(app_->ObjectRows.begin(), app_->ObjectRows.end(), position), app_->ObjectRows.end());
+    EXPECT_EQ(app_->EffectPendingRow, app_->FirstVisibleRow);
+
+    app_->EffectsOnlyFilter = false;
+    app_->UpdateEffectValidation();
+    EXPECT_EQ(app_->EffectPendingRow, -1);
+    EXPECT_TRUE(app_->EffectQueueNeedsRebuild);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
@@ -208,6 +209,43 @@ TEST_F(ObjectPicking, TheHighlightBlendsItsColourOverSelectedObjectsOnly) {
     h.app->MapImageMode = true;  // map images keep the matrices set above and show no selection
     const test::BackBufferPixels image(*h.app);
     EXPECT_EQ(image.At(front), plain.At(front));
+}
+
+// An effect cached for the id that had no model: a magenta quad 200 units wide and high,
+// standing on its anchor.
+void CacheQuadEffect(EditorApp& app, std::uint32_t id) {
+    auto effect = MakeMseEffect();
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_TRUE(SUCCEEDED(app.Device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)));
+    D3DLOCKED_RECT locked{};
+    texture->LockRect(0, &locked, nullptr, 0);
+    *static_cast<D3DCOLOR*>(locked.pBits) = 0xFFFFFFFF;
+    texture->UnlockRect(0);
+    effect->textures.emplace_back(texture);
+    std::vector<MdeFrame> frames(1);
+    frames[0].visibility = 1.0f;
+    const EffectVertex a{-100, 0, 0, 0, 0, 0}, b{100, 0, 0, 0, 1, 0}, c{100, 200, 0, 0, 1, 1}, d{-100, 200, 0, 0, 0, 1};
+    frames[0].vertices = {a, b, c, a, c, d};
+    MseMeshElement element;
+    element.frames = MdeFrames(std::move(frames));
+    element.textures = {texture};
+    element.colorFactor[1] = 0.0f;
+    effect->meshElements.push_back(element);
+    effect->boundsCentre = D3DXVECTOR3(0, 100, 0);
+    app.SceneModels.effects.emplace(id, std::move(effect));
+}
+
+TEST_F(ObjectPicking, PlacedEffectsAreDrawnAndPicked) {
+    const POINT p = Projected(kNoModel);
+    const test::BackBufferPixels without(*h.app);
+    CacheQuadEffect(*h.app, 4242);
+    const test::BackBufferPixels with(*h.app);
+    EXPECT_EQ(with.At(p), 0xFF00FFu) << std::hex << without.At(p);
+    EXPECT_EQ(h.app->PickObjectAt(p.x, p.y), kNoModel);
+
+    h.app->Selection.selected = {kNoModel};
+    const test::BackBufferPixels selected(*h.app);
+    ExpectNear(selected.At(p), Highlighted(0xFF00FF));
 }
 
 TEST(SphereInFrustum, TheSphereIsTurnedLikeItsObjectBeforeTheTest) {
