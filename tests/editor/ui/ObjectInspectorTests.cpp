@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "tests/editor/ui/ObjectSceneFixture.h"
 
@@ -110,6 +111,9 @@ TEST_F(ObjectInspector, PlusStepsByTheChosenStepTimesShiftOrCtrl) {
     EXPECT_FLOAT_EQ(Object(0).worldHeight, height + 1010.0f);
     h.Click(plusX, static_cast<int>(ry + 36.0f + 16.0f));  // "Drehung": 5 degrees whatever the step
     EXPECT_FLOAT_EQ(Object(0).heading, 5.0f);
+    const POINT value = RowValue(0);
+    h.Wheel(240, value.x, value.y);  // two notches up over "Höhe"
+    EXPECT_FLOAT_EQ(Object(0).worldHeight, height + 1210.0f);
 }
 
 TEST_F(ObjectInspector, MemberListShowsEightRowsAndTheWheelStopsAtTwelveOfTwenty) {
@@ -154,6 +158,45 @@ TEST_F(ObjectInspector, ToTheCharacterKeepsGroundOffsetsAndRefusesTheMapEdge) {
     h.Click(right, static_cast<int>(Y0() + 515.0f));
     EXPECT_EQ(h.app->StatusText, L"Die gesamte Objektgruppe muss auf die Map passen.");
     ExpectSamePlaces(Objects(), before);
+}
+
+TEST_F(ObjectInspector, SameTreesFindsTheSameSptUnderAnotherIdAndRandomTurnsOnlyTrees) {
+    AssetCatalogue& catalogue = h.app->Catalogue;
+    for (const auto& [id, type, model] : {std::tuple{8u, L"Tree", folder / L"pine.spt"},
+                                          std::tuple{9u, L"Building", folder / L"sub\\..\\PINE.SPT"},
+                                          std::tuple{10u, L"Building", folder / L"hut.gr2"}}) {
+        AssetEntry entry;
+        entry.id = id;
+        entry.name = L"entry " + std::to_wstring(id);
+        entry.type = type;
+        entry.modelPath = model;
+        catalogue.entries.push_back(entry);
+    }
+    catalogue.SortAndIndex();
+    MapDocument& map = h.app->Document;
+    for (const std::uint32_t id : {8u, 9u, 10u, 8u}) map.PlaceObject(id, 14000.0f, 12000.0f, 0.0f);
+    map.placedObjects[6].deleted = true;  // objects 3..6: pine, same SPT under id 9, hut, deleted pine
+
+    Select({0, 3}, 3);
+    const float band = Y0() + 116.0f;
+    h.Click(static_cast<int>(X0() + 10.0f), static_cast<int>(band));
+    EXPECT_EQ(h.app->SelectedObjectIndices(), (std::vector<std::uint32_t>{3, 4}));
+    EXPECT_EQ(h.app->Selection.primary, 3);
+    EXPECT_EQ(h.app->StatusText, L"2 gleiche Bäume ausgewählt (auch gleiche SPT-Datei mit anderer Property-ID).");
+
+    Select({0, 3, 5}, 3);
+    const std::vector<MapObject> before = Objects();
+    h.Click(static_cast<int>(X1() - 10.0f), static_cast<int>(band));
+    EXPECT_EQ(h.app->StatusText,
+              L"1 Bäume einzeln zufällig gedreht · Position/Höhe unverändert · Strg+Z: alles rückgängig.");
+    EXPECT_EQ(Object(0).heading, before[0].heading);
+    EXPECT_EQ(Object(5).heading, before[5].heading);
+    EXPECT_NE(Object(3).heading, before[3].heading);
+    ExpectSamePlaces(Objects(), before);
+    h.ctrl = true;
+    h.Key('Z');
+    h.ctrl = false;
+    EXPECT_EQ(Object(3).heading, before[3].heading);
 }
 
 }  // namespace
