@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 
 #include "core/AsciiCase.h"
 #include "core/TextHelpers.h"
@@ -11,6 +12,13 @@
 namespace qor {
 
 std::wstring ToLowerCase(std::wstring_view text) { return FoldAscii(std::wstring(text)); }
+
+bool SameTexturePath(const std::wstring& a, const std::wstring& b) {
+    const auto normal = [](const std::wstring& path) {
+        return ToLowerCase(std::filesystem::path(path).lexically_normal().wstring());
+    };
+    return normal(a) == normal(b);
+}
 
 std::wstring LowerExtension(const std::wstring& path) {
     const std::size_t dot = path.find_last_of(L'.');

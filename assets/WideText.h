@@ -11,6 +11,9 @@ std::wstring ToLowerCase(std::wstring_view text);
 // The file name's extension with its dot, lower-cased; empty when the name has none.
 std::wstring LowerExtension(const std::wstring& path);
 
+// Both paths lexically normalised and lower-cased are equal: the same file named two ways.
+bool SameTexturePath(const std::wstring& a, const std::wstring& b);
+
 // The bytes as UTF-8 (malformed sequences become U+FFFD); when that yields nothing, the
 // system ANSI code page, and where that fails too one character per byte.
 std::wstring Utf8ToWide(std::string_view bytes);

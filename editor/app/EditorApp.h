@@ -72,7 +72,6 @@ struct LoadingWindowState {
     std::wstring stepText;
     std::wstring detailText;
     float progress = 0.0f;
-    std::uint64_t lastPaintTick = 0;  // the window is repainted at most every 80 ms
 };
 
 // The Win32 tool windows and their page state, first part.
@@ -395,9 +394,12 @@ public:
     int DraggedSlider = 0;  // 0 none, 1 radius, 2 strength, 3 holes
     PlacementState Placement;
     bool TexturePaintingOn = false;
+    // The group member list: the live selection when it was opened, and its first shown row.
     bool SelectedObjectListOpen = false;
+    std::vector<int> SelectedObjectListMembers;
     int SelectedObjectListFirstRow = 0;
     bool LibraryThumbDragging = false;
+    float LibraryThumbGrab = 0.0f;  // mouse y minus the thumb's top when the drag began
     // A key down as GetKeyState sees it, answered by KeyHeldSeam when a test set it.
     bool KeyIsDown(int virtualKey) const;
 
@@ -703,7 +705,7 @@ public:
     void RenderNextThumbnail();
 
     // ---- ui: loading window and map favourites ----
-    void ShowLoadingProgress(const std::wstring& heading, const std::wstring& step, float fraction);
+    void ShowLoadingProgress(const std::wstring& stepText, const std::wstring& detailText, float progress);
     void LoadMapFavorites(const std::wstring& path = std::wstring());
     bool SaveMapFavorites(const std::wstring& path = std::wstring());
     std::wstring MapFavoritesFile(const std::wstring& path) const;  // the default file for an empty path
@@ -735,16 +737,24 @@ public:
     float SelectionTransformValue(int field) const;
     void CommitInspectorValueEntry();
     bool PrimaryIsTree() const;
+    void SnapSelectionToGround();
+    // The group's mean x, y goes to the point; each object keeps its height above the ground.
+    void MoveSelectionKeepingGroundOffset(float x, float y);
+    void SelectSameTrees();
+    void RandomRotateSelectedTrees();
+    void DrawGroupMemberList();
     bool IsNoiseBrushActive() const;
     void SetBrushValueFromSlider(int x);
 
     // ---- ui: library panel helpers ----
     bool ViewportShowsMap() const;
+    int LibraryRowCount() const;
     float LibraryRowHeight() const;
     int LibraryVisibleRows() const;
     void ClampLibraryScroll();
     UiRect LibraryScrollTrackRect() const;
-    bool OnLibraryScrollbarClick(int x, int y);
+    UiRect LibraryScrollThumbRect() const;
+    bool OnLibraryScrollbarPress(int x, int y);
     void DragLibraryScrollThumb(int y);
     void ResizeLibraryRows(int notches, int y);
     void ConfirmRemoveCollection(const std::wstring& collection);
@@ -780,8 +790,8 @@ public:
     // ---- ui: painted controls ----
     void DrawSliderBar(const UiRect& rect, float value, float minimum, float maximum);
     void DrawInspectorScrollbar();
-    void DrawFolderDeleteButton(const UiRect& rect);
-    void DrawPlaceOnMapButton(const UiRect& rect, bool enabled);
+    void DrawTrashButton(const UiRect& rect);
+    void DrawPlaceOnMapButton(const UiRect& rect, bool highlighted);
     void DrawLibraryScrollbar();
     void DrawTextureLibraryPanel();
     void DrawTextureInspector();
@@ -864,6 +874,9 @@ private:
     EditorApp& app_;
 };
 
+// The loading window's procedure: paints the EditorApp's loading state; it cannot be closed.
+LRESULT CALLBACK LoadingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The main window's procedure: finds the EditorApp stored with the window.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -871,8 +884,16 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // or control character.
 bool IsHttpsAddress(const std::wstring& address);
 
-// The transform field {1, 5, 3, 4, 2, 0}[row] that an inspector row edits.
-int TransformFieldOfRow(int row);
+// The transform field {1, 5, 3, 4, 2, 0}[row] that an inspector row edits; the row is
+// clamped to 0..5 first.
+int InspectorRowField(int row);
+
+// A typed inspector value, a comma taken as the decimal point; false for an empty text,
+// trailing characters, an overflow, infinity or NaN.
+bool ParseInspectorValue(const std::wstring& text, float& value);
+
+// Where mouse x lies along the slider, 0..1; the low end for a slider without width.
+float SliderFraction(const UiRect& slider, int x);
 
 // Position of the catalogue entry whose property path is `path`, compared as paths (either
 // separator, ASCII case ignored); -1 when none is.

@@ -304,9 +304,8 @@ void EditorApp::DragViewByMouse(int dx, int dy) {
 // The wheel over the inspector's content; true when it was taken there.
 bool EditorApp::OnInspectorWheel(int delta, int x, int y) {
     const int notches = delta / 120;
-    const UiRect content = InspectorContentRect();
     if (SelectedObjectListOpen) {
-        const int count = static_cast<int>(Selection.selected.size());
+        const int count = static_cast<int>(SelectedObjectListMembers.size());
         SelectedObjectListFirstRow =
             std::clamp(SelectedObjectListFirstRow - notches, 0, count - std::min(count, 8));
         return true;
@@ -316,8 +315,9 @@ bool EditorApp::OnInspectorWheel(int delta, int x, int y) {
     if (!dragging && !GfxMode && LibraryTab == 0 && !Selection.selected.empty() &&
         fx >= RightPanelRect.left + 107.0f && fx < RightPanelRect.right - 53.0f) {
         for (int row = 0; row < 6; ++row) {
-            if (fy < content.top + 174.0f + 36.0f * row || fy > content.top + 204.0f + 36.0f * row) continue;
-            const int field = TransformFieldOfRow(row);
+            const float ry = InspectorContentTop() + 174.0f + 36.0f * static_cast<float>(row);
+            if (fy < ry || fy > ry + 30.0f) continue;
+            const int field = InspectorRowField(row);
             CommitInspectorValueEntry();
             const float multiplier = KeyIsDown(VK_SHIFT) ? 10.0f : (KeyIsDown(VK_CONTROL) ? 0.1f : 1.0f);
             const float base = field <= 2 ? InspectorTransformStep : 5.0f;

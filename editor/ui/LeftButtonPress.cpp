@@ -177,7 +177,7 @@ bool EditorApp::PressTabsAndToggles(int x, int y) {
         SaveSettings();
         return true;
     }
-    if (OnLibraryScrollbarClick(x, y)) return true;
+    if (OnLibraryScrollbarPress(x, y)) return true;
     const bool left = RectContains(LeftToggleRect, x, y);
     if (left || RectContains(RightToggleRect, x, y)) {
         bool& expanded = left ? LeftPanelExpanded : RightPanelExpanded;

@@ -20,17 +20,22 @@ float EditorApp::LibraryRowHeight() const {
     return 29.0f;
 }
 
+int EditorApp::LibraryRowCount() const {
+    const std::size_t rows = LibraryTab == 0   ? VisibleMapRows.size()
+                             : LibraryTab == 1 ? ObjectRows.size()
+                                               : TextureRows.size();
+    return static_cast<int>(rows);
+}
+
+// The bottom 30 pixels hold the scrollbar's lower arrow, not rows.
 int EditorApp::LibraryVisibleRows() const {
     const float h = LibraryRowHeight();
-    if (h <= 0.0f) return 1;
-    return std::max(1, static_cast<int>((LeftPanelRect.bottom - LibraryListTop()) / h));
+    if (!(h > 0.0f)) return 1;
+    return std::max(1, static_cast<int>((LeftPanelRect.bottom - LibraryListTop() - 30.0f) / h));
 }
 
 void EditorApp::ClampLibraryScroll() {
-    const int rows = static_cast<int>(LibraryTab == 0   ? VisibleMapRows.size()
-                                      : LibraryTab == 1 ? ObjectRows.size()
-                                                        : TextureRows.size());
-    FirstVisibleRow = std::clamp(FirstVisibleRow, 0, std::max(rows - LibraryVisibleRows(), 0));
+    FirstVisibleRow = std::clamp(FirstVisibleRow, 0, std::max(LibraryRowCount() - LibraryVisibleRows(), 0));
 }
 
 float EditorApp::LibraryListTop() const {

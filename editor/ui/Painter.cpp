@@ -264,7 +264,7 @@ void EditorApp::DrawLibraryPanel() {
             const bool builtIn = name == kBuiltInCollection;
             DrawButton(UiRect{row.left, row.top, row.right - (builtIn ? 0.0f : 30.0f), row.bottom},
                        L"\U0001F4C1  " + name, EqualsIgnoringCase(name, CollectionFilter), true, false);
-            if (!builtIn) DrawFolderDeleteButton(CollectionRemoveRect(u));
+            if (!builtIn) DrawTrashButton(CollectionRemoveRect(u));
         }
     }
     DrawLibraryRows();

@@ -144,7 +144,26 @@ TEST_F(Primitives, ButtonsAndFramesFillExactly) {
     EXPECT_EQ(target.Count(UiPalette::Error), 100);
 }
 
-// While a new folder is being named, the empty search box asks for the folder's name.
+// The knob sits where the value lies between the ends; an empty range puts it at the low end.
+TEST_F(Primitives, SliderBarTrackFillAndKnob) {
+    test::Offscreen target(app->Device);
+    ASSERT_TRUE(target.Ok());
+    ASSERT_TRUE(target.Render([&] {
+        app->Device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        app->Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        app->DrawSliderBar(UiRect{10, 10, 110, 30}, 32.5f, 1.0f, 64.0f);  // halfway: knob at 60
+        app->DrawSliderBar(UiRect{10, 60, 110, 80}, 3.0f, 3.0f, 3.0f);
+    }));
+    const D3DCOLOR track = 0xFF32414F, fill = 0xFF13A07D, knob = 0xFF50F5BE;
+    EXPECT_EQ(target.Pixel(20, 20), fill);
+    EXPECT_EQ(target.Pixel(60, 13), knob);
+    EXPECT_EQ(target.Pixel(100, 20), track);
+    EXPECT_EQ(target.Pixel(100, 15), test::kPreviewClear);
+    EXPECT_EQ(target.Pixel(12, 70), knob);
+    EXPECT_EQ(target.Pixel(40, 70), track);
+}
+
+
 TEST_F(Primitives, EmptySearchBoxShowsTheFolderNamePrompt) {
     test::Offscreen target(app->Device);
     ASSERT_TRUE(target.Ok());

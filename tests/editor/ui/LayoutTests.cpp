@@ -218,12 +218,12 @@ namespace qor {
 namespace {
 
 TEST(LibraryGeometry, WholeRowsBelowTheListTopAndAFirstRowPulledBack) {
-    const auto app = AppOfSize(1440, 900);  // maps: rows of 29 px from 201 to 870
-    EXPECT_EQ(app->LibraryVisibleRows(), 23);
+    const auto app = AppOfSize(1440, 900);  // maps: rows of 29 px from 201 to the arrow zone at 840
+    EXPECT_EQ(app->LibraryVisibleRows(), 22);
     app->VisibleMapRows.assign(30, 0);
     app->FirstVisibleRow = 25;  // beyond the last full page
     app->ClampLibraryScroll();
-    EXPECT_EQ(app->FirstVisibleRow, 7);
+    EXPECT_EQ(app->FirstVisibleRow, 8);
     app->VisibleMapRows.assign(5, 0);
     app->ClampLibraryScroll();
     EXPECT_EQ(app->FirstVisibleRow, 0);
