@@ -135,8 +135,8 @@ std::vector<std::wstring> CollectBatchMapFolders(const std::wstring& root, const
             continue;
         }
         WIN32_FIND_DATAW entry;
-        HANDLE search = FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry,
-                                         FindExSearchNameMatch, nullptr, 0);
+        HANDLE search = FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                         nullptr, 0);
         if (search == INVALID_HANDLE_VALUE) continue;
         bool stopped = false;
         do {
@@ -242,8 +242,9 @@ BatchExportResult RunBatchExtraction(AssetCatalogue catalogue, const std::wstrin
                                      const std::wstring& favoritesFile, BatchProgress& progress,
                                      const std::wstring& outputFolder, bool lowercase) {
     const BatchCancelCheck cancel = [&progress] { return progress.cancel.load(); };
-    const BatchProgressCallback report = [&progress](std::int32_t done, std::int32_t total,
-                                                     const std::wstring& name) { progress.Store(done, total, name); };
+    const BatchProgressCallback report = [&progress](std::int32_t done, std::int32_t total, const std::wstring& name) {
+        progress.Store(done, total, name);
+    };
     try {
         if (!catalogue.loaded) {
             std::wstring status;

@@ -16,12 +16,12 @@ namespace qor {
 
 // The worker's result, moved to the main thread at the end of a run.
 struct BatchExportResult {
-    std::wstring outputFolder;   // the batch folder made for this run; empty when none was made
-    std::int32_t completed = 0;  // packages whose export succeeded
-    std::int32_t incomplete = 0; // packages that did not succeed and were not cancelled
-    std::int32_t mapsFound = 0;  // distinct map folders found
+    std::wstring outputFolder;    // the batch folder made for this run; empty when none was made
+    std::int32_t completed = 0;   // packages whose export succeeded
+    std::int32_t incomplete = 0;  // packages that did not succeed and were not cancelled
+    std::int32_t mapsFound = 0;   // distinct map folders found
     bool cancelled = false;
-    std::wstring message;        // empty, or why the run stopped early (English source text)
+    std::wstring message;  // empty, or why the run stopped early (English source text)
 };
 
 // Shared by the main thread and the worker for a whole run. The cancel flag is read without

@@ -34,8 +34,7 @@ int OffsetCoordinate(LONG base, int offset) {
 
 void WaitForInput() {
     // Pointer and touch input are not known to every system; there a plain wait serves.
-    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kPumpWaitMs, QS_ALLINPUT | kPointerAndTouchInput) ==
-        WAIT_FAILED) {
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kPumpWaitMs, QS_ALLINPUT | kPointerAndTouchInput) == WAIT_FAILED) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kPumpWaitMs, QS_ALLINPUT);
     }
 }

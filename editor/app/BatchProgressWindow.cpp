@@ -30,8 +30,7 @@ LRESULT CALLBACK BatchProgressWindowProc(HWND window, UINT message, WPARAM wPara
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    const bool cancelPressed =
-        message == WM_CLOSE || (message == WM_COMMAND && LOWORD(wParam) == kBatchCancelButton);
+    const bool cancelPressed = message == WM_CLOSE || (message == WM_COMMAND && LOWORD(wParam) == kBatchCancelButton);
     if (cancelPressed) {
         auto* cancel = reinterpret_cast<std::atomic<bool>*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (cancel != nullptr) cancel->store(true);
@@ -55,9 +54,9 @@ HWND CreateBatchProgressWindow(HWND owner, HINSTANCE instance, int x, int y, std
     windowClass.lpszClassName = kBatchProgressWindowClass;
     RegisterClassExW(&windowClass);  // fails harmlessly when the class exists
 
-    const HWND window = CreateWindowTranslated(WS_EX_TOOLWINDOW, kBatchProgressWindowClass, L"Extract all maps",
-                                               WS_CAPTION | WS_SYSMENU, x, y, 580, 235, owner, nullptr, instance,
-                                               cancel);
+    const HWND window =
+        CreateWindowTranslated(WS_EX_TOOLWINDOW, kBatchProgressWindowClass, L"Extract all maps",
+                               WS_CAPTION | WS_SYSMENU, x, y, 580, 235, owner, nullptr, instance, cancel);
     if (window == nullptr) return nullptr;
     for (const ControlRow& row : kControls) {
         CreateThemedControl(window, row.className, row.text, row.id, row.x, row.y, row.width, row.height, 0);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <regex>
 #include <algorithm>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -77,10 +77,14 @@ TEST(IsSameOrInsideFolder, ComparesLexicallyIgnoringAsciiCase) {
         const wchar_t* folder;
         bool inside;
     } cases[] = {
-        {L"C:\\Assets", L"c:\\assets", true},        {L"C:\\assets\\Out\\x", L"C:\\Assets", true},
-        {L"C:\\assets\\..x", L"C:\\assets", true},   {L"C:\\assets2", L"C:\\assets", false},
-        {L"C:\\", L"C:\\assets", false},             {L"D:\\assets", L"C:\\assets", false},
-        {L"C:\\assets\\..\\b", L"C:\\assets", false}, {L"", L"C:\\assets", false},
+        {L"C:\\Assets", L"c:\\assets", true},
+        {L"C:\\assets\\Out\\x", L"C:\\Assets", true},
+        {L"C:\\assets\\..x", L"C:\\assets", true},
+        {L"C:\\assets2", L"C:\\assets", false},
+        {L"C:\\", L"C:\\assets", false},
+        {L"D:\\assets", L"C:\\assets", false},
+        {L"C:\\assets\\..\\b", L"C:\\assets", false},
+        {L"", L"C:\\assets", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSameOrInsideFolder(c.path, c.folder), c.inside) << WideToUtf8(c.path);
 }
@@ -112,8 +116,8 @@ TEST_F(BatchExport, ExportsEveryMapIntoItsOwnPackageAndReportsEach) {
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_TRUE(std::regex_match(WideToUtf8(batches[0]), std::regex("Divoze-Maps-\\d{8}-\\d{6}-\\d+")));
     EXPECT_EQ(result.outputFolder, JoinPath(output, batches[0]));
-    EXPECT_EQ(progress, (std::vector<std::string>{"0/3 Beta", "1/3 Beta", "1/3 alpha", "2/3 alpha", "2/3 gamma",
-                                                  "3/3 gamma"}));
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"0/3 Beta", "1/3 Beta", "1/3 alpha", "2/3 alpha", "2/3 gamma", "3/3 gamma"}));
 
     std::vector<std::wstring> packages = EntryNames(result.outputFolder);
     std::sort(packages.begin(), packages.end());
@@ -179,8 +183,8 @@ TEST_F(BatchExport, RefusesWithoutCatalogueOutputFolderOrMapsAndCountsCaseTwinsO
     EXPECT_TRUE(EntryNames(output).empty());  // nothing made before a map was found
 
     // One map under two spellings, with lowercase names: one package, lower-cased.
-    const BatchExportResult twins = ExportMapBatch(
-        catalogue, {JoinPath(root, L"map\\Beta"), JoinPath(root, L"MAP\\beta")}, output, {}, {}, true);
+    const BatchExportResult twins =
+        ExportMapBatch(catalogue, {JoinPath(root, L"map\\Beta"), JoinPath(root, L"MAP\\beta")}, output, {}, {}, true);
     EXPECT_EQ(twins.mapsFound, 1);
     EXPECT_EQ(twins.completed, 1);
     const std::wstring batch = EntryNames(output).at(0);

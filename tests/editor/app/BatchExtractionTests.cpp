@@ -2,8 +2,10 @@
 // driven by messages, and whole runs with the folder dialog and the boxes answered by seams.
 
 #include <gtest/gtest.h>
+// clang-format off
 #include <windows.h>
 #include <commctrl.h>
+// clang-format on
 
 #include <atomic>
 #include <functional>
@@ -98,8 +100,8 @@ protected:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"DivozeBatchTestMain";
         RegisterClassExW(&windowClass);
-        app->MainWindow = CreateWindowExW(0, L"DivozeBatchTestMain", L"batch test", WS_OVERLAPPEDWINDOW, 0, 0, 320,
-                                          240, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        app->MainWindow = CreateWindowExW(0, L"DivozeBatchTestMain", L"batch test", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240,
+                                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         test::WriteBatchRoot(root);
         CreateDirectoryW(output.c_str(), nullptr);
         app->MapRoot = root;
