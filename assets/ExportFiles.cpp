@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "assets/ExportWork.h"
 #include "assets/MapExport.h"
 #include "assets/ResourceReferences.h"
 #include "core/CheckedFiles.h"
@@ -22,32 +23,6 @@ namespace fs = std::filesystem;
 // The path relative to `base`, compared on the text of the paths only.
 std::wstring RelativeOnText(const std::wstring& path, const std::wstring& base) {
     return fs::path(path).lexically_relative(fs::path(base)).wstring();
-}
-
-// The final path of an existing file or folder with every link and junction resolved.
-bool FinalPath(const std::wstring& path, std::wstring& final) {
-    FileHandle handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle.Valid()) return false;
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const DWORD length = GetFinalPathNameByHandleW(handle.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0) return false;
-        if (length < buffer.size()) {
-            final.assign(buffer.data(), length);
-            // Without the long-path prefix, so that it compares with the other paths here.
-            if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
-                final.replace(0, 8, L"\\\\");
-            } else if (final.rfind(L"\\\\?\\", 0) == 0) {
-                final.erase(0, 4);
-            }
-            return true;
-        }
-        buffer.resize(length + 1);
-    }
-    return false;
 }
 
 bool IsMissingError(DWORD error) {

@@ -119,22 +119,34 @@ std::wstring LastPathComponent(const std::wstring& path) {
     return path.substr(start, end - start);
 }
 
-std::wstring FinalPathOrSelf(const std::wstring& path) {
-    const FileHandle handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle.Valid()) return path;
-    std::wstring final(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(handle.Get(), &final[0], static_cast<DWORD>(final.size()), 0);
-    if (length >= final.size()) {
-        final.resize(length + 1);
-        length = GetFinalPathNameByHandleW(handle.Get(), &final[0], static_cast<DWORD>(final.size()), 0);
+bool FinalPath(const std::wstring& path, std::wstring& final) {
+    FileHandle handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.Valid()) return false;
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetFinalPathNameByHandleW(handle.Get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return false;
+        if (length < buffer.size()) {
+            final.assign(buffer.data(), length);
+            // Without the long-path prefix, so that it compares with the other paths here.
+            if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+                final.replace(0, 8, L"\\\\");
+            } else if (final.rfind(L"\\\\?\\", 0) == 0) {
+                final.erase(0, 4);
+            }
+            return true;
+        }
+        buffer.resize(length + 1);
     }
-    if (length == 0 || length >= final.size()) return path;
-    final.resize(length);
-    if (final.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + final.substr(8);
-    if (final.compare(0, 4, L"\\\\?\\") == 0) return final.substr(4);
-    return final;
+    return false;
+}
+
+std::wstring FinalPathOrSelf(const std::wstring& path) {
+    std::wstring final;
+    return FinalPath(path, final) ? final : path;
 }
 
 std::wstring RelativeBelow(const std::wstring& path, const std::wstring& root) {

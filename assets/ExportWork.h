@@ -63,6 +63,8 @@ std::wstring LastPathComponent(const std::wstring& path);
 // The final path of an existing file or folder with links resolved and without the "\\?\"
 // prefix; the path as given when it cannot be opened.
 std::wstring FinalPathOrSelf(const std::wstring& path);
+// The same, false when the path cannot be opened or has no final path.
+bool FinalPath(const std::wstring& path, std::wstring& final);
 // `path` relative to `root` when it lies below it, elements compared ignoring ASCII case;
 // empty otherwise.
 std::wstring RelativeBelow(const std::wstring& path, const std::wstring& root);

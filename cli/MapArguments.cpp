@@ -38,12 +38,6 @@ std::wstring MapFolderName(const std::wstring& folder) {
     return std::wstring(separator == std::wstring_view::npos ? view : view.substr(separator + 1));
 }
 
-bool IsMapFolder(const std::wstring& folder) {
-    // An empty text would name the drive's root folder.
-    if (folder.empty()) return false;
-    return IsRegularFile(JoinPath(folder, L"Setting.txt")) || IsRegularFile(JoinPath(folder, L"setting.txt"));
-}
-
 std::wstring ResolveMapArgument(const CliContext& context, const std::wstring& argument) {
     if (IsMapFolder(argument)) return AbsoluteNormalPath(argument);
     const std::wstring underRoot = JoinPath(context.assetRoot, argument);

@@ -4,15 +4,13 @@
 #include <string>
 
 #include "cli/CliContext.h"
+#include "core/MapFolderScan.h"  // IsMapFolder
 #include "core/MapModel.h"
 
 namespace qor::cli {
 
 // The last component of the folder path, ignoring separators at its end ("maps\a2\" is a2).
 std::wstring MapFolderName(const std::wstring& folder);
-
-// A folder holding Setting.txt (or setting.txt).
-bool IsMapFolder(const std::wstring& folder);
 
 // The first hit of: the argument as a folder, a folder under the asset root, a project
 // (projects\<name>\map\<name>), then a map folder of the 'maps' list with the argument's last

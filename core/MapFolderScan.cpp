@@ -25,10 +25,6 @@ std::wstring_view LastComponent(const std::wstring& path) {
     return separator == std::wstring_view::npos ? view : view.substr(separator + 1);
 }
 
-bool IsMapFolder(const std::wstring& folder) {
-    return IsRegularFile(JoinPath(folder, L"Setting.txt")) || IsRegularFile(JoinPath(folder, L"setting.txt"));
-}
-
 // Sub-folders in listing order; entries that cannot be read are left out.
 std::vector<std::wstring> SubFolders(const std::wstring& folder) {
     std::vector<std::wstring> found;
@@ -47,6 +43,12 @@ std::vector<std::wstring> SubFolders(const std::wstring& folder) {
 }
 
 }  // namespace
+
+bool IsMapFolder(const std::wstring& folder) {
+    // An empty text would name the drive's root folder.
+    if (folder.empty()) return false;
+    return IsRegularFile(JoinPath(folder, L"Setting.txt")) || IsRegularFile(JoinPath(folder, L"setting.txt"));
+}
 
 bool CompareMapFolderNames(const std::wstring& a, const std::wstring& b) {
     const std::wstring_view nameA = LastComponent(a);

@@ -15,4 +15,7 @@ std::vector<std::wstring> ScanMapFolders(const std::wstring& root, int depthLimi
 // whole path, so that the order is always the same.
 bool CompareMapFolderNames(const std::wstring& a, const std::wstring& b);
 
+// A folder that holds a regular file "Setting.txt" (or "setting.txt").
+bool IsMapFolder(const std::wstring& folder);
+
 }  // namespace qor

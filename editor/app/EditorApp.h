@@ -510,7 +510,11 @@ public:
     void AutoSaveTick();
     // The map tools panel's auto-save box: the next auto-save comes a full interval later.
     void SwitchAutoSave(bool on);
+    // The export button's menu: the current map, or every map under the asset root.
     void ShowExportMenu(int x, int y);
+    // Every map below MapRoot into a new batch folder in a folder the user picks, on a worker
+    // thread behind a progress window with Cancel.
+    void ExportAllMaps();
 
     // ---- app: capture and diagnostic switches at start-up ----
     void PublishCaptureBanner();

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "core/ByteView.h"
 #include "core/FileIo.h"
 #include "core/MapFolderFiles.h"
@@ -83,6 +85,28 @@ AssetCatalogue LoadTestCatalogue(const std::wstring& root, const std::wstring& u
     std::wstring status;
     catalogue.Load(root, JoinPath(userFolder, L"DivozeFavorites.txt"), status, true);
     return catalogue;
+}
+
+void WriteBatchRoot(const std::wstring& root) {
+    const std::string complete = OneSectorSetting("textureset\\plain.txt", "environment\\day.msenv");
+    const std::pair<const wchar_t*, std::string> files[] = {
+        {L"property\\effect\\spark.pre", PropertyText(301, "effectfile", "effect\\spark.mse")},
+        {L"effect\\spark.mse", "Texture \"spark.dds\"\r\n"},
+        {L"effect\\spark.dds", "spark"},
+        {L"textureset\\plain.txt", "TextureSet\r\n\r\nTextureCount 0\r\n"},
+        {L"environment\\day.msenv", "Environment\r\n"},
+        {L"map\\alpha\\Setting.txt", complete},
+        {L"map\\alpha\\000000\\AreaData.txt", AreaDataWithIds({301})},
+        {L"map\\alpha\\inner\\Setting.txt", complete},
+        {L"map\\Beta\\setting.txt", complete},
+        {L"map\\Beta\\000000\\AreaData.txt", AreaDataWithIds({301, 301})},
+        {L"zone\\gamma\\Setting.txt", OneSectorSetting("textureset\\lost.txt", "environment\\day.msenv")},
+        {L"zone\\gamma\\000000\\AreaData.txt", AreaDataWithIds({})},
+        {L".hidden\\delta\\Setting.txt", complete},
+        {L"zone\\_Revizer_Backup\\epsilon\\Setting.txt", complete},
+        {L"zone\\_divoze_backup\\zeta\\Setting.txt", complete},
+    };
+    for (const auto& file : files) WriteFileBytes(JoinPath(root, file.first), file.second);
 }
 
 }  // namespace qor::test

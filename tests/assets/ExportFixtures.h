@@ -36,4 +36,9 @@ std::string WaterFileWithLevels(std::uint8_t levels);
 // The catalogue of `root`; its cache and favourites files go to `userFolder`, never the root.
 AssetCatalogue LoadTestCatalogue(const std::wstring& root, const std::wstring& userFolder);
 
+// An asset root for extracting all maps: "map\\alpha" and "map\\Beta" place an effect whose
+// files are all there, "zone\\gamma" names a texture set that is missing; a map folder inside
+// alpha and map folders in hidden and backup folders must not be found.
+void WriteBatchRoot(const std::wstring& root);
+
 }  // namespace qor::test
