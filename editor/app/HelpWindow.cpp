@@ -61,15 +61,7 @@ const HelpPage kHelpPages[] = {
       L"Goto · Dateien mit Backup.\nQuelldateien bleiben beim Browsen und beim Laden eines Environments erhalten."}},
 };
 
-struct HelpControl {
-    const wchar_t* className;
-    int id;
-    const wchar_t* text;
-    int x, y, width, height;
-    DWORD style;
-};
-
-constexpr HelpControl kHelpControls[] = {
+constexpr ToolControlRow kHelpControls[] = {
     {L"BUTTON", 1110, L"Navigation", 16, 16, 232, 34, BS_AUTORADIOBUTTON},
     {L"BUTTON", 1111, L"Bearbeiten", 260, 16, 232, 34, BS_AUTORADIOBUTTON},
     {L"BUTTON", 1112, L"Maps & GFX", 504, 16, 232, 34, BS_AUTORADIOBUTTON},
@@ -101,10 +93,7 @@ void EditorApp::ShowHelpWindow() {
     }
     ToolWindows.help = window;
     ApplyToolWindowChrome(window);
-    for (const HelpControl& control : kHelpControls) {
-        CreateThemedControl(window, control.className, control.text, control.id, control.x, control.y, control.width,
-                            control.height, control.style);
-    }
+    CreateToolControls(window, kHelpControls);
     FillingControls = false;
     ShowHelpPage(0);
     if (!IsCaptureMode() && !IsJobMode()) ShowWindow(window, SW_SHOW);

@@ -24,15 +24,7 @@ constexpr int kWidthCombo = 630;
 constexpr int kHeightCombo = 631;
 constexpr int kMaxNameLength = 96;
 
-struct NewMapControl {
-    const wchar_t* className;
-    int id;  // -1: a label without an id
-    const wchar_t* text;
-    int x, y, width, height;
-    DWORD style;
-};
-
-constexpr NewMapControl kNewMapControls[] = {
+constexpr ToolControlRow kNewMapControls[] = {
     {L"STATIC", -1, L"Create your next world.", 24, 20, 496, 25, 0},
     {L"STATIC", -1, L"Map name", 24, 62, 496, 22, 0},
     {L"EDIT", kNameField, L"", 24, 90, 496, 34, ES_AUTOHSCROLL},
@@ -73,10 +65,7 @@ void EditorApp::ShowNewMapDialog() {
     }
     ToolWindows.newMap = dialog;
     ApplyToolWindowChrome(dialog);
-    for (const NewMapControl& control : kNewMapControls) {
-        CreateThemedControl(dialog, control.className, control.text, control.id, control.x, control.y, control.width,
-                            control.height, control.style);
-    }
+    CreateToolControls(dialog, kNewMapControls);
     SendDlgItemMessageW(dialog, kNameField, EM_LIMITTEXT, kMaxNameLength, 0);
     for (const int combo : {kWidthCombo, kHeightCombo}) {
         for (int size = 1; size <= 16; ++size) {

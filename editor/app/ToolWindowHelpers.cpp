@@ -38,6 +38,13 @@ void RegisterToolWindowClass(HINSTANCE instance, const wchar_t* className) {
     RegisterClassExW(&windowClass);  // fails harmlessly when the class exists
 }
 
+void CreateToolControls(HWND window, const ToolControlRow* rows, std::size_t count) {
+    for (std::size_t index = 0; index < count; ++index) {
+        const ToolControlRow& row = rows[index];
+        CreateThemedControl(window, row.className, row.text, row.id, row.x, row.y, row.width, row.height, row.style);
+    }
+}
+
 void ApplyToolWindowChrome(HWND window) {
     if (window == nullptr) return;
     const HICON smallIcon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101), IMAGE_ICON,

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 namespace qor {
@@ -16,6 +17,22 @@ inline constexpr wchar_t kHelpClass[] = L"RevizerHelp";
 
 // The map tools panel's content height; it scrolls when its client area is lower.
 inline constexpr int kMapToolsContentHeight = 1040;
+
+// One control of a tool window as the kit creates it; id -1 for a label without an id.
+struct ToolControlRow {
+    const wchar_t* className;
+    int id;
+    const wchar_t* text;
+    int x, y, width, height;
+    DWORD style;  // the kit's kind in the low bits for buttons, else extra style bits
+};
+
+// Creates the rows' controls in order.
+void CreateToolControls(HWND window, const ToolControlRow* rows, std::size_t count);
+template <std::size_t N>
+void CreateToolControls(HWND window, const ToolControlRow (&rows)[N]) {
+    CreateToolControls(window, rows, N);
+}
 
 // The window procedure of every tool window class; the EditorApp is the creation parameter.
 LRESULT CALLBACK ToolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
