@@ -153,6 +153,15 @@ TEST_F(ToolWindows, MapToolsPanelHoldsItsControlsAndOpensOnce) {
     EXPECT_EQ(ReadDialogText(panel, 601), L"7");
     EXPECT_TRUE(h.app->ToolWindows.mapToolsShown);
     EXPECT_EQ(h.app->LibraryTab, 0);
+
+    // The auto-save box switches auto-save; a failed auto-save unchecks it again elsewhere.
+    Check(panel, 605, true);
+    Command(panel, 605);
+    EXPECT_TRUE(h.app->AutoSaveOn);
+    EXPECT_EQ(h.app->StatusText, L"Auto-Save an: beide Map-Tabs alle 2 Minuten, mit Backup.");
+    Check(panel, 605, false);
+    Command(panel, 605);
+    EXPECT_FALSE(h.app->AutoSaveOn);
 }
 
 TEST_F(ToolWindows, ColumnsAtOneHundredPixels) {
@@ -438,6 +447,43 @@ TEST_F(ToolWindows, EnvironmentFieldsAreClampedLive) {
     Command(window, 823);
     EXPECT_EQ(ReadDialogText(window, 823), L"Right");
     EXPECT_TRUE(environment.SkyboxFaceNames[3].empty());
+}
+
+TEST_F(ToolWindows, EnvironmentImportRebuildsTheWindowAndSaveWritesTheMap) {
+    OpenMap();
+    const HWND first = Environment();
+    const std::wstring source = folder / L"dusk.env";
+    ASSERT_TRUE(test::WriteFileBytes(source, "Group Fog\n{\n\tEnable 1\n\tNearDistance 1234\n}\n"));
+    std::vector<std::wstring> filters;
+    std::wstring answer;
+    h.app->OpenFileSeam = [&](const std::wstring& filter, std::wstring& path) {
+        filters.push_back(filter);
+        if (answer.empty()) return false;
+        path = answer;
+        return true;
+    };
+    Command(first, 852);  // cancelled
+    EXPECT_EQ(h.app->ToolWindows.environment, first);
+    answer = folder / L"broken.env";
+    ASSERT_TRUE(test::WriteFileBytes(answer, "Group Weather\n{\n}\n"));
+    Command(first, 852);
+    EXPECT_EQ(h.app->ToolWindows.environment, first);
+    ASSERT_EQ(h.questions.size(), 1u);
+    answer = source;
+    Command(first, 852);
+    EXPECT_EQ(filters, (std::vector<std::wstring>(3, L"Environment (*.env;*.msenv)")));
+    const HWND rebuilt = h.app->ToolWindows.environment;
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(Checked(rebuilt, 813));
+    EXPECT_EQ(ReadDialogText(rebuilt, 814), L"1234.00");
+    EXPECT_EQ(ReadDialogText(rebuilt, 853), L"dusk.env");
+
+    // Saving writes the map's own environment and shows the save message under the button.
+    Command(rebuilt, 850);
+    EXPECT_FALSE(test::ReadFileBytes(map + L"\\Environment.msenv").empty());
+    EXPECT_EQ(SourceText(rebuilt, 851), h.app->StatusText);
+    EXPECT_EQ(h.app->Document.UnsavedChangeCount(), 0);
 }
 
 TEST_F(ToolWindows, HelpPagesAreClampedAndCloseClearsTheHandle) {
