@@ -373,6 +373,28 @@ TEST_F(ToolWindows, ResetAttributesAsksAndIsOneUndoStep) {
     EXPECT_EQ(h.app->UndoList.size(), 1u);
 }
 
+TEST_F(ToolWindows, ShadowRebakeAsksFirstAndReportsAFailedBake) {
+    Command(Panel(), 622);  // no map: nothing asked
+    EXPECT_TRUE(h.questions.empty());
+    OpenMap();  // the panel belongs to the map left behind and goes with it
+    EXPECT_EQ(h.app->ToolWindows.mapTools, nullptr);
+    const HWND panel = Panel();
+    h.answer = IDNO;
+    Command(panel, 622);
+    ASSERT_EQ(h.questions.size(), 1u);
+    h.answer = IDYES;
+    const std::wstring status = h.app->StatusText;
+    Command(panel, 622);
+    ASSERT_EQ(h.questions.size(), 3u);  // the question, then the bake's refusal
+    std::wstring reason;
+    EXPECT_FALSE(h.app->BakeShadows(reason));
+    EXPECT_EQ(h.questions[2], reason);
+    EXPECT_EQ(h.app->StatusText, status);
+
+    Command(panel, 609);
+    EXPECT_NE(h.app->ToolWindows.environment, nullptr);
+}
+
 TEST_F(ToolWindows, EnvironmentWindowNeedsAMap) {
     EXPECT_EQ(Environment(), nullptr);
     EXPECT_EQ(h.app->StatusText, L"Zuerst eine Map öffnen.");
