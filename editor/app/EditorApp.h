@@ -430,6 +430,14 @@ public:
     // cancel, in place of the shell's dialog. Empty: the dialog (none in job mode).
     std::function<bool(const std::wstring& title, std::wstring& folder)> PickFolderSeam;
 
+    // The colour dialog of ChooseColour: a test answers with true and a colour, or false for
+    // a cancel. Empty: the common dialog (none in job mode).
+    std::function<bool(COLORREF& colour)> ChooseColourSeam;
+
+    // The open-file dialog of PickOpenFile: a test gets the filter's display name and answers
+    // with true and a path, or false for a cancel. Empty: the common dialog (none in job mode).
+    std::function<bool(const std::wstring& filterName, std::wstring& path)> OpenFileSeam;
+
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
     int Run();
@@ -446,6 +454,12 @@ public:
     // The shell's folder dialog over the main window, title as given; true when an existing
     // file-system folder was chosen, whose path goes to `path` (else left as it was).
     bool PickFolder(const std::wstring& title, std::wstring& path);
+    // The colour dialog, full open, starting from `colour`, with the program's 16 custom
+    // colours; true and the chosen colour in `colour` on OK, else `colour` is left as it was.
+    bool ChooseColour(COLORREF& colour, HWND owner);
+    // An existing file through the open-file dialog with one filter (display name and
+    // pattern, used as they stand); the working folder is kept. True and the path on OK.
+    bool PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.
@@ -515,6 +529,19 @@ public:
     // Every map below MapRoot into a new batch folder in a folder the user picks, on a worker
     // thread behind a progress window with Cancel.
     void ExportAllMaps();
+
+    // ---- app: tool windows (map tools, environment, new map, help) ----
+    void ShowEnvironmentWindow();
+    void ShowHelpPage(int page);
+    // Moves the camera target to game coordinates in metres (with the base position when
+    // `global`); false and nothing moved outside the map or in a missing sector.
+    bool GotoGamePosition(float x, float y, bool global);
+    // Every WM_COMMAND of a tool window, routed by the window it came from; nothing while the
+    // window's controls are being filled.
+    void OnToolWindowCommand(HWND window, int controlId, int notification);
+    void OnMapToolsCommand(int controlId);
+    void OnEnvironmentCommand(int controlId, int notification);
+    void OnNewMapDialogCommand(int controlId, int notification);
 
     // ---- app: capture and diagnostic switches at start-up ----
     void PublishCaptureBanner();
@@ -835,6 +862,11 @@ public:
     // Side 0: the default atlas size.
     void ExportMapImages(int requestedSide, bool showOptionsWindow);
     void ShowSettingsWindow();
+    void OnSettingsCommand(int controlId, int notification);
+    // The shadow bake of the active map; false with the reason in `message`.
+    bool BakeShadows(std::wstring& message);
+
+    // ---- app: tool windows, continued ----
     void ShowNewMapDialog();
     void ShowHelpWindow();
     void ShowMapToolsPanel();

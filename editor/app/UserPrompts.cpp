@@ -1,9 +1,15 @@
-// Message boxes, the folder dialog, popup menus and the clock of the application object.
+// Message boxes, the folder, colour and open-file dialogs, popup menus and the clock of the
+// application object.
 
 // clang-format off
 #include <windows.h>
+#include <commdlg.h>
 #include <shobjidl.h>
 // clang-format on
+
+#include <array>
+#include <string>
+#include <vector>
 
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
@@ -41,6 +47,40 @@ bool EditorApp::PickFolder(const std::wstring& title, std::wstring& path) {
     ReleaseInterface(item);
     ReleaseInterface(dialog);
     return chosen;
+}
+
+bool EditorApp::ChooseColour(COLORREF& colour, HWND owner) {
+    if (ChooseColourSeam) return ChooseColourSeam(colour);
+    if (IsJobMode()) return false;
+    // One list for the whole program, so a colour mixed once is offered again everywhere.
+    static std::array<COLORREF, 16> customColours{};
+    CHOOSECOLORW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner != nullptr ? owner : MainWindow;
+    dialog.rgbResult = colour;
+    dialog.lpCustColors = customColours.data();
+    dialog.Flags = CC_FULLOPEN | CC_RGBINIT;
+    if (!ChooseColorW(&dialog)) return false;
+    colour = dialog.rgbResult;
+    return true;
+}
+
+bool EditorApp::PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path) {
+    if (OpenFileSeam) return OpenFileSeam(filterName, path);
+    if (IsJobMode()) return false;
+    std::wstring filter = std::wstring(filterName) + L'\0' + pattern + L'\0';
+    filter += L'\0';
+    std::vector<wchar_t> buffer(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner != nullptr ? owner : MainWindow;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetOpenFileNameW(&dialog)) return false;
+    path = buffer.data();
+    return true;
 }
 
 UINT EditorApp::ChoosePopupMenuCommand(HMENU menu, POINT screenPoint, UINT extraFlags) {
