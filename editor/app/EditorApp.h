@@ -427,6 +427,11 @@ public:
     // The folder dialog of PickFolder: a test answers with true and a folder, or false for a
     // cancel, in place of the shell's dialog. Empty: the dialog (none in job mode).
     std::function<bool(const std::wstring& title, std::wstring& folder)> PickFolderSeam;
+    // The system colour dialog: a test answers with true and a colour, or false for cancel.
+    std::function<bool(COLORREF& colour)> ChooseColourSeam;
+    // The open and save file dialogs: a test answers with true and a path, or false for cancel;
+    // `path` holds the suggestion on the way in.
+    std::function<bool(bool save, std::wstring& path)> ChooseFileSeam;
 
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
@@ -444,6 +449,10 @@ public:
     // The shell's folder dialog over the main window, title as given; true when an existing
     // file-system folder was chosen, whose path goes to `path` (else left as it was).
     bool PickFolder(const std::wstring& title, std::wstring& path);
+    // Nothing is shown in a job run (false). `filter` holds pairs of display name and pattern.
+    bool ChooseColour(HWND owner, COLORREF& colour, COLORREF* customColours);
+    bool ChooseFile(HWND owner, bool save, const wchar_t* filter, const wchar_t* defaultExtension,
+                    const std::wstring& folder, std::wstring& path);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.

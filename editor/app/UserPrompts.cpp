@@ -1,9 +1,13 @@
-// Message boxes, the folder dialog, popup menus and the clock of the application object.
+// Message boxes, the folder, file and colour dialogs, popup menus and the clock of the application object.
 
 // clang-format off
 #include <windows.h>
+#include <commdlg.h>
 #include <shobjidl.h>
 // clang-format on
+
+#include <algorithm>
+#include <vector>
 
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
@@ -41,6 +45,40 @@ bool EditorApp::PickFolder(const std::wstring& title, std::wstring& path) {
     ReleaseInterface(item);
     ReleaseInterface(dialog);
     return chosen;
+}
+
+bool EditorApp::ChooseColour(HWND owner, COLORREF& colour, COLORREF* customColours) {
+    if (ChooseColourSeam) return ChooseColourSeam(colour);
+    if (IsJobMode()) return false;
+    CHOOSECOLORW choice{};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = owner;
+    choice.rgbResult = colour;
+    choice.lpCustColors = customColours;
+    choice.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!ChooseColorW(&choice)) return false;
+    colour = choice.rgbResult;
+    return true;
+}
+
+bool EditorApp::ChooseFile(HWND owner, bool save, const wchar_t* filter, const wchar_t* defaultExtension,
+                           const std::wstring& folder, std::wstring& path) {
+    if (ChooseFileSeam) return ChooseFileSeam(save, path);
+    if (IsJobMode()) return false;
+    std::vector<wchar_t> buffer(32768, L'\0');
+    path.copy(buffer.data(), std::min(path.size(), buffer.size() - 1));
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrDefExt = defaultExtension;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return false;
+    path = buffer.data();
+    return true;
 }
 
 UINT EditorApp::ChoosePopupMenuCommand(HMENU menu, POINT screenPoint, UINT extraFlags) {

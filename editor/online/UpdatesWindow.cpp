@@ -6,7 +6,6 @@
 // windows.h first: the other platform headers build on it.
 // clang-format off
 #include <windows.h>
-#include <dwmapi.h>
 // clang-format on
 
 #include "core/TranslatedWindows.h"
@@ -23,8 +22,6 @@ constexpr wchar_t kUpdatesWindowClass[] = L"DivozeUpdates";
 constexpr wchar_t kUpdatesWindowTitle[] = L"Editor updates";
 constexpr UINT_PTR kRefreshTimer = 1;
 constexpr UINT kRefreshPeriodMs = 250;
-// DWMWA_USE_IMMERSIVE_DARK_MODE, missing from older SDK headers.
-constexpr DWORD kDarkTitleBarAttribute = 20;
 
 enum UpdatesControl {
     kHeading = 1600,
@@ -170,12 +167,7 @@ void EditorApp::ShowUpdatesWindow() {
                                CW_USEDEFAULT, CW_USEDEFAULT, 630, 395, MainWindow, nullptr, instance, this);
     if (window == nullptr) return;
     UpdatesWindow = window;
-    const HICON smallIcon =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(101), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    if (smallIcon != nullptr) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
-    const BOOL dark = TRUE;
-    DwmSetWindowAttribute(window, kDarkTitleBarAttribute, &dark, sizeof dark);
+    DecorateToolWindow(window, instance);
 
     for (const ControlRow& row : kControls) {
         std::wstring text = row.text;

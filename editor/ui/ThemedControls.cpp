@@ -4,6 +4,7 @@
 #include "editor/ui/ThemedControls.h"
 
 #include <commctrl.h>
+#include <dwmapi.h>
 #include <uxtheme.h>
 
 #include <algorithm>
@@ -586,6 +587,17 @@ LRESULT CALLBACK ThemedControlSubclassProc(HWND window, UINT message, WPARAM wPa
             break;
     }
     return result;
+}
+
+void DecorateToolWindow(HWND window, HINSTANCE instance) {
+    const HICON smallIcon =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(101), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    if (smallIcon != nullptr) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    // DWMWA_USE_IMMERSIVE_DARK_MODE, missing from older SDK headers.
+    constexpr DWORD kDarkTitleBarAttribute = 20;
+    const BOOL dark = TRUE;
+    DwmSetWindowAttribute(window, kDarkTitleBarAttribute, &dark, sizeof dark);
 }
 
 HWND CreateThemedControl(HWND parent, const wchar_t* className, const wchar_t* sourceText, int controlId, int x, int y,

@@ -11,6 +11,8 @@ HWND CreateThemedControl(HWND parent, const wchar_t* className, const wchar_t* s
 HBRUSH ThemedDialogBrush();
 HBRUSH ThemedControlBrush();
 HFONT ThemedFont();
+// The program icon as the small icon and a dark title bar, for a tool window.
+void DecorateToolWindow(HWND window, HINSTANCE instance);
 // True when the message was handled; `result` is then set.
 bool HandleThemedDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 // The icon kind (0 none) of a control without its own icon property.
