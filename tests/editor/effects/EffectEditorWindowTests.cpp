@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <d3dx9.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,53 @@ TEST_F(EffectEditorWindow, ClosingAsksAboutChangesAndKeepsTheEffect) {
     app_->OpenEffectEditor();
     EXPECT_EQ(state.previewEffect.get(), effect);
     EXPECT_EQ(Text(1404), L"demo_campfire.mse");
+}
+
+TEST_F(EffectEditorWindow, DialogsGoThroughTheirSeams) {
+    SelectDemoEffect();
+    app_->OpenEffectEditor();
+    EffectEditorState& state = app_->EffectEditor;
+    std::vector<std::wstring> suggested;
+    app_->ChooseFileSeam = [&](bool save, std::wstring& path) {
+        suggested.push_back((save ? L"save " : L"open ") + path);
+        return false;  // cancelled
+    };
+    Command(1402, BN_CLICKED);
+    ASSERT_EQ(suggested.size(), 1u);
+    const std::filesystem::path source(state.document.sourcePath);
+    EXPECT_EQ(suggested[0], L"save " + (source.parent_path() / L"demo_campfire_edited.mse").wstring());
+
+    // A changed effect asks before another is loaded; No keeps it without a dialog.
+    state.dirty = true;
+    answer = IDNO;
+    Command(1401, BN_CLICKED);
+    EXPECT_EQ(suggested.size(), 1u);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], L"Aktuelle ungespeicherte Effekt\u00e4nderungen verwerfen?");
+
+    // A script that draws nothing is refused with a warning and the preview stays.
+    const std::wstring empty = folder_ / L"empty.mse";
+    ASSERT_TRUE(test::WriteFileBytes(empty, "Group Mesh\r\n{\r\n}\r\n"));
+    app_->ChooseFileSeam = [&](bool, std::wstring& path) {
+        path = empty;
+        return true;
+    };
+    const MseEffect* before = state.previewEffect.get();
+    answer = IDYES;
+    Command(1401, BN_CLICKED);
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_EQ(questions[2], L"Keine darstellbaren Effekt-Assets gefunden. Bisheriger Effekt bleibt geladen.");
+    EXPECT_EQ(state.previewEffect.get(), before);
+    EXPECT_EQ(state.document.sourcePath, source.wstring());
+
+    app_->ChooseColourSeam = [](COLORREF& colour) {
+        EXPECT_EQ(colour, RGB(255, 255, 255));
+        colour = RGB(0, 128, 255);
+        return true;
+    };
+    Command(1440, BN_CLICKED);
+    EXPECT_TRUE(state.adjustment.colorOverride);
+    EXPECT_EQ(Text(1448), L"#0080FF");
 }
 
 }  // namespace
