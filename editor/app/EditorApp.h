@@ -429,6 +429,9 @@ public:
     // The folder dialog of PickFolder: a test answers with true and a folder, or false for a
     // cancel, in place of the shell's dialog. Empty: the dialog (none in job mode).
     std::function<bool(const std::wstring& title, std::wstring& folder)> PickFolderSeam;
+    // The open and save file dialogs: a test answers with true and a path, or false for cancel;
+    // `path` holds the suggestion on the way in.
+    std::function<bool(bool save, std::wstring& path)> ChooseFileSeam;
 
     // The colour dialog of ChooseColour: a test answers with true and a colour, or false for
     // a cancel. Empty: the common dialog (none in job mode).
@@ -460,6 +463,9 @@ public:
     // An existing file through the open-file dialog with one filter (display name and
     // pattern, used as they stand); the working folder is kept. True and the path on OK.
     bool PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path);
+    // Nothing is shown in a job run (false). `filter` holds pairs of display name and pattern.
+    bool ChooseFile(HWND owner, bool save, const wchar_t* filter, const wchar_t* defaultExtension,
+                    const std::wstring& folder, std::wstring& path);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.

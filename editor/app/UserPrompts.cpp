@@ -7,6 +7,7 @@
 #include <shobjidl.h>
 // clang-format on
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -67,18 +68,32 @@ bool EditorApp::ChooseColour(COLORREF& colour, HWND owner) {
 
 bool EditorApp::PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path) {
     if (OpenFileSeam) return OpenFileSeam(filterName, path);
-    if (IsJobMode()) return false;
     std::wstring filter = std::wstring(filterName) + L'\0' + pattern + L'\0';
     filter += L'\0';
+    std::wstring chosen;
+    if (!ChooseFile(owner != nullptr ? owner : MainWindow, false, filter.c_str(), nullptr, std::wstring(), chosen)) {
+        return false;
+    }
+    path = chosen;
+    return true;
+}
+
+bool EditorApp::ChooseFile(HWND owner, bool save, const wchar_t* filter, const wchar_t* defaultExtension,
+                           const std::wstring& folder, std::wstring& path) {
+    if (ChooseFileSeam) return ChooseFileSeam(save, path);
+    if (IsJobMode()) return false;
     std::vector<wchar_t> buffer(32768, L'\0');
+    path.copy(buffer.data(), std::min(path.size(), buffer.size() - 1));
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner != nullptr ? owner : MainWindow;
-    dialog.lpstrFilter = filter.c_str();
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&dialog)) return false;
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrDefExt = defaultExtension;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return false;
     path = buffer.data();
     return true;
 }

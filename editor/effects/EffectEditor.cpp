@@ -1,14 +1,11 @@
-// The effect editor window and its preview. Not built yet: the window never opens.
+// The effect editor's preview resources, released before every device reset.
 
 #include "editor/app/EditorApp.h"
 
 namespace qor {
 
-void EditorApp::OpenEffectEditor() {}
-void EditorApp::OnEffectEditorCommand(int, int) {}
-void EditorApp::RenderEffectEditorPreview() {}
-
-// Called before every device reset and at exit, so it must tolerate nothing to release.
+// Called before every device reset, at exit and when the editor closes, so it must tolerate
+// nothing to release.
 void EditorApp::ReleaseEffectEditorPreview() {
     if (EffectEditor.previewSwapChain != nullptr) EffectEditor.previewSwapChain->Release();
     EffectEditor.previewSwapChain = nullptr;

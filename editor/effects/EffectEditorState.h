@@ -7,10 +7,14 @@
 #include <d3d9.h>
 // clang-format on
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/effects/MseDocument.h"
+#include "editor/effects/EffectEditorValues.h"
 #include "editor/effects/MseEffect.h"
 
 namespace qor {
@@ -31,6 +35,18 @@ struct EffectEditorState {
     float paletteHue = 0.0f;
     float paletteSaturation = 0.0f;
     float paletteValue = 1.0f;
+    D3DXVECTOR3 previewTarget{0.0f, 0.0f, 0.0f};
+    int framingCountdown = 0;
+    float previewClock = 0.0f;
+    bool paused = false;
+    std::int64_t lastClockSample = 0;
+    bool rightDragging = false;
+    int lastMouseX = 0;
+    int lastMouseY = 0;
+    std::wstring presetsPath;
+    std::vector<EffectColorPreset> presets;
+    // The colour dialog's custom colours, kept for the program's run.
+    std::array<COLORREF, 16> customColours{};
 };
 
 }  // namespace qor
