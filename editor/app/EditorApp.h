@@ -813,6 +813,7 @@ public:
     void OnGfxFilesDropped(HDROP drop, bool fromStudio);
     void ApplyGfxClassBase();
     void RebuildGfxActor();
+    void SetUpGfxCapture(bool greenScreen);
     std::unique_ptr<GfxActor> BuildGfxActor(const GfxState& state, std::wstring& error);
     bool EquipGfxFile(int slot, const std::wstring& path);
     void ShowGfxStudioStatus();

@@ -310,6 +310,37 @@ TEST(GfxSkillMotions, NameByClassGroupAndGrade) {
     EXPECT_STREQ(GfxSkillName(9, 5, 8), "jeungryeok");
 }
 
+TEST(GfxControlResources, NeedEveryClassOfBothFoldersButNotTheSixthSkill) {
+    test::TempFolder root;
+    for (const wchar_t* gender : {L"pc", L"pc2"}) {
+        for (int race = 0; race < 4; ++race) {
+            const std::wstring folder = root / (std::wstring(gender) + L"\\" + GfxClassName(race));
+            const std::wstring name = GfxClassName(race);
+            ASSERT_TRUE(WriteFileBytes(folder + L"\\" + name + (race == 1 ? L"_novice.gr2" : L".gr2"), "x"));
+            for (const wchar_t* motion : {L"wait", L"run", L"attack_1"}) {
+                ASSERT_TRUE(WriteFileBytes(folder + L"\\general\\" + motion + L".gr2", "x"));
+            }
+            for (int group = 0; group < 2; ++group) {
+                for (int skill = 0; skill < 5; ++skill) {
+                    const std::string skillName = GfxSkillName(race, group, skill);
+                    ASSERT_TRUE(WriteFileBytes(
+                        folder + L"\\skill\\" + std::wstring(skillName.begin(), skillName.end()) + L".gr2", "x"));
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(CheckGfxControlResources(root.Path()));
+    ASSERT_TRUE(DeleteFileW((root / L"pc2\\shaman\\skill\\kwaesok.gr2").c_str()));
+    EXPECT_FALSE(CheckGfxControlResources(root.Path()));
+}
+
+TEST(GfxClassBase, AssassinsAndShamansSwapTheGenderFolders) {
+    EXPECT_EQ(GfxClassFolder(L"C:\\r", 2, true), L"C:\\r\\pc\\assassin");
+    EXPECT_EQ(GfxClassFolder(L"C:\\r", 2, false), L"C:\\r\\pc2\\assassin");
+    EXPECT_EQ(GfxClassFolder(L"C:\\r", 1, true), L"C:\\r\\pc2\\sura");
+    EXPECT_EQ(GfxClassFolder(L"C:\\r", 9, false), L"C:\\r\\pc2\\shaman");
+}
+
 // The combo step with real motions: combo_01 and combo_02 of one second in the sword folder,
 // the second starting an effect on the Arm bone.
 class GfxCombo : public GfxActorFixture {
