@@ -86,6 +86,27 @@ void EditorApp::OpenCaptureMap() {
     }
 }
 
+// The default character of the set-up's class with the sample sword when the client has it,
+// seen from close by; the next full frame saves the 3D view.
+void EditorApp::SetUpGfxCapture(bool greenScreen) {
+    Gfx = GfxState();
+    ApplyGfxClassBase();
+    const std::wstring sword = (std::filesystem::path(MapRoot) / L"item\\weapon\\sword_01.gr2").wstring();
+    if (IsRegularFile(sword)) {
+        Gfx.Weapon = sword;
+        RebuildGfxActor();
+    }
+    GfxMode = true;
+    GreenScreen = greenScreen;
+    LibraryTab = 0;
+    Camera.TopView = false;
+    Camera.Distance = 650.0f;
+    Camera.Pitch = 0.1f;
+    Camera.Yaw = -0.3415928f;
+    AdvanceGfxAnimations();
+    PendingScreenshotPath = CapturePath + L".gfx.png";
+}
+
 void EditorApp::RunCaptureSwitches() {
     if (!IsMapLoaded()) return;
     std::wstring value;
@@ -95,6 +116,7 @@ void EditorApp::RunCaptureSwitches() {
         ClampCameraTarget();
     }
     if (ReadEnvironmentValue(L"REVIZER_CAPTURE_TIME", 64, value)) Camera.SceneTime = std::wcstof(value.c_str(), nullptr);
+    if (ReadEnvironmentValue(L"REVIZER_CAPTURE_GFX", 64, value)) SetUpGfxCapture(value == L"green");
     if (SwitchSet(L"REVIZER_EFFECT_BENCH")) {
         RunEffectBench();
     } else if (SwitchSet(L"REVIZER_ATTRIBUTE_BENCH")) {

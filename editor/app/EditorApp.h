@@ -35,6 +35,7 @@
 #include "editor/effects/EffectValidator.h"
 #include "editor/effects/MseEffect.h"
 #include "editor/gfx/GfxActor.h"
+#include "editor/gfx/MsaMotion.h"
 #include "editor/gfx/MsmRaceData.h"
 #include "editor/online/BannerStrip.h"
 #include "editor/online/UpdateChecker.h"
@@ -203,6 +204,12 @@ public:
     std::vector<std::wstring> GfxPresetNames;
     bool AutoPresetBackedUp = false;  // the automatic preset backs the file up once per run
     std::wstring GfxPresetsFile;      // empty: the user file next to the program
+    bool GfxControlsAvailable = false;  // the client data hold every motion the controls need
+    bool GfxControlsWanted = false;     // switch the controls on after the next good build
+    std::vector<std::wstring> GfxMotions;
+    // Space and the keys 1 to 6 as they were in the previous frame.
+    std::array<bool, 7> GfxKeyStates{};
+    MsaMotionCache GfxMotionScripts;
     // 41
     std::uint64_t CaptureFrameCounter = 0;
     // 42
@@ -853,8 +860,20 @@ public:
     void OnGfxFilesDropped(HDROP drop, bool fromStudio);
     void ApplyGfxClassBase();
     void RebuildGfxActor();
+    void SetUpGfxCapture(bool greenScreen);
+    std::unique_ptr<GfxActor> BuildGfxActor(const GfxState& state, std::wstring& error);
+    bool EquipGfxFile(int slot, const std::wstring& path);
+    void ShowGfxStudioStatus();
+    // Commits the edit in progress and ends every brush and the object placement.
+    void SwitchOffMapTools();
+    void AdvanceGfxClocks(float frameSeconds);
     void AdvanceGfxAnimations();
+    void ApplyGfxSpecular();
+    bool SetGfxCharacterControls(bool on);
     void UpdateGfxCharacterControls(float frameSeconds, bool moving);
+    // Keys in the order Space, 1 .. 6.
+    void ProcessGfxKeys(bool keysAllowed, const std::array<bool, 7>& keys);
+    bool PlayGfxSkill(int index);
     void DrawGfxActors();
     void LoadMsmRaceData(const std::wstring& file, bool classFolderRule);
     std::wstring GfxPresetsFilePath() const;

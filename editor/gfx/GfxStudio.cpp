@@ -1,4 +1,4 @@
-// The GFX studio. Not built yet: the studio never opens and no figure is built.
+// The GFX studio window. Not built yet: the studio never opens.
 
 #include "editor/app/EditorApp.h"
 
@@ -12,11 +12,5 @@ void EditorApp::OnGfxStudioCommand(int, int) {}
 void EditorApp::OnGfxFilesDropped(HDROP drop, bool) {
     if (drop != nullptr) DragFinish(drop);
 }
-
-void EditorApp::ApplyGfxClassBase() {}
-void EditorApp::RebuildGfxActor() {}
-void EditorApp::AdvanceGfxAnimations() {}
-void EditorApp::UpdateGfxCharacterControls(float, bool) {}
-void EditorApp::DrawGfxActors() {}
 
 }  // namespace qor

@@ -108,4 +108,15 @@ MsaMotion ReadMsaMotion(const std::wstring& assetRoot, const std::wstring& motio
     return motion;
 }
 
+const MsaMotion& MsaMotionCache::Read(const std::wstring& assetRoot, const std::wstring& motionFolder,
+                                     const std::string& motionName) {
+    auto key = std::make_tuple(assetRoot, motionFolder, motionName);
+    auto found = entries.find(key);
+    if (found == entries.end()) {
+        ++ScriptsRead;
+        found = entries.emplace(std::move(key), ReadMsaMotion(assetRoot, motionFolder, motionName)).first;
+    }
+    return found->second;
+}
+
 }  // namespace qor

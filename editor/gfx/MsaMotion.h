@@ -2,7 +2,9 @@
 // The motion scripts (.msa) that lie beside a motion's GR2 file: the motion file, its length
 // and the effects it spawns. Reading never fails: what cannot be read stays empty or zero.
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace qor {
@@ -31,5 +33,17 @@ struct MsaMotion {
 // extension. Without a MotionFileName line the motion file is motionFolder / motionName.gr2
 // when that exists.
 MsaMotion ReadMsaMotion(const std::wstring& assetRoot, const std::wstring& motionFolder, const std::string& motionName);
+
+// Motion scripts read once per script and kept, so a motion asked for every frame costs no
+// disk access after the first.
+class MsaMotionCache {
+public:
+    const MsaMotion& Read(const std::wstring& assetRoot, const std::wstring& motionFolder, const std::string& motionName);
+    void Clear() { entries.clear(); }
+    int ScriptsRead = 0;  // ReadMsaMotion calls made, for tests
+
+private:
+    std::map<std::tuple<std::wstring, std::wstring, std::string>, MsaMotion> entries;
+};
 
 }  // namespace qor

@@ -36,7 +36,7 @@ void EditorApp::UpdateCharacterWalk() {
     Camera.SceneTime += dt;
 
     const bool mapShown = IsMapLoaded() && ViewportShowsMap();
-    const bool gfxAllowsWalk = !GfxMode || (GfxCharacterControls && !GfxPaused && GfxCharacter != nullptr);
+    const bool gfxAllowsWalk = !GfxMode || (GfxCharacterControls && !GfxPaused && GfxCharacter != nullptr && !GfxCharacter->ActionRunning);
     bool moving = false;
     if (mapShown && gfxAllowsWalk && TypedInspectorField < 0 && !IsKeyHeld(VK_CONTROL)) {
         const float forward = (IsKeyHeld('W') || IsKeyHeld(VK_UP) ? 1.0f : 0.0f) -

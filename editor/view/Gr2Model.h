@@ -104,6 +104,8 @@ public:
     bool GetBoneMatrix(const char* boneName, D3DXMATRIX& matrix) const;
     bool PlayAnimationFile(const std::wstring& path, float startTime, bool loop);
     bool IsBound() const { return boundWorldPose != nullptr; }
+    // Seconds of the motion started last by PlayAnimationFile, else of the first animation; 0 without.
+    float MotionDuration() const;
 
     // ---- collision (Gr2ModelCollision.cpp) ----
     // From the ".mdatr" file beside `path`, else from the model's own triangles.

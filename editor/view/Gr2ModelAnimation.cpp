@@ -272,4 +272,9 @@ bool Gr2Model::PlayAnimationFile(const std::wstring& path, float startTime, bool
     return true;
 }
 
+float Gr2Model::MotionDuration() const {
+    const GrannyAnimation* animation = fileAnimation != nullptr ? fileAnimation : animations[0];
+    return animation != nullptr ? animation->Duration : 0.0f;
+}
+
 }  // namespace qor

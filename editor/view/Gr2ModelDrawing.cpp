@@ -123,7 +123,7 @@ bool Gr2Model::DrawOnBone(IDirect3DDevice9* device, const Gr2Model& base, const 
     D3DXMatrixTranslation(&lift, 0.0f, heightOffset, 0.0f);
     D3DXMatrixRotationY(&yaw, baseYawDegrees * kDegrees);
     D3DXMatrixTranslation(&move, basePosition.x, basePosition.y, basePosition.z);
-    const D3DXMATRIX placed = lift * EditorAxesMatrix(world) * yaw * move;
+    const D3DXMATRIX placed = EditorAxesMatrix(world) * lift * yaw * move;
     device->SetTransform(D3DTS_WORLD, &placed);
     device->SetTransform(D3DTS_VIEW, &view);
     device->SetTransform(D3DTS_PROJECTION, &projection);

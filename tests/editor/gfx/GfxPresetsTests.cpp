@@ -121,10 +121,17 @@ protected:
                   nullptr);
         app_->GfxStudio.window = window;
     }
+    // The presets name files that do not exist, so their rebuild fails, and a failed rebuild
+    // puts the playable actor's set-up back: the actor is kept aside while loading.
+    void LoadUnbuilt(const std::wstring& name) {
+        std::unique_ptr<GfxActor> kept = std::move(app_->GfxCharacter);
+        app_->LoadGfxPreset(name);
+        app_->GfxCharacter = std::move(kept);
+    }
     // A section written by hand, for the loader's clamps.
     GfxState LoadWritten(const std::string& lines) {
         EXPECT_TRUE(WriteFileBytes(File(), "[Preset:t]\r\n" + lines));
-        app_->LoadGfxPreset(L"t");
+        LoadUnbuilt(L"t");
         return app_->Gfx;
     }
 
@@ -141,7 +148,7 @@ TEST_F(GfxPresetFixture, SavedPresetLoadsBackExactlyFromANewUnicodeFile) {
     EXPECT_EQ(app_->StatusText, L"Bereit");                    // an automatic save reports only failures
 
     app_->Gfx = GfxState();
-    app_->LoadGfxPreset(L"Mein \u0421\u0435\u0442");
+    LoadUnbuilt(L"Mein \u0421\u0435\u0442");
     ExpectSameState(app_->Gfx, SampleState());
     EXPECT_EQ(ListGfxPresetNames(File()), std::vector<std::wstring>{L"Mein \u0421\u0435\u0442"});
 
@@ -157,7 +164,7 @@ TEST_F(GfxPresetFixture, SavedPresetLoadsBackExactlyFromANewUnicodeFile) {
 
 TEST_F(GfxPresetFixture, AnExistingAnsiFileStillReadsAndKeepsItsOtherSections) {
     ASSERT_TRUE(WriteFileBytes(File(), "[Other]\r\nx=1\r\n[Preset:t]\r\nRace=1\r\nBase=C:\\b.gr2\r\n"));
-    app_->LoadGfxPreset(L"t");
+    LoadUnbuilt(L"t");
     EXPECT_EQ(app_->Gfx.Base, L"C:\\b.gr2");
     EXPECT_EQ(app_->Gfx.Race, 1);
     app_->SaveGfxPreset(L"neu");
@@ -207,7 +214,7 @@ TEST_F(GfxPresetFixture, LoadingClampsAndFallsBack) {
 
 TEST_F(GfxPresetFixture, AMissingSectionGivesTheDefaultsButNoWeaponBoneAndNoReflections) {
     app_->Gfx = SampleState();
-    app_->LoadGfxPreset(L"nothing");
+    LoadUnbuilt(L"nothing");
     GfxState expected;
     expected.Bone.clear();
     expected.ArmorSpecular = 0.0f;
