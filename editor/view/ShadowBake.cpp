@@ -306,9 +306,8 @@ bool ShadowBakeJob::BeginTarget(IDirect3DSurface9* target, IDirect3DSurface9* de
 
 bool ShadowBakeJob::Render(std::vector<ShadowBakeSectorResult>& results) {
     IDirect3DDevice9* d = app_.Device;
-    SavedDeviceOutput guard(d);
-    D3DVIEWPORT9 viewport{};
-    if (!guard.HasStates() || FAILED(d->GetViewport(&viewport))) {
+    SavedDeviceOutput guard(d);  // puts the device back on every way out
+    if (!guard.HasStates()) {
         message_ = L"Could not capture graphics state. Existing shadowmaps preserved.";
         return false;
     }
@@ -437,7 +436,6 @@ bool ShadowBakeJob::Render(std::vector<ShadowBakeSectorResult>& results) {
         results.push_back(std::move(result));
         ++baked;
     }
-    static_cast<void>(viewport);
     return true;
 }
 

@@ -138,5 +138,29 @@ TEST_F(ShadowBake, MissingCasterIsReportedAndNothingIsStaged) {
     EXPECT_TRUE(sector.shadowRawBytes.empty());
 }
 
+// Escape held when the bake starts does not cancel it; a fresh press in the editor does,
+// and then nothing is staged.
+TEST_F(ShadowBake, EscapeHeldAtTheStartIsIgnoredAFreshPressCancels) {
+    const auto keys = h.app->KeyHeldSeam;
+    int escapePolls = 0;
+    bool heldFromStart = true;
+    h.app->KeyHeldSeam = [&](int key) {
+        if (key != VK_ESCAPE) return keys(key);
+        return heldFromStart || escapePolls++ > 0;
+    };
+    std::wstring message;
+    EXPECT_TRUE(h.app->BakeShadows(message)) << WideToUtf8(message);
+    Sector& sector = h.app->Document.sectorGrid[0];
+    sector.shadowChanged = sector.unsaved = false;
+    sector.shadowRawBytes.clear();
+
+    heldFromStart = false;
+    EXPECT_FALSE(h.app->BakeShadows(message));
+    EXPECT_EQ(message, L"Shadow bake cancelled. Existing shadowmaps were not changed.");
+    EXPECT_FALSE(sector.shadowChanged);
+    EXPECT_FALSE(sector.unsaved);
+    EXPECT_TRUE(sector.shadowRawBytes.empty());
+}
+
 }  // namespace
 }  // namespace qor
