@@ -17,7 +17,7 @@ constexpr wchar_t kStepNotAvailable[] = L"This job step is not available in this
 bool IsConfigurationKey(const std::string& key) { return key == "result" || key == "assets"; }
 bool RunsWithoutMap(const std::string& key) { return key == "map" || key == "asset"; }
 bool IsUnbuiltStep(const std::string& key) {
-    return key == "shadows" || key == "minimaps";
+    return key == "minimaps";
 }
 
 // The last component of a folder path, trailing separators ignored.
@@ -51,6 +51,15 @@ void RunSaveStep(EditorApp& app, JobRunState& state) {
     FinishJobStep(state, step, saved, Translate(app.StatusText));
 }
 
+void RunShadowsStep(EditorApp& app, JobRunState& state) {
+    JsonValue step;
+    BeginJobStep(step, "shadows");
+    std::wstring message;
+    const bool baked = app.BakeShadows(message);
+    step.Set("sectors", JsonValue::FromInt(app.Document.PresentSectorCount()));
+    FinishJobStep(state, step, baked, Translate(message));
+}
+
 void FailStep(JobRunState& state, const std::string& key, const std::wstring& error) {
     JsonValue step;
     BeginJobStep(step, key);
@@ -64,6 +73,8 @@ void RunStep(EditorApp& app, JobRunState& state, const JobEntry& entry) {
         RunMapStep(app, state, entry.value);
     } else if (entry.key == "save") {
         RunSaveStep(app, state);
+    } else if (entry.key == "shadows") {
+        RunShadowsStep(app, state);
     } else if (entry.key == "asset") {
         app.RunJobAssetStep(state, entry.value);
     } else if (entry.key == "render") {

@@ -9,10 +9,4 @@ void EditorApp::ExportMapImages(int, bool) {}
 void EditorApp::ShowSettingsWindow() {}
 void EditorApp::OnSettingsCommand(int, int) {}
 
-// Refuses until the bake exists, so a caller never reports shadows that were not made.
-bool EditorApp::BakeShadows(std::wstring& message) {
-    message = IsMapLoaded() ? L"Shadow bake is not available in this build." : L"Open a map first.";
-    return false;
-}
-
 }  // namespace qor

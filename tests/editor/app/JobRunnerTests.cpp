@@ -142,7 +142,6 @@ TEST_F(JobRunner, FirstFailedStepEndsTheRun) {
         {"Render=a.png|64|64|top|0|0|0|0|0", "Render", "Unknown job step."},
         {" save=1", " save", "Unknown job step."},
         {"render=a.png|64|64|top|0|0|0|0", "render", "Invalid render step."},
-        {"shadows=1", "shadows", "This job step is not available in this build yet."},
         {"minimaps=|0", "minimaps", "This job step is not available in this build yet."},
     };
     for (const Case& c : cases) {
@@ -499,13 +498,27 @@ TEST_F(DemoValleyJob, RenderAssetOfAModelAndATreeThroughTheConsoleProgram) {
 
 }
 
-TEST_F(DemoValleyJob, ConsoleProgramEmbedsTheRealEditorsResult) {
+// bake-shadows against the real editor: every sector baked, then saved as the two files.
+TEST_F(DemoValleyJob, BakeShadowsThroughTheConsoleProgramWritesEverySector) {
+    MapDocument document;
+    std::wstring message;
+    ASSERT_TRUE(LoadMap(document, map, message));
     const test::ConsoleRun run = test::RunConsoleProgram(
         test::CliBuildPath(), {L"bake-shadows", map, L"--editor", exe, L"--assets", root, L"--compact"}, folder.Path());
-    EXPECT_EQ(run.exitCode, 3u);
-    EXPECT_EQ(run.output, "{\"ok\":false,\"job\":{\"ok\":false,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
-                              ",{\"step\":\"shadows\",\"ok\":false,\"error\":\"This job step is not "
-                              "available in this build yet.\"}]}}\r\n");
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    const std::string shadowStep =
+        "{\"step\":\"shadows\",\"sectors\":" + std::to_string(document.PresentSectorCount()) + ",\"ok\":true";
+    EXPECT_EQ(run.output.rfind("{\"ok\":true,\"job\":{\"ok\":true,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
+                                   "," + shadowStep,
+                               0),
+              0u)
+        << run.output;
+    EXPECT_NE(run.output.find("{\"step\":\"save\",\"ok\":true"), std::string::npos) << run.output;
+    for (const Sector& sector : document.sectorGrid) {
+        if (!sector.heightPresent) continue;
+        EXPECT_EQ(ReadFileBytes(sector.sectorFolder + L"\\shadowmap.raw").size(), 131072u);
+        EXPECT_EQ(ReadFileBytes(sector.sectorFolder + L"\\shadowmap.dds").size(), 131200u);
+    }
     EXPECT_FALSE(FileExists(folder / L"DivozeMapEditor.ini"));
 }
 
