@@ -6,8 +6,6 @@
 namespace qor {
 
 void EditorApp::ExportMapImages(int, bool) {}
-void EditorApp::ShowSettingsWindow() {}
-void EditorApp::OnSettingsCommand(int, int) {}
 
 // Refuses until the bake exists, so a caller never reports shadows that were not made.
 bool EditorApp::BakeShadows(std::wstring& message) {
