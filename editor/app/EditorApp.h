@@ -546,6 +546,13 @@ public:
     // ---- app: tool windows (map tools, environment, new map, help) ----
     void ShowEnvironmentWindow();
     void ShowHelpPage(int page);
+    void ShowSettingsWindow();
+    void ShowSettingsPage(int page);
+    void OnSettingsCommand(int controlId, int notification);
+    // Checks and takes over the settings window's folders, all or none; false with the reason.
+    bool ApplySettings(std::wstring& message);
+    // Reloads everything read from the asset folder, from `folder` (already normalised).
+    void ChangeAssetFolder(const std::wstring& folder);
     // Moves the camera target to game coordinates in metres (with the base position when
     // `global`); false and nothing moved outside the map or in a missing sector.
     bool GotoGamePosition(float x, float y, bool global);
@@ -886,8 +893,6 @@ public:
     // ---- work of open issues (stand-ins in app/PendingStandIns.cpp) ----
     // Side 0: the default atlas size.
     void ExportMapImages(int requestedSide, bool showOptionsWindow);
-    void ShowSettingsWindow();
-    void OnSettingsCommand(int controlId, int notification);
     // The shadow bake of the active map; false with the reason in `message`.
     bool BakeShadows(std::wstring& message);
 

@@ -6,7 +6,5 @@
 namespace qor {
 
 void EditorApp::ExportMapImages(int, bool) {}
-void EditorApp::ShowSettingsWindow() {}
-void EditorApp::OnSettingsCommand(int, int) {}
 
 }  // namespace qor

@@ -14,6 +14,7 @@ inline constexpr wchar_t kMapToolsClass[] = L"RevizerMapTools";
 inline constexpr wchar_t kEnvironmentClass[] = L"RevizerEnvironment";
 inline constexpr wchar_t kNewMapClass[] = L"RevizerMapSize";
 inline constexpr wchar_t kHelpClass[] = L"RevizerHelp";
+inline constexpr wchar_t kSettingsClass[] = L"RevizerSettings";
 
 // The map tools panel's content height; it scrolls when its client area is lower.
 inline constexpr int kMapToolsContentHeight = 1040;

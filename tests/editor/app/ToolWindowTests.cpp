@@ -1,17 +1,21 @@
 // The tool windows of the shell in hidden windows: their controls by id, the dialog helpers,
 // the map tools panel's scrolling, columns and commands, the environment window's live edits,
-// the help pages and the new-map dialog. Commands are sent as WM_COMMAND by control id.
+// the help pages, the new-map dialog and the settings window. Commands are sent as WM_COMMAND
+// by control id.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/SettingsFile.h"
 #include "editor/app/ToolWindows.h"
 #include "tests/editor/ui/InputHarness.h"
 #include "tests/editor/view/MapViewFixtures.h"
@@ -102,8 +106,8 @@ TEST(DialogHelpers, ReadDialogFloatTakesCommasAndFallsBackOnAnythingElse) {
     const struct {
         const wchar_t* text;
         float expected;
-    } cases[] = {{L"12,5", 12.5f}, {L"12.5", 12.5f}, {L"-3", -3.0f},  {L"12,5x", -1.0f}, {L"", -1.0f},
-                 {L"1e999", -1.0f}, {L"nan", -1.0f}, {L"inf", -1.0f}, {L"1,2,3", -1.0f}};
+    } cases[] = {{L"12,5", 12.5f},  {L"12.5", 12.5f}, {L"-3", -3.0f},  {L"12,5x", -1.0f}, {L"", -1.0f},
+                 {L"1e999", -1.0f}, {L"nan", -1.0f},  {L"inf", -1.0f}, {L"1,2,3", -1.0f}};
     for (const auto& c : cases) {
         SetDlgItemTextW(window, 7, c.text);
         EXPECT_EQ(ReadDialogFloat(window, 7, -1.0f), c.expected) << std::wstring(c.text).c_str();
@@ -538,9 +542,7 @@ TEST_F(ToolWindows, HelpPagesAreClampedAndCloseClearsTheHandle) {
 }
 
 TEST_F(ToolWindows, NewMapDialogPresetsAndRefusedNames) {
-    const struct {
-        int width, height, widthItem, heightItem;
-    } presets[] = {{2, 2, 1, 1}, {0, 20, 0, 15}};
+    const struct { int width, height, widthItem, heightItem; } presets[] = {{2, 2, 1, 1}, {0, 20, 0, 15}};
     for (const auto& p : presets) {
         h.app->OpenNewMapDialogWithSize(p.width, p.height);
         const HWND dialog = h.app->ToolWindows.newMap;
@@ -571,6 +573,190 @@ TEST_F(ToolWindows, NewMapDialogPresetsAndRefusedNames) {
     Command(dialog, IDCANCEL);
     EXPECT_EQ(h.app->ToolWindows.newMap, nullptr);
     EXPECT_FALSE(IsWindow(dialog));
+}
+
+// The settings window on a settings folder of the test's own, with stored folders to keep.
+class SettingsWindow : public ToolWindows {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(std::filesystem::path(folder / L"assets"));
+        std::filesystem::create_directories(std::filesystem::path(folder / L"other"));
+        h.app->SettingsFolder = folder.Path();
+        h.app->MapRoot = folder / L"assets";
+        h.app->ServerAttrDirectory = folder / L"attr";
+        h.app->MinimapDirectory = L"";
+        h.app->EnvironmentDirectory = folder / L"env";
+        h.app->ShowSettingsWindow();
+        window = h.app->ToolWindows.settings;
+        ASSERT_NE(window, nullptr);
+    }
+    std::wstring Ini() const { return folder / L"DivozeMapEditor.ini"; }
+    bool Shown(int id) const { return (GetWindowLongW(GetDlgItem(window, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+    HWND window = nullptr;
+};
+
+TEST_F(SettingsWindow, ControlsByIdAndPagesSwitch) {
+    ExpectControls(window, {{1200, L"Button", L"Allgemein"},
+                            {1202, L"Button", L"Ausgabe"},
+                            {1211, L"Edit", nullptr},
+                            {1215, L"Button", L"Seamless terrain preview (patched clients)"},
+                            {618, L"Button", L"Horizontal spiegeln"},
+                            {621, L"Button", L"Vertikal spiegeln"},
+                            {1280, L"Static", L"ENVIRONMENT · zusätzlicher Exportordner"},
+                            {1283, L"Button", L"Standard"},
+                            {1291, L"Button", L"Lowercase export file and folder names"},
+                            {1298, L"Button", L"Übernehmen"},
+                            {1299, L"Button", L"Schließen"}});
+    EXPECT_EQ(ReadDialogText(window, 1211), folder / L"assets");
+    EXPECT_EQ(ReadDialogText(window, 1281), folder / L"env");
+    const RECT row = ChildRect(window, 1272);
+    EXPECT_EQ(row.left, 412);
+    EXPECT_EQ(row.top, 161);
+    EXPECT_TRUE(Checked(window, 618));  // the default inversion
+    EXPECT_FALSE(Checked(window, 620));
+
+    const struct {
+        int page;    // asked for
+        int button;  // checked page button
+        int shown, hidden;
+    } pages[] = {{0, 1200, 1213, 618}, {1, 1201, 1222, 1211}, {9, 1202, 1290, 1220}, {-3, 1200, 1216, 1261}};
+    for (const auto& p : pages) {
+        h.app->ShowSettingsPage(p.page);
+        EXPECT_TRUE(Checked(window, p.button)) << p.page;
+        EXPECT_TRUE(Shown(p.shown)) << p.page;
+        EXPECT_FALSE(Shown(p.hidden)) << p.page;
+        EXPECT_TRUE(Shown(1298) && Shown(1299) && Shown(1201)) << p.page;
+    }
+    Command(window, 1201);
+    EXPECT_EQ(h.app->ToolWindows.settingsPage, 1);
+    EXPECT_FALSE(Checked(window, 1200));
+    // The page survives closing and reopening.
+    Command(window, 1299);
+    EXPECT_EQ(h.app->ToolWindows.settings, nullptr);
+    EXPECT_FALSE(IsWindow(window));
+    h.app->ShowSettingsWindow();
+    window = h.app->ToolWindows.settings;
+    EXPECT_TRUE(Checked(window, 1201));
+    EXPECT_TRUE(Shown(619));
+}
+
+TEST_F(SettingsWindow, CheckBoxesSaveAtOnceAndFolderButtonsOnlyFillTheEdits) {
+    Check(window, 620, true);
+    Command(window, 620);
+    EXPECT_TRUE(h.app->InvertPanHorizontal);
+    Check(window, 1291, true);
+    Command(window, 1291);
+    EXPECT_TRUE(h.app->LowercaseFileNames);
+    auto stored = std::make_unique<EditorApp>();
+    LoadSettingsFromFolder(*stored, folder.Path());
+    EXPECT_TRUE(stored->InvertPanHorizontal);
+    EXPECT_TRUE(stored->LowercaseFileNames);
+
+    std::wstring start;
+    h.app->PickFolderSeam = [&](const std::wstring& title, std::wstring& chosen) {
+        EXPECT_EQ(title, L"Ordner wählen");
+        start = chosen;
+        chosen = L"C:\\picked";
+        return true;
+    };
+    Command(window, 1272);
+    EXPECT_EQ(start, L"");
+    EXPECT_EQ(ReadDialogText(window, 1271), L"C:\\picked");
+    h.app->PickFolderSeam = [](const std::wstring&, std::wstring&) { return false; };
+    Command(window, 1212);
+    EXPECT_EQ(ReadDialogText(window, 1211), folder / L"assets");
+    Command(window, 1263);
+    EXPECT_EQ(ReadDialogText(window, 1261), L"");
+    EXPECT_EQ(h.app->ServerAttrDirectory, folder / L"attr");  // nothing stored before apply
+    EXPECT_EQ(h.app->MinimapDirectory, L"");
+}
+
+TEST_F(SettingsWindow, EveryRefusalLeavesAllSettingsAsTheyWere) {
+    const std::wstring valid = folder / L"other";
+    ASSERT_TRUE(test::WriteFileBytes(folder / L"afile", "x"));
+    const wchar_t* const notAbsolute = L"Ausgabeziele müssen absolute Ordnerpfade sein (kein Laufwerksstamm).";
+    const wchar_t* const noAddress = L"Ein Ausgabeziel ist keine zugängliche Ordneradresse.";
+    const struct {
+        std::wstring asset, output;
+        int edit;
+        const wchar_t* message;
+    } cases[] = {
+        {L"assets", L"", 1261, L"Bitte einen vorhandenen absoluten Asset-Ordner wählen."},
+        {L"C:", L"", 1261, L"Bitte einen vorhandenen absoluten Asset-Ordner wählen."},
+        {folder / L"missing", L"", 1261, L"Bitte einen vorhandenen absoluten Asset-Ordner wählen."},
+        {valid, L"exports\\maps", 1261, notAbsolute},
+        {valid, L"C:\\", 1271, notAbsolute},
+        {valid, L"C:/", 1281, notAbsolute},
+        {valid, folder / L"afile", 1271, noAddress},
+        {valid, folder / L"out\\CON", 1261, noAddress},
+        {valid, folder / L"out\\..\\x", 1281, L"Bitte einen eindeutigen Pfad ohne '..' angeben."},
+        {valid, folder / L"..", 1261, L"Bitte einen eindeutigen Pfad ohne '..' angeben."},
+    };
+    for (const auto& c : cases) {
+        SetDlgItemTextW(window, 1211, c.asset.c_str());
+        SetDlgItemTextW(window, 1261, L"");
+        SetDlgItemTextW(window, 1271, (folder / L"fine").c_str());
+        SetDlgItemTextW(window, 1281, L"");
+        SetDlgItemTextW(window, c.edit, c.output.c_str());
+        Check(window, 1291, true);
+        Check(window, 621, true);
+        h.questions.clear();
+        Command(window, 1298);
+        ASSERT_EQ(h.questions.size(), 1u) << c.output;
+        EXPECT_EQ(h.questions[0], c.message) << c.asset << L" " << c.output;
+        EXPECT_EQ(h.app->MapRoot, folder / L"assets");
+        EXPECT_EQ(h.app->ServerAttrDirectory, folder / L"attr");
+        EXPECT_EQ(h.app->MinimapDirectory, L"");
+        EXPECT_EQ(h.app->EnvironmentDirectory, folder / L"env");
+        EXPECT_FALSE(h.app->LowercaseFileNames);
+        EXPECT_FALSE(h.app->InvertPanVertical);
+        EXPECT_EQ(SourceText(window, 1298), L"Übernehmen");
+    }
+    EXPECT_FALSE(test::FileExists(Ini()));
+}
+
+TEST_F(SettingsWindow, AGoodApplyStoresEverythingAndReloadsOnlyForANewAssetFolder) {
+    // Same folder in other slashes with a trailing separator: nothing is reloaded.
+    h.app->Catalogue.loaded = true;
+    std::wstring sameRoot = folder / L"assets\\";
+    std::replace(sameRoot.begin(), sameRoot.end(), L'\\', L'/');
+    SetDlgItemTextW(window, 1211, sameRoot.c_str());
+    std::wstring message;
+    EXPECT_TRUE(h.app->ApplySettings(message));
+    EXPECT_EQ(message, L"Einstellungen übernommen.");
+    EXPECT_EQ(h.app->StatusText, message);
+    EXPECT_EQ(h.app->MapRoot, folder / L"assets");
+    EXPECT_TRUE(h.app->Catalogue.loaded);
+    EXPECT_TRUE(test::FileExists(Ini()));
+
+    SetDlgItemTextW(window, 1211, (folder / L"other\\.\\").c_str());
+    SetDlgItemTextW(window, 1261, (folder / L"new\\sub").c_str());  // created on the first write
+    SetDlgItemTextW(window, 1271, (folder / L"maps\\").c_str());    // the trailing separator is kept
+    Command(window, 1283);
+    Check(window, 1291, true);
+    Check(window, 621, true);
+    h.questions.clear();
+    Command(window, 1298);
+    EXPECT_TRUE(h.questions.empty());
+    EXPECT_EQ(SourceText(window, 1298), L"Übernommen");
+    EXPECT_EQ(h.app->MapRoot, folder / L"other");
+    EXPECT_FALSE(h.app->Catalogue.loaded);  // the old folder's catalogue is gone
+    EXPECT_EQ(h.app->ServerAttrDirectory, folder / L"new\\sub");
+    EXPECT_EQ(h.app->MinimapDirectory, folder / L"maps\\");
+    EXPECT_EQ(h.app->EnvironmentDirectory, L"");
+    EXPECT_TRUE(h.app->LowercaseFileNames);
+    EXPECT_TRUE(h.app->InvertPanVertical);
+    EXPECT_FALSE(test::FileExists(folder / L"new"));
+
+    auto stored = std::make_unique<EditorApp>();
+    LoadSettingsFromFolder(*stored, folder.Path());
+    EXPECT_EQ(stored->MapRoot, folder / L"other");
+    EXPECT_EQ(stored->ServerAttrDirectory, folder / L"new\\sub");
+    EXPECT_EQ(stored->MinimapDirectory, folder / L"maps\\");
+    EXPECT_EQ(stored->EnvironmentDirectory, L"");
+    EXPECT_TRUE(stored->LowercaseFileNames);
+    EXPECT_TRUE(stored->InvertPanVertical);
 }
 
 }  // namespace
