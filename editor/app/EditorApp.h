@@ -430,6 +430,10 @@ public:
     // cancel, in place of the shell's dialog. Empty: the dialog (none in job mode).
     std::function<bool(const std::wstring& title, std::wstring& folder)> PickFolderSeam;
 
+    // The open-file dialog of ChooseOpenFile: a test answers with true and a path, or false
+    // for a cancel. Empty: the dialog (none in job mode).
+    std::function<bool(const std::wstring& title, std::wstring& path)> OpenFileSeam;
+
     // ---- app: start-up, loop and main window ----
     bool Initialize(HINSTANCE instance, int showCommand);
     int Run();
@@ -446,6 +450,9 @@ public:
     // The shell's folder dialog over the main window, title as given; true when an existing
     // file-system folder was chosen, whose path goes to `path` (else left as it was).
     bool PickFolder(const std::wstring& title, std::wstring& path);
+    // The open-file dialog over the main window for one existing file of the filter's kind;
+    // title and filter name are translated. True when a file was chosen.
+    bool ChooseOpenFile(const wchar_t* title, const wchar_t* filterName, const wchar_t* pattern, std::wstring& path);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.
@@ -770,6 +777,11 @@ public:
     void StepTextureCatalogueScan();
     void LoadVisibleTextureThumbnails();
     void ResetTerrainRenderCaches(bool reloadTextures);
+    // The texture inspector's slot buttons.
+    void AddOrReplaceMapTexture(bool replace);
+    void RemoveSelectedMapTextureSlot();
+    // Why the map refused a texture: no .dds, no such file, or a full set.
+    std::wstring TextureSlotRefusal(const std::wstring& path) const;
 
     // ---- ui: drawing primitives and text textures ----
     void DrawLine(float x1, float y1, float x2, float y2, D3DCOLOR colour);

@@ -2,10 +2,12 @@
 
 // clang-format off
 #include <windows.h>
+#include <commdlg.h>
 #include <shobjidl.h>
 // clang-format on
 
 #include "core/TranslatedWindows.h"
+#include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
 
@@ -16,6 +18,30 @@ int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT ty
     // A headless run has nobody to answer; a box would hang the calling program.
     if (IsJobMode()) return jobModeAnswer;
     return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
+}
+
+bool EditorApp::ChooseOpenFile(const wchar_t* title, const wchar_t* filterName, const wchar_t* pattern,
+                               std::wstring& path) {
+    const std::wstring translatedTitle = Translate(title);
+    if (OpenFileSeam) return OpenFileSeam(translatedTitle, path);
+    if (IsJobMode()) return false;
+    std::wstring raw = filterName;
+    raw += L'\0';
+    raw += pattern;
+    raw += L'\0';
+    const std::wstring filter = TranslateFileFilter(raw.c_str());
+    std::wstring buffer(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = MainWindow;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrTitle = translatedTitle.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog)) return false;
+    path.assign(buffer.c_str());
+    return true;
 }
 
 bool EditorApp::PickFolder(const std::wstring& title, std::wstring& path) {
