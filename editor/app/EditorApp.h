@@ -817,6 +817,11 @@ public:
     void StepTextureCatalogueScan();
     void LoadVisibleTextureThumbnails();
     void ResetTerrainRenderCaches(bool reloadTextures);
+    // The texture inspector's slot buttons.
+    void AddOrReplaceMapTexture(bool replace);
+    void RemoveSelectedMapTextureSlot();
+    // Why the map refused a texture: no .dds, no such file, or a full set.
+    std::wstring TextureSlotRefusal(const std::wstring& path) const;
 
     // ---- ui: drawing primitives and text textures ----
     void DrawLine(float x1, float y1, float x2, float y2, D3DCOLOR colour);

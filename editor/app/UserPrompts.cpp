@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/TranslatedWindows.h"
+#include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
 

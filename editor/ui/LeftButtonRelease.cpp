@@ -17,9 +17,11 @@ void DropHeldTexture(EditorApp& app, int x, int y) {
         const std::int32_t folder =
             app.HitFolderRow(static_cast<float>(x), static_cast<float>(y), app.Textures.folders.size());
         if (folder >= 0) {
-            app.Textures.AddToFolder(app.HeldTexturePath, app.Textures.folders[static_cast<std::size_t>(folder)]);
+            const bool moved =
+                app.Textures.AddToFolder(app.HeldTexturePath, app.Textures.folders[static_cast<std::size_t>(folder)]);
             app.RebuildLibraryList();
-            app.StatusText = L"Textur in Favoritenordner verschoben.";
+            app.StatusText = moved ? L"Textur in Favoritenordner verschoben."
+                                   : L"Textur konnte nicht in den Favoritenordner verschoben werden.";
         }
     }
     app.HeldTexturePath.clear();
@@ -105,8 +107,8 @@ void EditorApp::OnLeftDoubleClick(int x, int y) {
         // chosen before.
         if (row >= static_cast<int>(TextureRows.size())) return;
         OnTextureBrowserClick(x, y, false);
-        const auto found = Textures.pathIndex.find(TextureKey(SelectedTexture));
-        if (found != Textures.pathIndex.end()) {
+        const auto found = Textures.index.find(TextureKey(SelectedTexture));
+        if (found != Textures.index.end()) {
             const TextureCatalogueEntry& entry = Textures.entries[static_cast<std::size_t>(found->second)];
             Textures.AddToFolder(entry.path, entry.folder.empty() ? std::wstring(kBuiltInCollection) : std::wstring());
         }

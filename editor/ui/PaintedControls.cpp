@@ -77,7 +77,7 @@ void EditorApp::DrawLibraryScrollbar() {
                FirstVisibleRow + LibraryVisibleRows() < LibraryRowCount(), true);
     const wchar_t* hint = L"Mausrad: scrollen";
     if (LibraryTab == 2) {
-        hint = Textures.scanRunning ? L"DDS-Katalog lädt schrittweise …" : L"Rad: scrollen · Strg+Rad: Größe · F5: laden";
+        hint = Textures.scanning ? L"DDS-Katalog lädt schrittweise …" : L"Rad: scrollen · Strg+Rad: Größe · F5: laden";
     } else if (LibraryTab == 1) {
         hint = L"Rad: scrollen · Strg+Rad: Zoom";
     }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cwctype>
 #include <string_view>
@@ -49,31 +50,32 @@ std::wstring TextureKey(const std::wstring& path) { return LowerPath(NormalizeMa
 
 bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) { return TextureKey(a) == TextureKey(b); }
 
-TextureCatalogue::TextureCatalogue() : pathIndex(8) { pathIndex.max_load_factor(1.0f); }
+TextureCatalogue::TextureCatalogue() : index(8) { index.max_load_factor(1.0f); }
 
 TextureCatalogue::~TextureCatalogue() {
     scanIterator.reset();
-    pathIndex.clear();
+    index.clear();
     assetRoot.clear();
-    favoritesFile.clear();
+    favouritesFile.clear();
     folders.clear();
     entries.clear();
 }
 
 // The scan comes with the texture browser; opening reads the favourites file.
 void TextureCatalogue::Open(const std::wstring& root, const std::wstring& favorites, bool startScan, bool force) {
-    if (opened && !force && SamePathIgnoringCase(root, assetRoot) && SamePathIgnoringCase(favorites, favoritesFile)) {
+    if (opened && !force && SamePathIgnoringCase(root, assetRoot) && SamePathIgnoringCase(favorites, favouritesFile)) {
         if (startScan) StartScan();
         return;
     }
     assetRoot = root;
-    favoritesFile = favorites;
+    favouritesFile = favorites;
     scanIterator.reset();
-    scanRunning = false;
-    scanFinished = false;
+    scanning = false;
+    scanComplete = false;
     opened = true;
     entries.clear();
-    pathIndex.clear();
+    absentEntries.clear();
+    index.clear();
     folders.assign(1, L"Favoriten");
     ReadFavoritesFile();
     if (startScan) StartScan();
@@ -81,7 +83,7 @@ void TextureCatalogue::Open(const std::wstring& root, const std::wstring& favori
 
 void TextureCatalogue::ReadFavoritesFile() {
     std::string bytes;
-    if (!ReadWholeFile(favoritesFile, bytes)) return;
+    if (!ReadWholeFile(favouritesFile, bytes)) return;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -97,28 +99,81 @@ void TextureCatalogue::ReadFavoritesFile() {
             if (!value.empty() && std::find(folders.begin(), folders.end(), value) == folders.end()) {
                 folders.push_back(value);
             }
-        } else if (tag == L"@file") {
-            AddEntry(value, true, true);
         } else {
+            const std::wstring folder = tag == L"@file" ? std::wstring() : tag;
             AddEntry(value, true, true);
-            const auto found = pathIndex.find(TextureKey(value));
-            if (found != pathIndex.end()) entries[static_cast<std::size_t>(found->second)].folder = tag;
+            const std::wstring key = TextureKey(value);
+            const auto found = index.find(key);
+            if (found != index.end()) {
+                if (!folder.empty()) entries[static_cast<std::size_t>(found->second)].folder = folder;
+            } else if (HasDdsExtension(value)) {
+                KeepAbsentLine(value, key, folder);
+            }
         }
     }
 }
 
-void TextureCatalogue::StartScan() {}
+void TextureCatalogue::KeepAbsentLine(const std::wstring& path, const std::wstring& key, const std::wstring& folder) {
+    for (TextureCatalogueEntry& absent : absentEntries) {
+        if (absent.key != key) continue;
+        if (!folder.empty()) absent.folder = folder;
+        return;
+    }
+    absentEntries.push_back(TextureCatalogueEntry{path, folder, true, key});
+}
 
-void TextureCatalogue::AddTexture(const std::wstring& texturePath, bool favorite) {
-    AddEntry(texturePath, favorite, false);
+void TextureCatalogue::StartScan() {
+    if (!opened || scanning || scanComplete) return;
+    ++scansStarted;
+    std::error_code error;
+    auto iterator = std::make_shared<std::filesystem::recursive_directory_iterator>(
+        std::filesystem::path(assetRoot) / L"terrainmaps",
+        std::filesystem::directory_options::skip_permission_denied, error);
+    if (error || *iterator == std::filesystem::recursive_directory_iterator()) {
+        scanComplete = true;
+        return;
+    }
+    scanIterator = std::move(iterator);
+    scanning = true;
+}
+
+bool TextureCatalogue::ScanStep(double budgetMs) {
+    if (!scanning || !scanIterator) return false;
+    const auto start = std::chrono::steady_clock::now();
+    bool added = false;
+    auto& iterator = *scanIterator;
+    for (;;) {
+        std::error_code error;
+        const std::filesystem::directory_entry& element = *iterator;
+        if (element.is_regular_file(error) && !error) {
+            const std::wstring path = element.path().wstring();
+            if (HasDdsExtension(path)) {
+                const std::size_t before = entries.size();
+                AddEntry(path, false, false);
+                added = added || entries.size() > before;
+            }
+        }
+        iterator.increment(error);
+        if (error || iterator == std::filesystem::recursive_directory_iterator()) break;
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        if (spent.count() >= budgetMs) return added;
+    }
+    scanIterator.reset();
+    scanning = false;
+    scanComplete = true;
+    return added;
+}
+
+bool TextureCatalogue::AddTexture(const std::wstring& texturePath, bool favorite) {
+    return AddEntry(texturePath, favorite, true);
 }
 
 bool TextureCatalogue::AddEntry(const std::wstring& texturePath, bool favorite, bool checkExists) {
     if (texturePath.empty() || !HasDdsExtension(texturePath)) return false;
     std::wstring key = TextureKey(texturePath);
-    if (pathIndex.count(key) != 0) return false;
+    if (index.count(key) != 0) return false;
     if (checkExists && !IsRegularFile(texturePath)) return false;
-    pathIndex.emplace(key, static_cast<std::int32_t>(entries.size()));
+    index.emplace(key, static_cast<std::int32_t>(entries.size()));
     entries.push_back(TextureCatalogueEntry{texturePath, std::wstring(), favorite, std::move(key)});
     return true;
 }
@@ -142,6 +197,34 @@ bool TextureCatalogue::AddToFolder(const std::wstring& texturePath, const std::w
     return false;
 }
 
+bool TextureCatalogue::DeleteFolder(const std::wstring& folderName) {
+    if (folderName.empty() || LowerPath(folderName) == L"favoriten" ||
+        std::find(folders.begin(), folders.end(), folderName) == folders.end()) {
+        return false;
+    }
+    std::error_code error;
+    const bool exists = std::filesystem::exists(favouritesFile, error);
+    if (error) return false;
+    if (exists) {
+        const std::wstring backup = favouritesFile + L".before-folder-delete-" + std::to_wstring(GetTickCount64());
+        if (!CopyFileW(favouritesFile.c_str(), backup.c_str(), TRUE)) return false;
+    }
+    const std::vector<std::wstring> foldersBefore = folders;
+    std::vector<TextureCatalogueEntry*> changed;
+    for (auto* list : {&entries, &absentEntries}) {
+        for (TextureCatalogueEntry& entry : *list) {
+            if (entry.folder != folderName) continue;
+            entry.folder.clear();
+            changed.push_back(&entry);
+        }
+    }
+    folders.erase(std::remove(folders.begin(), folders.end(), folderName), folders.end());
+    if (Save()) return true;
+    folders = foldersBefore;
+    for (TextureCatalogueEntry* entry : changed) entry->folder = folderName;
+    return false;
+}
+
 bool TextureCatalogue::Save() const {
     std::string bytes;
     const auto line = [&bytes](const std::wstring& tag, const std::wstring& value) {
@@ -151,12 +234,16 @@ bool TextureCatalogue::Save() const {
         bytes += "\r\n";
     };
     for (const std::wstring& folder : folders) line(L"@folder", folder);
-    for (const TextureCatalogueEntry& entry : entries) {
+    const auto entryLines = [&line](const TextureCatalogueEntry& entry) {
         if (entry.favourite) line(L"@file", entry.path);
         if (!entry.folder.empty()) line(entry.folder, entry.path);
+    };
+    for (const TextureCatalogueEntry& entry : entries) entryLines(entry);
+    for (const TextureCatalogueEntry& entry : absentEntries) {
+        if (index.count(entry.key) == 0) entryLines(entry);
     }
     // Through a temporary file: a write that fails half-way leaves the old list whole.
-    return !favoritesFile.empty() && ReplaceFileContent(favoritesFile, bytes);
+    return !favouritesFile.empty() && ReplaceFileContent(favouritesFile, bytes);
 }
 
 }  // namespace qor

@@ -29,10 +29,13 @@ public:
     TextureCatalogue(const TextureCatalogue&) = delete;
     TextureCatalogue& operator=(const TextureCatalogue&) = delete;
 
-    void Open(const std::wstring& assetRoot, const std::wstring& favoritesFile, bool startScan, bool force);
+    void Open(const std::wstring& assetRoot, const std::wstring& favouritesFile, bool startScan, bool force);
+    // Once per reloading open: walks "terrainmaps" under the asset root in ScanStep slices.
     void StartScan();
-    // A path already known is not added again.
-    void AddTexture(const std::wstring& texturePath, bool favorite);
+    // Scans for about `budgetMs`, at least one element; true when an entry was added.
+    bool ScanStep(double budgetMs);
+    // A path already known, or no such file, is not added.
+    bool AddTexture(const std::wstring& texturePath, bool favorite);
     // False when refused: an empty path, no ".dds" extension, a known key, or (with
     // `checkExists`) no such regular file.
     bool AddEntry(const std::wstring& texturePath, bool favorite, bool checkExists);
@@ -41,21 +44,28 @@ public:
     // Remembers the texture as a favourite and sorts it into the folder (an empty name takes
     // it out of its folder), then saves. False without saving when the texture is unknown.
     bool AddToFolder(const std::wstring& texturePath, const std::wstring& folderName);
+    // Backs the favourites file up, takes the folder off its textures and saves; a failed
+    // save puts everything back. "Favoriten" cannot be deleted.
+    bool DeleteFolder(const std::wstring& folderName);
     // The texture favourites file: "@folder" lines, then per entry "@file" and folder lines.
     bool Save() const;
     // Paths that no longer exist are left out, so the next save drops them.
     void ReadFavoritesFile();
+    void KeepAbsentLine(const std::wstring& path, const std::wstring& key, const std::wstring& folder);
 
     std::vector<TextureCatalogueEntry> entries;
+    // Favourites whose file is missing now (an unplugged drive): not offered, but written
+    // again by Save so the user's list survives.
+    std::vector<TextureCatalogueEntry> absentEntries;
     std::vector<std::wstring> folders;
-    std::wstring favoritesFile;
+    std::wstring favouritesFile;
     std::wstring assetRoot;
-    std::unordered_map<std::wstring, std::int32_t> pathIndex;
+    std::unordered_map<std::wstring, std::int32_t> index;
     std::shared_ptr<std::filesystem::recursive_directory_iterator> scanIterator;
     bool opened = false;
-    bool scanRunning = false;
-    bool scanFinished = false;
-    std::uint64_t scanGeneration = 0;
+    bool scanning = false;
+    bool scanComplete = false;
+    std::uint64_t scansStarted = 0;
 };
 
 }  // namespace qor

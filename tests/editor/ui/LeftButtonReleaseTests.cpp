@@ -8,12 +8,14 @@
 
 #include "editor/app/EditorApp.h"
 #include "tests/editor/ui/InputHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace qor {
 namespace {
 
 
 struct TextureTab {
+    test::TempFolder folder;
     InputHarness h;
     EditorApp& app = *h.app;
     const std::wstring grass = L"C:\\terrain\\grass.dds";
@@ -21,9 +23,10 @@ struct TextureTab {
     int x = 0;
 
     TextureTab() {
+        app.Textures.favouritesFile = folder / L"DivozeTextureFavorites.txt";
         app.Textures.folders = {L"Favoriten", L"Felsen"};
-        app.Textures.AddTexture(grass, false);
-        app.Textures.AddTexture(rock, false);
+        app.Textures.AddEntry(grass, false, false);
+        app.Textures.AddEntry(rock, false, false);
         app.Textures.entries[1].folder = L"Felsen";
         app.LibraryTab = 2;
         app.LayoutUi();
@@ -85,6 +88,11 @@ TEST(TextureDrop, AMovedTextureRowDroppedOnAFolderRowGoesIntoIt) {
     EXPECT_EQ(t.FolderOf(1), L"Felsen");
     EXPECT_TRUE(t.app.StatusText.empty());
     EXPECT_TRUE(t.app.HeldTexturePath.empty());
+
+    // A favourites file that cannot be written is a failure, not a success.
+    t.app.Textures.favouritesFile = t.folder / L"no such folder\\DivozeTextureFavorites.txt";
+    drag(t.rock, t.FolderRowY(0));
+    EXPECT_EQ(t.app.StatusText, L"Textur konnte nicht in den Favoritenordner verschoben werden.");
 }
 
 }  // namespace

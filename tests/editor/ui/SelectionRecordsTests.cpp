@@ -53,18 +53,18 @@ TEST(TextureCatalogue, AddsAPathOnceWhateverItsCaseAndAForcedReopenEmptiesIt) {
     EXPECT_TRUE(catalogue.opened);
     ASSERT_FALSE(catalogue.folders.empty());
     EXPECT_EQ(catalogue.folders.front(), L"Favoriten");
-    catalogue.AddTexture(L"C:\\root\\terrainmaps\\Gras.DDS", false);
-    catalogue.AddTexture(L"c:\\ROOT\\terrainmaps\\gras.dds", true);
-    catalogue.AddTexture(L"C:\\root\\terrainmaps\\fels.dds", false);
+    catalogue.AddEntry(L"C:\\root\\terrainmaps\\Gras.DDS", false, false);
+    catalogue.AddEntry(L"c:\\ROOT\\terrainmaps\\gras.dds", true, false);
+    catalogue.AddEntry(L"C:\\root\\terrainmaps\\fels.dds", false, false);
     ASSERT_EQ(catalogue.entries.size(), 2u);
     EXPECT_EQ(catalogue.entries[0].path, L"C:\\root\\terrainmaps\\Gras.DDS");
     EXPECT_EQ(catalogue.entries[0].key, L"c:\\root\\terrainmaps\\gras.dds");
-    EXPECT_EQ(catalogue.pathIndex.at(L"c:\\root\\terrainmaps\\fels.dds"), 1);
+    EXPECT_EQ(catalogue.index.at(L"c:\\root\\terrainmaps\\fels.dds"), 1);
     catalogue.Open(L"C:\\root", L"C:\\fav.txt", false, false);  // not forced: kept
     EXPECT_EQ(catalogue.entries.size(), 2u);
     catalogue.Open(L"C:\\root", L"C:\\fav.txt", false, true);
     EXPECT_TRUE(catalogue.entries.empty());
-    EXPECT_TRUE(catalogue.pathIndex.empty());
+    EXPECT_TRUE(catalogue.index.empty());
 }
 
 // A tree by its loaded tree model, its library type or its model file; only a live primary
