@@ -135,6 +135,12 @@ TEST_F(EffectEditorWindow, CaptureRunOpensTheSelectedEffectAndWritesThePicture) 
         return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
                                                       static_cast<std::ptrdiff_t>(y) * locked.Pitch)[x] & 0xFFFFFFu;
     };
+    // The heading label is printed too: text pixels differ from the label's background.
+    int headingText = 0;
+    for (int y = 18; y < 40; ++y) {
+        for (int x = 16; x < 240; ++x) headingText += pixel(x, y) != pixel(16, 18) ? 1 : 0;
+    }
+    EXPECT_GT(headingText, 50);
     int content = 0, background = 0;
     for (int y = 96; y < 470; ++y) {
         for (int x = 16; x < 416; ++x) (pixel(x, y) == 0x0E141Cu ? background : content) += 1;
