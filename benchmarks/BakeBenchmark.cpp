@@ -35,9 +35,9 @@ struct Placement {
     float x, y, heading;
 };
 constexpr Placement kPerSector[] = {
-    {qor::kDemoHouseId, 6400.0f, 6400.0f, 0.0f},     {qor::kDemoTowerId, 12800.0f, 19200.0f, 30.0f},
-    {qor::kDemoRockId, 19200.0f, 8000.0f, 75.0f},    {qor::kDemoPineId, 9000.0f, 16000.0f, 0.0f},
-    {qor::kDemoBirchId, 17000.0f, 14000.0f, 0.0f},   {qor::kDemoBushId, 4000.0f, 21000.0f, 0.0f},
+    {qor::kDemoHouseId, 6400.0f, 6400.0f, 0.0f},      {qor::kDemoTowerId, 12800.0f, 19200.0f, 30.0f},
+    {qor::kDemoRockId, 19200.0f, 8000.0f, 75.0f},     {qor::kDemoPineId, 9000.0f, 16000.0f, 0.0f},
+    {qor::kDemoBirchId, 17000.0f, 14000.0f, 0.0f},    {qor::kDemoBushId, 4000.0f, 21000.0f, 0.0f},
     {qor::kDemoCampfireId, 12800.0f, 12800.0f, 0.0f},
 };
 
@@ -129,8 +129,9 @@ int wmain() {
     const bool measured = Measure(*app, 0, smallFigures) && Measure(*app, 1, largeFigures);
     if (measured) {
         const int perSector = static_cast<int>(sizeof kPerSector / sizeof kPerSector[0]);
-        std::printf("objects per sector %d (one an effect), casters cached %zu models + %zu trees, median of %d bakes\n",
-                    perSector, app->SceneModels.models.size(), app->SceneModels.trees.size(), kRounds);
+        std::printf(
+            "objects per sector %d (one an effect), casters cached %zu models + %zu trees, median of %d bakes\n",
+            perSector, app->SceneModels.models.size(), app->SceneModels.trees.size(), kRounds);
         for (const MapFigures* f : {&smallFigures, &largeFigures}) {
             std::printf("%2d sectors: %.1f ms per sector, staged %.0f bytes per sector\n", f->sectors, f->msPerSector,
                         f->stagedBytesPerSector);
