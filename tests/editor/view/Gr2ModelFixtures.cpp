@@ -93,11 +93,11 @@ Gr2FileContent MakeHair(const std::vector<std::string>& boneNames) {
     return content;
 }
 
-Gr2FileContent MakeBoxModel() {
-    Gr2FileContent content;
+Gr2FileContent::Mesh MakeBoxMesh(const std::string& name, const float low[3], const float high[3]) {
     Gr2FileContent::Mesh mesh;
-    mesh.name = "box";
-    const float hx = 100.0f, hy = 50.0f, hz = 30.0f;
+    mesh.name = name;
+    const float centre[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    const float half[3] = {(high[0] - low[0]) / 2, (high[1] - low[1]) / 2, (high[2] - low[2]) / 2};
     // Six faces, each four vertices with its own normal: +x, -x, +y, -y, +z, -z.
     const float normals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (int f = 0; f < 6; ++f) {
@@ -105,18 +105,25 @@ Gr2FileContent MakeBoxModel() {
         // Two axes across the face.
         const int axis = n[0] != 0 ? 0 : (n[1] != 0 ? 1 : 2);
         const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-        const float half[3] = {hx, hy, hz};
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         const std::uint32_t base = static_cast<std::uint32_t>(mesh.vertices.size());
         for (const auto& c : corners) {
             float p[3];
-            p[axis] = n[axis] * half[axis];
-            p[a] = c[0] * half[a];
-            p[b] = c[1] * half[b];
+            p[axis] = centre[axis] + n[axis] * half[axis];
+            p[a] = centre[a] + c[0] * half[a];
+            p[b] = centre[b] + c[1] * half[b];
             mesh.vertices.push_back(MakeVertex(p[0], p[1], p[2], n[0], n[1], n[2]));
         }
         for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
     }
+    return mesh;
+}
+
+Gr2FileContent MakeBoxModel() {
+    Gr2FileContent content;
+    const float low[3] = {-100.0f, -50.0f, -30.0f};
+    const float high[3] = {100.0f, 50.0f, 30.0f};
+    Gr2FileContent::Mesh mesh = MakeBoxMesh("box", low, high);
     mesh.groups.push_back({0, 0, 8});
     mesh.groups.push_back({1, 8, 4});
     mesh.materialBindings = {0, 1};

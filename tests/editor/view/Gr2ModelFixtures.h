@@ -25,6 +25,8 @@ Gr2FileContent MakeArmAnimation(float duration, float turn);
 // A hair whose mesh is bound to the named bones, with its own Root + Arm skeleton.
 Gr2FileContent MakeHair(const std::vector<std::string>& boneNames);
 
+// A box mesh from corner `low` to corner `high`, each face with its own normal, without groups.
+Gr2FileContent::Mesh MakeBoxMesh(const std::string& name, const float low[3], const float high[3]);
 // A box of 200 x 100 x 60 units with its faces in two groups (material bindings 0 and 1), for
 // previews.
 Gr2FileContent MakeBoxModel();

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "assets/WideText.h"
@@ -43,6 +45,16 @@ protected:
         ASSERT_TRUE(h.app->OpenLibraryMap(0));
     }
     void TearDown() override { h.app->ReleaseDeviceResources(); }
+
+    // Writes another map beside the first and opens it in its place; `edit` may change its
+    // files before it is opened.
+    void OpenOtherMap(const std::wstring& name, const test::ViewMapSpec& spec,
+                      const std::function<void(const std::wstring&)>& edit = nullptr) {
+        const std::wstring other = test::WriteViewMap(folder.Path(), name, spec);
+        if (edit) edit(other);
+        h.app->MapLibrary = {{other, name}};
+        ASSERT_TRUE(h.app->OpenLibraryMap(0));
+    }
 
     // The sector's edge in world units.
     float SectorEdge() const { return static_cast<float>(h.app->Document.settings.CellScale) * 128.0f; }
@@ -160,6 +172,136 @@ TEST_F(ShadowBake, EscapeHeldAtTheStartIsIgnoredAFreshPressCancels) {
     EXPECT_FALSE(sector.shadowChanged);
     EXPECT_FALSE(sector.unsaved);
     EXPECT_TRUE(sector.shadowRawBytes.empty());
+}
+
+// The limit counts sectors with heights only: 768 of them pass it (here to be cancelled at
+// once), 769 are refused before anything starts.
+TEST_F(ShadowBake, TheSectorLimitCountsSectorsWithHeights) {
+    const auto keys = h.app->KeyHeldSeam;
+    int escapePolls = 0;
+    h.app->KeyHeldSeam = [&](int key) { return key == VK_ESCAPE ? escapePolls++ > 0 : keys(key); };
+    struct Case {
+        int withHeights;
+        int withoutHeights;
+        const wchar_t* message;
+    } cases[] = {
+        {768, 2, L"Shadow bake cancelled. Existing shadowmaps were not changed."},
+        {769, 0, L"Map is too large for a safe shadow bake (maximum 768 sectors)."},
+    };
+    std::vector<Sector>& sectors = h.app->Document.sectorGrid;
+    const Sector first = sectors[0];
+    for (const Case& c : cases) {
+        sectors.assign(static_cast<std::size_t>(c.withHeights + c.withoutHeights), first);
+        for (int i = 0; i < c.withoutHeights; ++i) sectors[static_cast<std::size_t>(i)].heightPresent = false;
+        escapePolls = 0;
+        std::wstring message;
+        EXPECT_FALSE(h.app->BakeShadows(message));
+        EXPECT_EQ(message, c.message) << c.withHeights;
+        EXPECT_FALSE(sectors.back().shadowChanged);
+    }
+    sectors.assign(1, first);
+}
+
+// A sector without heights is neither baked, nor counted for the progress, nor written.
+TEST_F(ShadowBake, SectorsWithoutHeightsAreSkipped) {
+    test::ViewMapSpec spec;
+    spec.sectorsX = 3;
+    const std::string dark(131072, '\0');
+    OpenOtherMap(L"gap", spec, [&](const std::wstring& map) {
+        const std::wstring sector = map + L"\\" + SectorFolderName(1, 0);
+        ASSERT_TRUE(DeleteFileW((sector + L"\\height.raw").c_str()));
+        ASSERT_TRUE(test::WriteFileBytes(sector + L"\\shadowmap.raw", dark));
+    });
+    std::vector<Sector>& sectors = h.app->Document.sectorGrid;
+    ASSERT_EQ(sectors.size(), 3u);
+    ASSERT_FALSE(sectors[1].heightPresent);
+    ASSERT_EQ(h.app->Document.PresentSectorCount(), 2);
+    for (Sector& sector : sectors) sector.unsaved = false;
+
+    // The cancel check polls Escape right after each progress step.
+    std::set<float> progress;
+    const auto keys = h.app->KeyHeldSeam;
+    h.app->KeyHeldSeam = [&](int key) {
+        if (key == VK_ESCAPE && h.app->Loading.detailText == L"Recalculating shadowmaps...") {
+            progress.insert(h.app->Loading.progress);
+        }
+        return keys(key);
+    };
+    std::wstring message;
+    ASSERT_TRUE(h.app->BakeShadows(message)) << WideToUtf8(message);
+    EXPECT_EQ(progress, (std::set<float>{0.0f, 0.5f}));
+    for (std::size_t i : {0u, 2u}) {
+        EXPECT_EQ(sectors[i].shadowRawBytes.size(), 131072u) << i;
+        EXPECT_TRUE(sectors[i].shadowChanged && sectors[i].unsaved) << i;
+    }
+    EXPECT_TRUE(sectors[1].shadowRawBytes.empty() && sectors[1].shadowDdsBytes.empty());
+    EXPECT_FALSE(sectors[1].shadowChanged || sectors[1].unsaved);
+    ASSERT_TRUE(h.app->SaveActiveMap(false));
+    EXPECT_TRUE(test::FileExists(sectors[2].sectorFolder + L"\\shadowmap.dds"));
+    EXPECT_EQ(test::ReadFileBytes(sectors[1].sectorFolder + L"\\shadowmap.raw"), dark);
+    EXPECT_FALSE(test::FileExists(sectors[1].sectorFolder + L"\\shadowmap.dds"));
+}
+
+// Four ids that cast nothing, one of them placed twice, among a good box and an effect whose
+// file is gone: the message names the first three ids with their reasons, the report file
+// every placement, and effects are never missing casters.
+TEST_F(ShadowBake, MissingCastersNameThreeIdsAndReportEveryPlacement) {
+    const auto property = [&](const std::wstring& file, std::uint32_t id, const std::string& lines) {
+        ASSERT_TRUE(test::WriteFileBytes(folder / (L"property\\" + file),
+                                         "YPRT\r\n" + std::to_string(id) + "\r\n" + lines));
+    };
+    property(L"box.prb", kBox, "propertytype building\r\nbuildingfile \"box.gr2\"\r\n");
+    property(L"gone.prb", 501, "propertytype building\r\nbuildingfile \"object/gone.gr2\"\r\n");
+    property(L"broken.prb", 502, "propertytype building\r\nbuildingfile \"object/broken.gr2\"\r\n");
+    property(L"statue.prb", 503, "propertytype building\r\nbuildingfile \"object/statue.obj\"\r\n");
+    property(L"fire.prb", 600, "propertytype effect\r\neffectfile \"effect\\fire.mse\"\r\n");
+    ASSERT_TRUE(test::WriteFileBytes(folder / L"object\\broken.gr2", "not a model"));
+    ASSERT_TRUE(test::WriteFileBytes(folder / L"object\\statue.obj", "v 0 0 0\n"));
+
+    const float s = SectorEdge();
+    MapDocument& document = h.app->Document;
+    for (std::uint32_t id : {501u, 502u, 999u, 503u, 600u, static_cast<std::uint32_t>(kBox), 501u}) {
+        document.PlaceObject(id, 0.3f * s, 0.6f * s, 0.0f);
+    }
+    std::wstring message;
+    EXPECT_FALSE(h.app->BakeShadows(message));
+    const std::wstring gone = folder / L"object/gone.gr2";
+    const std::wstring broken = folder / L"object/broken.gr2";
+    const std::wstring expected =
+        L"Shadow bake stopped. Existing shadowmaps were not changed.\n\nResource folder: " + folder.Path() +
+        L"\n\nMissing or unreadable shadow casters: 4"
+        L"\n\nProperty ID: 501\nProperty: " + (folder / L"property\\gone.prb") + L"\nModel: " + gone +
+        L"\nSector: 0 / 0\nReason: Model file is missing."
+        L"\n\nProperty ID: 502\nProperty: " + (folder / L"property\\broken.prb") + L"\nModel: " + broken +
+        L"\nSector: 0 / 0\nReason: Model could not be loaded."
+        L"\n\nProperty ID: 999\nProperty: ?\nModel: ?\nSector: 0 / 0\nReason: Property was not found in the "
+        L"object library.\n\nDiagnostic report: ";
+    EXPECT_EQ(message.substr(0, expected.size()), expected);
+    const std::size_t at = message.find(L"Diagnostic report: ");
+    ASSERT_NE(at, std::wstring::npos) << WideToUtf8(message);
+    const std::size_t end = message.find(L"\n", at);
+    const std::wstring reportPath = message.substr(at + 19, end - at - 19);
+    const std::string report = test::ReadFileBytes(reportPath);
+    DeleteFileW(reportPath.c_str());
+
+    std::vector<std::string> ids;
+    for (std::size_t found = report.find("Property ID: "); found != std::string::npos;
+         found = report.find("Property ID: ", found + 1)) {
+        ids.push_back(report.substr(found + 13, report.find('\n', found) - found - 13));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"501", "502", "999", "503", "501"})) << report;
+    const std::string statue = "Property ID: 503\nProperty: " + WideToUtf8(folder / L"property\\statue.prb") +
+                               "\nModel: " + WideToUtf8(folder / L"object/statue.obj") +
+                               "\nReason: Unsupported static model format.\nSector: 0 / 0\n";
+    EXPECT_NE(report.find(statue), std::string::npos) << report;
+    // Without a library entry the declared file is listed, with the model it names.
+    EXPECT_NE(report.find("Declared property: " + WideToUtf8(folder / L"property\\gone.prb") + " -> " +
+                          WideToUtf8(gone) + "\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("Property ID: 600"), std::string::npos) << report;
+    EXPECT_TRUE(document.sectorGrid[0].shadowRawBytes.empty());
+    EXPECT_FALSE(document.sectorGrid[0].shadowChanged);
 }
 
 }  // namespace
