@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "assets/WideText.h"
+#include "core/Json.h"
 #include "core/MapCreation.h"
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
@@ -142,7 +143,6 @@ TEST_F(JobRunner, FirstFailedStepEndsTheRun) {
         {"Render=a.png|64|64|top|0|0|0|0|0", "Render", "Unknown job step."},
         {" save=1", " save", "Unknown job step."},
         {"render=a.png|64|64|top|0|0|0|0", "render", "Invalid render step."},
-        {"minimaps=|0", "minimaps", "This job step is not available in this build yet."},
     };
     for (const Case& c : cases) {
         const JobOutcome outcome = Run("map=" + Utf8(map) + "\n" + c.line + "\nsave=1\n");
@@ -151,6 +151,28 @@ TEST_F(JobRunner, FirstFailedStepEndsTheRun) {
                                       JsonPath(map) + "\",\"objects\":0,\"models\":0,\"ok\":true},{\"step\":\"" +
                                       c.step + "\",\"ok\":false,\"error\":\"" + c.error + "\"}]}\n")
             << c.line;
+    }
+}
+
+// The step lends the job's folder to the minimap setting and gives the user's back; it
+// reports success exactly when the export said so on the status line.
+TEST_F(JobRunner, MinimapsStepReportsItsFolderAndKeepsTheUserSetting) {
+    const std::wstring map = MakeMap(folder_, L"meadow");
+    app_->MinimapDirectory = L"E:\\kept";
+    const std::wstring out = folder_ / L"images\\";
+    for (const std::wstring& value : {out + L"|512", std::wstring(L"|0"), std::wstring()}) {
+        const JobOutcome outcome = Run("map=" + Utf8(map) + "\nminimaps=" + Utf8(value) + "\n");
+        EXPECT_EQ(app_->MinimapDirectory, L"E:\\kept");
+        const std::wstring folder = value[0] == L'|' || value.empty() ? map : folder_ / L"images\\meadow";
+        const bool exported = app_->StatusText == L"Atlas and sector minimaps exported.";
+        const std::string tail = exported ? ",\"ok\":true,\"message\":" : ",\"ok\":false,\"error\":";
+        std::string statusLine;
+        JsonValue::FromText(Utf8(app_->StatusText)).Serialize(statusLine, 0, false);
+        EXPECT_NE(outcome.result.find("{\"step\":\"minimaps\",\"folder\":\"" + JsonPath(folder) + "\"" + tail +
+                                      statusLine + "}]}\n"),
+                  std::string::npos)
+            << outcome.result;
+        EXPECT_EQ(outcome.exitCode, exported ? 0 : 2);
     }
 }
 
