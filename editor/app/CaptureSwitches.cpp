@@ -234,12 +234,14 @@ const CaptureSwitch kCaptureSwitches[] = {
     {L"REVIZER_CAPTURE_LAYOUT", 64, SetCaptureLayout, nullptr, nullptr, false},
 };
 
-// The row's variable as it is to be honoured: false when the row does not run.
+// Whether the row runs, and its value. A value too long for the row's buffer reads as empty:
+// the variable is still set.
 bool ReadSwitch(const CaptureSwitch& row, std::wstring& value) {
     value.clear();
     if (row.variable == nullptr) return true;
-    if (row.valueSize == 0) return SwitchSet(row.variable);
-    return ReadEnvironmentValue(row.variable, row.valueSize, value);
+    if (!SwitchSet(row.variable)) return false;
+    if (row.valueSize != 0 && !ReadEnvironmentValue(row.variable, row.valueSize, value)) value.clear();
+    return true;
 }
 
 }  // namespace

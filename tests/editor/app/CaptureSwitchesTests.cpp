@@ -107,18 +107,22 @@ TEST_F(CaptureSwitches, CameraTimeNoiseAndOverviewSetUpTheScene) {
 TEST_F(CaptureSwitches, LayoutCollapsesPanelsByTheExactValue) {
     OpenMap();
     struct Case {
-        const wchar_t* value;
+        std::wstring value;
         bool left;
         bool right;
     };
     const Case cases[] = {
-        {L"left", false, true}, {L"right", true, false}, {L"both", false, false},
-        {L"Left", true, true},  {L"", true, true},
+        {L"left", false, true},
+        {L"right", true, false},
+        {L"both", false, false},
+        {L"Left", true, true},
+        {L"", true, true},
+        {std::wstring(64, L'x') + L"left", true, true},  // too long for its buffer: read as empty
     };
     for (const Case& c : cases) {
         app_->LeftPanelExpanded = !c.left;
         app_->RightPanelExpanded = !c.right;
-        RunSwitches({{L"REVIZER_CAPTURE_LAYOUT", c.value}});
+        RunSwitches({{L"REVIZER_CAPTURE_LAYOUT", c.value.c_str()}});
         EXPECT_EQ(app_->LeftPanelExpanded, c.left) << WideToUtf8(c.value);
         EXPECT_EQ(app_->RightPanelExpanded, c.right) << WideToUtf8(c.value);
         EXPECT_EQ(app_->LeftPanelRect.right == 30.0f, !c.left) << "laid out again";
