@@ -1,13 +1,20 @@
-// The capture and diagnostic switches read at start-up: the map to open (in every mode) and,
-// in capture mode with a map open, the scenario switches.
+// The capture and diagnostic variables read at start-up: the banner and the map to open, and,
+// in capture mode, the table of switches that set up a scene or run a scenario with its
+// report beside the capture.
+//
+// [SECTION] Reports
+// [SECTION] Scene set-ups of single rows
+// [SECTION] The switch table
+// [SECTION] Banner, map and the run over the table
 
 #include <windows.h>
 
+#include <cmath>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <cwchar>
-#include <sstream>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "assets/WideText.h"
@@ -21,39 +28,229 @@ namespace qor {
 
 namespace {
 
-constexpr std::size_t kMapValueSize = 32768;
+constexpr std::size_t kLongValue = 32768;
+constexpr std::uint32_t kCaptureBrowserEffectId = 2198558756u;
 
 // Set also when empty: only the variable's presence counts.
 bool SwitchSet(const wchar_t* name) { return GetEnvironmentVariableW(name, nullptr, 0) != 0; }
 
-// A report beside the capture: created anew, readable and writable by other processes while
-// it is open.
-void WriteCaptureReport(const std::wstring& path, const std::string& text) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+// ---- [SECTION] Reports ----
+
+// A report beside the capture: created anew as bytes (lines end in a bare LF), readable and
+// writable by other processes while it is open (the C runtime's open denies no sharing),
+// flushed after every output unless the row says otherwise. A report that cannot be created
+// is a failed stream: the routine's writes are lost.
+std::ofstream OpenCaptureReport(const EditorApp& app, const wchar_t* suffix, bool flushEach) {
+    std::ofstream report(std::filesystem::path(app.CapturePath + suffix),
+                         std::ios::out | std::ios::trunc | std::ios::binary);
+    if (flushEach) report << std::unitbuf;
+    return report;
 }
 
-// The quick map report: what the scene cache holds for the open map.
-void WriteQuickMapReport(const EditorApp& app) {
-    std::ostringstream report;
+// What the scene cache holds for the open map.
+void WriteQuickMapReport(EditorApp& app, const std::wstring&) {
+    std::ofstream report = OpenCaptureReport(app, L".map.txt", false);
     report << "loaded_models=" << app.SceneModels.models.size() << '\n';
     report << "failed_or_missing_properties=" << app.SceneModels.failedIds.size() << '\n';
     report << "objects=" << app.Document.TotalObjectCount() << '\n';
     for (const auto& [id, model] : app.SceneModels.models) {
         report << "model_" << id << "_triangles=" << model->indexCount / 3 << '\n';
     }
-    WriteCaptureReport(app.CapturePath + L".map.txt", report.str());
+}
+
+// ---- [SECTION] Scene set-ups of single rows ----
+
+// Up to five numbers separated by blanks; the numbers read before the first that is not one
+// are taken.
+void SetCaptureCamera(EditorApp& app, const std::wstring& value) {
+    float* const targets[] = {&app.Camera.Target.x, &app.Camera.Target.z, &app.Camera.Distance, &app.Camera.Pitch,
+                              &app.Camera.Yaw};
+    const wchar_t* at = value.c_str();
+    for (float* target : targets) {
+        wchar_t* end = nullptr;
+        const float number = std::wcstof(at, &end);
+        if (end == at || !std::isfinite(number)) break;
+        *target = number;
+        at = end;
+    }
+    app.ClampCameraTarget();
+}
+
+void SetCaptureTime(EditorApp& app, const std::wstring& value) {
+    wchar_t* end = nullptr;
+    const float seconds = std::wcstof(value.c_str(), &end);
+    if (end != value.c_str() && std::isfinite(seconds)) app.Camera.SceneTime = seconds;
+}
+
+// Rows 3 to 6 exclude each other: a bench, else the height checks, else the default checks
+// unless the quick report was asked for.
+void RunBenchOrChecks(EditorApp& app, const std::wstring&) {
+    if (SwitchSet(L"REVIZER_EFFECT_BENCH")) {
+        app.RunEffectBench();
+    } else if (SwitchSet(L"REVIZER_ATTRIBUTE_BENCH")) {
+        app.RunAttributeBench();
+    } else if (SwitchSet(L"REVIZER_CAPTURE_HEIGHT_CHECKS")) {
+        app.RunHeightChecks();
+    } else if (!SwitchSet(L"REVIZER_CAPTURE_QUICK")) {
+        app.RunDefaultChecks();
+    }
+}
+
+void SetUpNoiseBrush(EditorApp& app, const std::wstring&) {
+    app.LibraryTab = 0;
+    app.Brush.Tool = 4;
+    app.TerrainBrushOn = true;
+    app.Brush.NoiseHoles = 12;
+    app.LayoutUi();
+}
+
+void SetUpOverview(EditorApp& app, const std::wstring&) {
+    app.LibraryTab = 0;
+    app.Camera.TopView = true;
+    app.ResetTopView();
+}
+
+// The objects tab listing only one kind, searched and filtered afresh.
+void ListOneKind(EditorApp& app, bool effects, bool trees) {
+    app.LibraryTab = 1;
+    app.EffectsOnlyFilter = effects;
+    app.TreesOnlyFilter = trees;
+    app.SearchText.clear();
+    app.CollectionFilter.clear();
+    app.RebuildLibraryList();
+}
+
+void SetUpLibraryBrowser(EditorApp& app, const std::wstring& value) {
+    if (value == L"textures") {
+        app.ShowTextureLibrary();
+        if (!app.TextureRows.empty()) {
+            app.SelectedTexture = app.Textures.entries[static_cast<std::size_t>(app.TextureRows.front())].path;
+        }
+    } else if (value == L"objects") {
+        app.LibraryTab = 1;
+        app.SearchText = L"0007_obj_b01";
+        app.RebuildLibraryList();
+        if (!app.ObjectRows.empty()) app.SelectLibraryItem(app.ObjectRows.front());
+    } else if (value == L"effects") {
+        ListOneKind(app, true, false);
+        app.Camera.SceneTime = 1.3f;
+        for (const int row : app.ObjectRows) {
+            if (app.Catalogue.entries[static_cast<std::size_t>(row)].id == kCaptureBrowserEffectId) {
+                app.SelectLibraryItem(row);
+                break;
+            }
+        }
+    } else if (value == L"trees") {
+        ListOneKind(app, false, true);
+        if (!app.ObjectRows.empty()) app.SelectLibraryItem(app.ObjectRows.front());
+    }
+}
+
+void SetUpCaptureAsset(EditorApp& app, const std::wstring& value) {
+    const std::uint32_t id = ParseDecimalId(value);
+    for (std::size_t position = 0; position < app.Catalogue.entries.size(); ++position) {
+        const AssetEntry& entry = app.Catalogue.entries[position];
+        if (entry.id != id) continue;
+        const std::wstring kind = ToLowerCase(entry.type);
+        app.LibraryTab = 1;
+        app.EffectsOnlyFilter = kind == L"effect";
+        app.TreesOnlyFilter = kind == L"tree";
+        app.SearchText = L"id:" + std::to_wstring(id);
+        app.CollectionFilter.clear();
+        app.RebuildLibraryList();
+        app.SelectLibraryItem(static_cast<int>(position));
+        return;
+    }
+}
+
+// The effect stands under property id 0 as the placement preview, a little beside the camera
+// target; the placement's heading stays as it was.
+void PlaceCaptureEffect(EditorApp& app, const std::wstring& value) {
+    auto effect = std::make_unique<MseEffect>();
+    if (!effect->Load(app.Device, JoinPath(app.MapRoot, value), app.MapRoot)) return;
+    app.SceneModels.effects[0] = std::move(effect);
+    const float x = app.Camera.Target.x + 350.0f;
+    const float z = app.Camera.Target.z + 200.0f;
+    app.Placement.placing = true;
+    app.Placement.hoverValid = true;
+    app.Placement.propertyId = 0;
+    app.Placement.hoverPoint = D3DXVECTOR3(x, app.Document.TerrainHeightAt(x, z), z);
+}
+
+// Exactly "left", "right" or "both" collapse; anything else shows both panels.
+void SetCaptureLayout(EditorApp& app, const std::wstring& value) {
+    app.LeftPanelExpanded = value != L"left" && value != L"both";
+    app.RightPanelExpanded = value != L"right" && value != L"both";
+    app.LayoutUi();
+}
+
+// ---- [SECTION] The switch table ----
+
+using SetUp = void (*)(EditorApp& app, const std::wstring& value);
+using ReportRoutine = void (EditorApp::*)(std::ostream& report);
+
+// One row: a set-up (given the value) or a scenario with the report it writes into.
+struct CaptureSwitch {
+    const wchar_t* variable;  // null: the row decides itself
+    std::size_t valueSize;    // 0: a switch, set even when empty
+    SetUp setUp;
+    ReportRoutine routine;
+    const wchar_t* reportSuffix;
+    bool flushEach;
+};
+
+const CaptureSwitch kCaptureSwitches[] = {
+    {L"REVIZER_CAPTURE_CAMERA", 256, SetCaptureCamera, nullptr, nullptr, false},
+    {L"REVIZER_CAPTURE_TIME", 64, SetCaptureTime, nullptr, nullptr, false},
+    {nullptr, 0, RunBenchOrChecks, nullptr, nullptr, false},  // rows 3 to 6
+    {L"REVIZER_CAPTURE_SELECTION_EFFECT_CHECKS", 0, nullptr, &EditorApp::RunSelectionEffectChecks,
+     L".selection-effect-checks.txt", true},
+    {L"REVIZER_CAPTURE_EFFECT_CHECKS", 0, [](EditorApp& app, const std::wstring&) { app.RunEffectChecks(); }, nullptr,
+     nullptr, false},
+    {L"DIVOZE_CAPTURE_NEW_MAP", 0, nullptr, &EditorApp::RunNewMapDialogChecks, L".new-map-checks.txt", true},
+    {L"DIVOZE_CAPTURE_WATER_SHADOW", 0, nullptr, &EditorApp::RunWaterShadowChecks, L".water-shadow-checks.txt", true},
+    {L"DIVOZE_CAPTURE_TERRAIN_VIEW", 0, nullptr, &EditorApp::RunTerrainViewChecks, L".terrain-view-checks.txt", true},
+    {L"DIVOZE_CAPTURE_TERRAIN_SEAM_CHECKS", 0, nullptr, &EditorApp::RunTerrainSeamChecks, L".terrain-seam-checks.txt",
+     true},
+    {L"DIVOZE_CAPTURE_GFX_SPECULAR", 0, nullptr, &EditorApp::RunGfxSpecularChecks, L".gfx-specular-checks.txt", true},
+    {L"DIVOZE_CAPTURE_MAP_BROWSER", 0, nullptr, &EditorApp::RunMapBrowserChecks, L".map-browser-checks.txt", true},
+    {L"DIVOZE_CAPTURE_ASSET_BROWSER", 0, nullptr, &EditorApp::RunAssetBrowserChecks, L".asset-browser-checks.txt",
+     true},
+    {L"DIVOZE_CAPTURE_FEEDBACK_FIXES", 0, nullptr, &EditorApp::RunFeedbackFixChecks, L".feedback-checks.txt", true},
+    {L"DIVOZE_CAPTURE_OBJECT_DRAG", 0, nullptr, &EditorApp::RunObjectDragChecks, L".object-drag-checks.txt", true},
+    {L"DIVOZE_CAPTURE_GFX_USABILITY", 0, nullptr, &EditorApp::RunGfxUsabilityChecks, L".gfx-usability-checks.txt",
+     true},
+    {L"REVIZER_CAPTURE_QUICK", 0, WriteQuickMapReport, nullptr, nullptr, false},
+    {L"DIVOZE_CAPTURE_GFX_EXTRAS", 0, nullptr, &EditorApp::RunGfxExtrasChecks, L".gfx-extras-checks.txt", false},
+    {L"DIVOZE_CAPTURE_MAP_IMAGES", 0, nullptr, &EditorApp::RunMapImageChecks, L".map-image-checks.txt", false},
+    {L"REVIZER_CAPTURE_GFX", 64,
+     [](EditorApp& app, const std::wstring& value) { app.SetUpGfxCapture(value == L"green"); }, nullptr, nullptr,
+     false},
+    {L"REVIZER_CAPTURE_NOISE", 0, SetUpNoiseBrush, nullptr, nullptr, false},
+    {L"REVIZER_CAPTURE_OVERVIEW", 0, SetUpOverview, nullptr, nullptr, false},
+    {L"REVIZER_CAPTURE_BROWSER", 64, SetUpLibraryBrowser, nullptr, nullptr, false},
+    {L"REVIZER_CAPTURE_ASSET", 64, SetUpCaptureAsset, nullptr, nullptr, false},
+    {L"REVIZER_CAPTURE_EFFECT", kLongValue, PlaceCaptureEffect, nullptr, nullptr, false},
+    {L"REVIZER_CAPTURE_LAYOUT", 64, SetCaptureLayout, nullptr, nullptr, false},
+};
+
+// Whether the row runs, and its value. A value too long for the row's buffer reads as empty:
+// the variable is still set.
+bool ReadSwitch(const CaptureSwitch& row, std::wstring& value) {
+    value.clear();
+    if (row.variable == nullptr) return true;
+    if (!SwitchSet(row.variable)) return false;
+    if (row.valueSize != 0 && !ReadEnvironmentValue(row.variable, row.valueSize, value)) value.clear();
+    return true;
 }
 
 }  // namespace
 
+// ---- [SECTION] Banner, map and the run over the table ----
+
 void EditorApp::PublishCaptureBanner() {
     std::wstring path;
-    if (!ReadEnvironmentValue(L"REVIZER_CAPTURE_BANNER", kMapValueSize, path) || path.empty()) return;
+    if (!ReadEnvironmentValue(L"REVIZER_CAPTURE_BANNER", kLongValue, path) || path.empty()) return;
     // A file beyond the decoder's limit is refused before it is read, not read whole first.
     std::string text;
     if (!ReadWholeFileAtMost(path, kBannerGifMaxBytes, text)) return;
@@ -75,7 +272,7 @@ void EditorApp::PublishCaptureBanner() {
 
 void EditorApp::OpenCaptureMap() {
     std::wstring value;
-    if (!ReadEnvironmentValue(L"REVIZER_CAPTURE_MAP", kMapValueSize, value)) return;
+    if (!ReadEnvironmentValue(L"REVIZER_CAPTURE_MAP", kLongValue, value)) return;
     value = ToLowerCase(value);
     for (std::size_t index = 0; index < MapLibrary.size(); ++index) {
         const std::wstring& path = MapLibrary[index].path;
@@ -108,25 +305,20 @@ void EditorApp::SetUpGfxCapture(bool greenScreen) {
 }
 
 void EditorApp::RunCaptureSwitches() {
-    if (!IsMapLoaded()) return;
-    std::wstring value;
-    if (ReadEnvironmentValue(L"REVIZER_CAPTURE_CAMERA", 256, value)) {
-        std::wistringstream numbers(value);
-        numbers >> Camera.Target.x >> Camera.Target.z >> Camera.Distance >> Camera.Pitch >> Camera.Yaw;
-        ClampCameraTarget();
+    if (IsMapLoaded()) {
+        std::wstring value;
+        for (const CaptureSwitch& row : kCaptureSwitches) {
+            if (!ReadSwitch(row, value)) continue;
+            if (row.routine != nullptr) {
+                std::ofstream report = OpenCaptureReport(*this, row.reportSuffix, row.flushEach);
+                (this->*row.routine)(report);
+            } else {
+                row.setUp(*this, value);
+            }
+        }
+        if (SwitchSet(L"DIVOZE_CAPTURE_LOCALIZED")) RunLocalizedScreenshots();
     }
-    if (ReadEnvironmentValue(L"REVIZER_CAPTURE_TIME", 64, value)) Camera.SceneTime = std::wcstof(value.c_str(), nullptr);
-    if (ReadEnvironmentValue(L"REVIZER_CAPTURE_GFX", 64, value)) SetUpGfxCapture(value == L"green");
-    if (SwitchSet(L"REVIZER_EFFECT_BENCH")) {
-        RunEffectBench();
-    } else if (SwitchSet(L"REVIZER_ATTRIBUTE_BENCH")) {
-        RunAttributeBench();
-    } else if (SwitchSet(L"REVIZER_CAPTURE_HEIGHT_CHECKS")) {
-        RunHeightChecks();
-    } else if (!SwitchSet(L"REVIZER_CAPTURE_QUICK")) {
-        RunDefaultChecks();
-    }
-    if (SwitchSet(L"REVIZER_CAPTURE_QUICK")) WriteQuickMapReport(*this);
+    if (SwitchSet(L"DIVOZE_CAPTURE_RESPONSIVE")) RunResponsiveLayoutChecks();
 }
 
 }  // namespace qor

@@ -39,4 +39,14 @@ bool ReadEnvironmentValue(const wchar_t* name, std::size_t capacity, std::wstrin
     return true;
 }
 
+std::uint32_t ParseDecimalId(const std::wstring& text) {
+    if (text.empty() || text.size() > 10) return 0;
+    std::uint64_t value = 0;
+    for (const wchar_t c : text) {
+        if (c < L'0' || c > L'9') return 0;
+        value = value * 10 + static_cast<std::uint64_t>(c - L'0');
+    }
+    return value > 0xFFFFFFFFull ? 0 : static_cast<std::uint32_t>(value);
+}
+
 }  // namespace qor

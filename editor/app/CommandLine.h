@@ -2,6 +2,7 @@
 // The editor's command line (only "--job <file>" is understood) and its environment variables.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ std::vector<std::wstring> ProcessCommandLineWords();
 // The variable's value as read into a buffer of `capacity` characters; false when it is not
 // set or too long for that buffer (an over-long value counts as unset).
 bool ReadEnvironmentValue(const wchar_t* name, std::size_t capacity, std::wstring& value);
+
+// A property id written in decimal digits only; 0 for anything else, an empty text or a number
+// beyond 32 bits.
+std::uint32_t ParseDecimalId(const std::wstring& text);
 
 }  // namespace qor

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Translation.h"
+#include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/JobFile.h"
 #include "editor/view/TreeModel.h"
@@ -16,17 +17,6 @@ namespace qor {
 namespace {
 
 constexpr float kMinJobZoom = 0.1f;
-
-// Digits only; anything else (or a number beyond 32 bits) is no id.
-std::uint32_t ParsePropertyId(const std::wstring& text) {
-    if (text.empty() || text.size() > 10) return 0;
-    std::uint64_t value = 0;
-    for (const wchar_t c : text) {
-        if (c < L'0' || c > L'9') return 0;
-        value = value * 10 + static_cast<std::uint64_t>(c - L'0');
-    }
-    return value > 0xFFFFFFFFull ? 0 : static_cast<std::uint32_t>(value);
-}
 
 // The last entry with the id: entries sharing one are told apart by the one a job names last.
 int LastEntryWithId(const AssetCatalogue& catalogue, std::uint32_t id) {
@@ -42,7 +32,7 @@ void EditorApp::RunJobAssetStep(JobRunState& state, const std::wstring& value) {
     const std::vector<std::wstring> fields = SplitJobValue(value);
     JsonValue step;
     BeginJobStep(step, "asset");
-    const std::uint32_t id = fields.size() >= 4 ? ParsePropertyId(fields[3]) : 0;
+    const std::uint32_t id = fields.size() >= 4 ? ParseDecimalId(fields[3]) : 0;
     step.Set("id", JsonValue::FromUnsigned(id));
     if (!Catalogue.loaded) {
         std::wstring status;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "assets/WideText.h"
+#include "core/CheckedFiles.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
 
@@ -122,15 +123,14 @@ std::string JobResultText(const JobRunState& state, const std::wstring& mapName)
 
 bool WriteJobResultFile(const std::wstring& path, std::string_view text) {
     if (path.empty()) return false;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    FileHandle owner(file);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 20));
-        DWORD written = 0;
-        if (!WriteFile(file, text.data() + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
+    // The console program may read the result the moment the editor ends: it must find the
+    // old file or the whole new one, never a half-written one.
+    const std::wstring temporary = path + L".qor-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    unsigned long error = 0;
+    if (!WriteWholeFile(temporary, text, WriteMode::kTruncateAndFlush, error) ||
+        !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporary.c_str());
+        return false;
     }
     return true;
 }

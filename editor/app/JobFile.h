@@ -52,7 +52,8 @@ void FinishJobStep(JobRunState& state, JsonValue& step, bool success, const std:
 // The result object in one compact line with its LF: "ok", "map" when `mapName` is not empty,
 // "steps".
 std::string JobResultText(const JobRunState& state, const std::wstring& mapName);
-// Creates or truncates the file and writes the text as it is; false when that fails.
+// Writes the text as it is into a temporary file beside the path and moves it over the path;
+// false (and no file left behind) when that fails.
 bool WriteJobResultFile(const std::wstring& path, std::string_view text);
 
 // A JSON string of wide text (unpaired surrogates become U+FFFD).

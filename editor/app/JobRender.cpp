@@ -60,7 +60,8 @@ bool EditorApp::RenderJobImage(const std::wstring& pngPath, int width, int heigh
     IDirect3DSurface9* copy = nullptr;
     const UINT w = static_cast<UINT>(width);
     const UINT h = static_cast<UINT>(height);
-    bool ok = SUCCEEDED(Device->CreateRenderTarget(w, h, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target,
+    bool ok = saved.HasStates() &&
+              SUCCEEDED(Device->CreateRenderTarget(w, h, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target,
                                                    nullptr)) &&
               SUCCEEDED(Device->CreateDepthStencilSurface(w, h, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE, &depth,
                                                           nullptr)) &&

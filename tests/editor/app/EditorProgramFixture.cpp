@@ -69,6 +69,13 @@ EditorRun RunEditor(const std::wstring& exe, const std::wstring& arguments,
     return run;
 }
 
+EditorRun RunEditorWithVariables(const std::wstring& exe, const EnvironmentVariables& variables) {
+    for (const auto& [name, value] : variables) EXPECT_TRUE(SetEnvironmentVariableW(name, value.c_str()));
+    const EditorRun run = RunEditor(exe, L"");
+    for (const auto& [name, value] : variables) SetEnvironmentVariableW(name, nullptr);
+    return run;
+}
+
 namespace {
 
 struct WindowSearch {

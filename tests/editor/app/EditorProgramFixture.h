@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qor::test {
@@ -30,6 +31,11 @@ struct EditorRun {
 // `whileRunning` is called with its process id on every pass.
 EditorRun RunEditor(const std::wstring& exe, const std::wstring& arguments,
                     const std::function<void(DWORD)>& whileRunning = nullptr);
+
+// RunEditor without arguments, with these environment variables set for the run only (an empty
+// value is set too): capture mode and its switches.
+using EnvironmentVariables = std::vector<std::pair<const wchar_t*, std::wstring>>;
+EditorRun RunEditorWithVariables(const std::wstring& exe, const EnvironmentVariables& variables);
 
 // The top-level windows of the process, visible or not.
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);

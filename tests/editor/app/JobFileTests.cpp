@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "editor/app/JobFile.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -115,12 +117,35 @@ TEST(JobFile, ResultTextIsOneCompactObjectWithItsLineFeed) {
               "{\"step\":\"render\",\"ok\":false,\"error\":\"failed\"}]}\n");
 }
 
-TEST(JobFile, ResultFileIsReplacedWholeAndAnEmptyPathWritesNothing) {
+// The console program reads the result as soon as the editor ends: it finds the old file or
+// the whole new one, and no temporary file stays beside it.
+TEST(JobFile, ResultFileIsReplacedWholeOrNotAtAll) {
     test::TempFolder folder;
     const std::wstring path = folder / L"r.json";
+    const auto onlyTheResultIsThere = [&] {
+        int files = 0;
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW((folder / L"*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return false;
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return files == 1;
+    };
     ASSERT_TRUE(test::WriteFileBytes(path, std::string(100, 'x')));
     EXPECT_TRUE(WriteJobResultFile(path, "{}\n"));
     EXPECT_EQ(test::ReadFileBytes(path), "{}\n");
+    EXPECT_TRUE(onlyTheResultIsThere());
+    {
+        // A reader that lets others write and delete: a direct write would truncate under it.
+        test::HeldFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        ASSERT_TRUE(reader.Held());
+        EXPECT_FALSE(WriteJobResultFile(path, "{\"ok\":true}\n"));
+    }
+    EXPECT_EQ(test::ReadFileBytes(path), "{}\n");
+    EXPECT_TRUE(onlyTheResultIsThere());
+
     EXPECT_FALSE(WriteJobResultFile(L"", "{}\n"));
     EXPECT_FALSE(WriteJobResultFile(folder / L"no\\such\\folder.json", "{}\n"));
 }

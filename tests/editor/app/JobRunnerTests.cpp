@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "assets/WideText.h"
+#include "core/Json.h"
 #include "core/MapCreation.h"
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
@@ -142,7 +143,6 @@ TEST_F(JobRunner, FirstFailedStepEndsTheRun) {
         {"Render=a.png|64|64|top|0|0|0|0|0", "Render", "Unknown job step."},
         {" save=1", " save", "Unknown job step."},
         {"render=a.png|64|64|top|0|0|0|0", "render", "Invalid render step."},
-        {"minimaps=|0", "minimaps", "This job step is not available in this build yet."},
     };
     for (const Case& c : cases) {
         const JobOutcome outcome = Run("map=" + Utf8(map) + "\n" + c.line + "\nsave=1\n");
@@ -151,6 +151,28 @@ TEST_F(JobRunner, FirstFailedStepEndsTheRun) {
                                       JsonPath(map) + "\",\"objects\":0,\"models\":0,\"ok\":true},{\"step\":\"" +
                                       c.step + "\",\"ok\":false,\"error\":\"" + c.error + "\"}]}\n")
             << c.line;
+    }
+}
+
+// The step lends the job's folder to the minimap setting and gives the user's back; it
+// reports success exactly when the export said so on the status line.
+TEST_F(JobRunner, MinimapsStepReportsItsFolderAndKeepsTheUserSetting) {
+    const std::wstring map = MakeMap(folder_, L"meadow");
+    app_->MinimapDirectory = L"E:\\kept";
+    const std::wstring out = folder_ / L"images\\";
+    for (const std::wstring& value : {out + L"|512", std::wstring(L"|0"), std::wstring()}) {
+        const JobOutcome outcome = Run("map=" + Utf8(map) + "\nminimaps=" + Utf8(value) + "\n");
+        EXPECT_EQ(app_->MinimapDirectory, L"E:\\kept");
+        const std::wstring folder = value[0] == L'|' || value.empty() ? map : folder_ / L"images\\meadow";
+        const bool exported = app_->StatusText == L"Atlas and sector minimaps exported.";
+        const std::string tail = exported ? ",\"ok\":true,\"message\":" : ",\"ok\":false,\"error\":";
+        std::string statusLine;
+        JsonValue::FromText(Utf8(app_->StatusText)).Serialize(statusLine, 0, false);
+        EXPECT_NE(outcome.result.find("{\"step\":\"minimaps\",\"folder\":\"" + JsonPath(folder) + "\"" + tail +
+                                      statusLine + "}]}\n"),
+                  std::string::npos)
+            << outcome.result;
+        EXPECT_EQ(outcome.exitCode, exported ? 0 : 2);
     }
 }
 
@@ -168,9 +190,10 @@ TEST_F(JobRunner, AssetStepTakesTheLastEntryWithTheId) {
     const JobOutcome outcome = Run("asset=a.png|64|64|7\n");
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(app_->StatusText, L"Second ist g\u00FCltig und exportierbar; Live-Preview folgt f\u00FCr .txt.");
-    EXPECT_EQ(outcome.result, "{\"ok\":false,\"steps\":[{\"step\":\"asset\",\"id\":7,\"name\":\"Second\",\"type\":"
-                              "\"building\",\"ok\":false,\"error\":\"No preview: " +
-                                  Utf8(Translate(app_->StatusText)) + "\"}]}\n");
+    EXPECT_EQ(outcome.result,
+              "{\"ok\":false,\"steps\":[{\"step\":\"asset\",\"id\":7,\"name\":\"Second\",\"type\":"
+              "\"building\",\"ok\":false,\"error\":\"No preview: " +
+                  Utf8(Translate(app_->StatusText)) + "\"}]}\n");
 }
 
 TEST_F(JobRunner, FailedMapStepReportsTheLoadError) {
@@ -365,7 +388,8 @@ TEST_F(DemoValleyJob, UnknownPropertyIdsAreCountedAsFailedModels) {
     expected.replace(expected.find("\"objects\":"), std::string("\"objects\":").size() + std::to_string(objects).size(),
                      "\"objects\":" + std::to_string(objects + 2));
     expected.replace(expected.find(",\"ok\":true}"), 0, ",\"models_failed\":1");
-    EXPECT_EQ(ReadFileBytes(job + L".result.json"), "{\"ok\":true,\"map\":\"demo_valley\",\"steps\":[" + expected + "]}\n");
+    EXPECT_EQ(ReadFileBytes(job + L".result.json"),
+              "{\"ok\":true,\"map\":\"demo_valley\",\"steps\":[" + expected + "]}\n");
 }
 
 // Capture mode with a map named in another letter case: the whole scene on the eighth frame
@@ -375,15 +399,13 @@ TEST_F(DemoValleyJob, CaptureOpensTheNamedMapWithItsWholeScene) {
     // The reports go beside the capture, into a folder that must exist.
     ASSERT_TRUE(CreateDirectoryW((folder / L"capture").c_str(), nullptr));
     const std::wstring capture = folder / L"capture\\valley.png";
-    const std::pair<const wchar_t*, std::wstring> variables[] = {
-        {L"REVIZER_CAPTURE_UI", capture},
-        {L"REVIZER_CAPTURE_MAP", L"DEMO_Valley"},
-        {L"REVIZER_CAPTURE_QUICK", L""},
-        {L"REVIZER_CAPTURE_CAMERA", L"26000 27000 9000 0.3 -0.8"},
-    };
-    for (const auto& [name, value] : variables) ASSERT_TRUE(SetEnvironmentVariableW(name, value.c_str()));
-    const EditorRun run = RunEditor(exe, L"");
-    for (const auto& [name, value] : variables) SetEnvironmentVariableW(name, nullptr);
+    const EditorRun run =
+        test::RunEditorWithVariables(exe, {
+                                              {L"REVIZER_CAPTURE_UI", capture},
+                                              {L"REVIZER_CAPTURE_MAP", L"DEMO_Valley"},
+                                              {L"REVIZER_CAPTURE_QUICK", L""},
+                                              {L"REVIZER_CAPTURE_CAMERA", L"26000 27000 9000 0.3 -0.8"},
+                                          });
     EXPECT_EQ(run.exitCode, 0u);
 
     MapDocument document;
@@ -495,7 +517,6 @@ TEST_F(DemoValleyJob, RenderAssetOfAModelAndATreeThroughTheConsoleProgram) {
         << treeRun.output;
     EXPECT_EQ(treeRun.output.find("\"triangles\""), std::string::npos) << treeRun.output;
     expectDrawn(treePicture);
-
 }
 
 // bake-shadows against the real editor: every sector baked, then saved as the two files.
@@ -508,10 +529,10 @@ TEST_F(DemoValleyJob, BakeShadowsThroughTheConsoleProgramWritesEverySector) {
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     const std::string shadowStep =
         "{\"step\":\"shadows\",\"sectors\":" + std::to_string(document.PresentSectorCount()) + ",\"ok\":true";
-    EXPECT_EQ(run.output.rfind("{\"ok\":true,\"job\":{\"ok\":true,\"map\":\"demo_valley\",\"steps\":[" + mapStep +
-                                   "," + shadowStep,
-                               0),
-              0u)
+    EXPECT_EQ(
+        run.output.rfind(
+            "{\"ok\":true,\"job\":{\"ok\":true,\"map\":\"demo_valley\",\"steps\":[" + mapStep + "," + shadowStep, 0),
+        0u)
         << run.output;
     EXPECT_NE(run.output.find("{\"step\":\"save\",\"ok\":true"), std::string::npos) << run.output;
     for (const Sector& sector : document.sectorGrid) {
@@ -520,6 +541,60 @@ TEST_F(DemoValleyJob, BakeShadowsThroughTheConsoleProgramWritesEverySector) {
         EXPECT_EQ(ReadFileBytes(sector.sectorFolder + L"\\shadowmap.dds").size(), 131200u);
     }
     EXPECT_FALSE(FileExists(folder / L"DivozeMapEditor.ini"));
+}
+
+// The console program's four picture commands, one after another on one map against the
+// real editor: each starts it with its job and embeds the job's result in its own.
+TEST_F(DemoValleyJob, FourPictureCommandsOfTheConsoleProgram) {
+    const auto cli = [&](std::vector<std::wstring> words) {
+        words.insert(words.end(), {L"--editor", exe, L"--assets", root, L"--compact"});
+        return test::RunConsoleProgram(test::CliBuildPath(), words, folder.Path());
+    };
+    const auto expectPicture = [](const std::wstring& path, int width, int height) {
+        test::Picture picture;
+        ASSERT_TRUE(test::ReadPng(path, picture)) << Utf8(path);
+        EXPECT_EQ(picture.width, width);
+        EXPECT_EQ(picture.height, height);
+        int drawn = 0;
+        for (const std::uint32_t pixel : picture.pixels) drawn += (pixel & 0xFFFFFFu) != 0x262C36u ? 1 : 0;
+        EXPECT_GT(drawn, 20);
+    };
+    const std::string jobStart = "{\"ok\":true,\"job\":{\"ok\":true,";
+
+    const std::wstring top = folder / L"pictures\\top.png";
+    const test::ConsoleRun render = cli({L"render", map, L"--out", top, L"--size", L"128x96"});
+    EXPECT_EQ(render.exitCode, 0u) << render.output;
+    EXPECT_EQ(render.output.rfind(jobStart + "\"map\":\"demo_valley\",\"steps\":[" + mapStep +
+                                      ",{\"step\":\"render\",\"file\":\"" + JsonPath(top) +
+                                      "\",\"view\":\"top\",\"ok\":true}]}",
+                                  0),
+              0u)
+        << render.output;
+    expectPicture(top, 128, 96);
+
+    const std::wstring house = folder / L"pictures\\house.png";
+    const test::ConsoleRun asset =
+        cli({L"render-asset", std::to_wstring(kDemoHouseId), L"--out", house, L"--size", L"64x48"});
+    EXPECT_EQ(asset.exitCode, 0u) << asset.output;
+    EXPECT_EQ(
+        asset.output.rfind(jobStart + "\"steps\":[{\"step\":\"asset\",\"id\":" + std::to_string(kDemoHouseId) + ",", 0),
+        0u)
+        << asset.output;
+    expectPicture(house, 64, 48);
+
+    const test::ConsoleRun bake = cli({L"bake-shadows", map});
+    EXPECT_EQ(bake.exitCode, 0u) << bake.output;
+    EXPECT_NE(bake.output.find(",{\"step\":\"save\",\"ok\":true"), std::string::npos) << bake.output;
+
+    // The step succeeds exactly when the atlas was written into the map's own folder below --out.
+    const std::wstring images = folder / L"images";
+    const test::ConsoleRun minimaps = cli({L"minimaps", map, L"--out", images, L"--edge", L"512"});
+    const bool exported = FileExists(images + L"\\demo_valley\\atlas.dds");
+    EXPECT_EQ(minimaps.exitCode, exported ? 0u : 3u) << minimaps.output;
+    EXPECT_NE(minimaps.output.find(",{\"step\":\"minimaps\",\"folder\":\"" + JsonPath(images + L"\\demo_valley") +
+                                   "\",\"ok\":" + (exported ? "true" : "false")),
+              std::string::npos)
+        << minimaps.output;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -197,11 +198,18 @@ TEST_F(MapViewJob, RenderStepTakesEveryFieldOfItsView) {
 
 TEST_F(MapViewJob, PictureSizeIsClampedAndBadStepsFail) {
     const std::wstring map = test::WriteViewMap(folder_.Path(), L"ramp", RampSpec());
-    Run(map, "render=" + Png(L"narrow.png") + "|3|20000|top|0|0|0|0|0\n");
-    Picture narrow;
+    // A side of letters reads as 0 and becomes the smallest side.
+    Run(map, "render=" + Png(L"narrow.png") + "|3|20000|top|0|0|0|0|0\nrender=" + Png(L"wide.png") +
+                 "|20000|abc|top|0|0|0|0|0\n");
+    D3DCAPS9 caps{};
+    ASSERT_EQ(app_->Device->GetDeviceCaps(&caps), D3D_OK);
+    Picture narrow, wide;
     ASSERT_TRUE(ReadPng(folder_ / L"narrow.png", narrow));
     EXPECT_EQ(narrow.width, 16);
-    EXPECT_EQ(narrow.height, 8192);
+    EXPECT_EQ(narrow.height, std::min(static_cast<int>(caps.MaxTextureHeight), 8192));
+    ASSERT_TRUE(ReadPng(folder_ / L"wide.png", wide));
+    EXPECT_EQ(wide.width, std::min(static_cast<int>(caps.MaxTextureWidth), 8192));
+    EXPECT_EQ(wide.height, 16);
 
     const std::string invalid = Run(map, "render=" + Png(L"x.png") + "|64|64|top|0|0|0|0\n", 2);
     EXPECT_NE(invalid.find(",{\"step\":\"render\",\"ok\":false,\"error\":\"Invalid render step.\"}]}\n"),

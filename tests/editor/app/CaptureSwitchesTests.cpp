@@ -1,0 +1,217 @@
+// The capture switches of start-up: in the test process with a real device (which rows run,
+// the reports they open, the scenes they set up), and once through the real program.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assets/WideText.h"
+#include "demo/DemoImages.h"
+#include "editor/app/EditorApp.h"
+#include "tests/editor/app/EditorProgramFixture.h"
+#include "tests/editor/view/MapViewFixtures.h"
+#include "tests/editor/view/MapViewJobFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace qor {
+namespace {
+
+using test::FileExists;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+using Variables = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+// The rows that hand a report to their scenario, with the report's suffix.
+const std::pair<const wchar_t*, const wchar_t*> kReportRows[] = {
+    {L"REVIZER_CAPTURE_SELECTION_EFFECT_CHECKS", L".selection-effect-checks.txt"},
+    {L"DIVOZE_CAPTURE_NEW_MAP", L".new-map-checks.txt"},
+    {L"DIVOZE_CAPTURE_WATER_SHADOW", L".water-shadow-checks.txt"},
+    {L"DIVOZE_CAPTURE_TERRAIN_VIEW", L".terrain-view-checks.txt"},
+    {L"DIVOZE_CAPTURE_TERRAIN_SEAM_CHECKS", L".terrain-seam-checks.txt"},
+    {L"DIVOZE_CAPTURE_GFX_SPECULAR", L".gfx-specular-checks.txt"},
+    {L"DIVOZE_CAPTURE_MAP_BROWSER", L".map-browser-checks.txt"},
+    {L"DIVOZE_CAPTURE_ASSET_BROWSER", L".asset-browser-checks.txt"},
+    {L"DIVOZE_CAPTURE_FEEDBACK_FIXES", L".feedback-checks.txt"},
+    {L"DIVOZE_CAPTURE_OBJECT_DRAG", L".object-drag-checks.txt"},
+    {L"DIVOZE_CAPTURE_GFX_USABILITY", L".gfx-usability-checks.txt"},
+    {L"DIVOZE_CAPTURE_GFX_EXTRAS", L".gfx-extras-checks.txt"},
+    {L"DIVOZE_CAPTURE_MAP_IMAGES", L".map-image-checks.txt"},
+    {L"REVIZER_CAPTURE_QUICK", L".map.txt"},
+};
+
+class CaptureSwitches : public test::MapViewJob {
+protected:
+    void SetUp() override {
+        test::MapViewJob::SetUp();
+        ASSERT_TRUE(CreateDirectoryW((folder_ / L"capture").c_str(), nullptr));
+        app_->CapturePath = folder_ / L"capture\\shot.png";
+    }
+
+    void OpenMap() { Run(test::WriteViewMap(folder_.Path(), L"flat", test::ViewMapSpec()), ""); }
+
+    // Start-up's switches with exactly these variables set (an empty text is set too).
+    void RunSwitches(const Variables& variables) {
+        for (const auto& [name, value] : variables) ASSERT_TRUE(SetEnvironmentVariableW(name, value));
+        app_->RunCaptureSwitches();
+        for (const auto& [name, value] : variables) SetEnvironmentVariableW(name, nullptr);
+    }
+};
+
+TEST_F(CaptureSwitches, ReportsAreOpenedBesideTheCaptureOnlyWithAMap) {
+    Variables all;
+    for (const auto& row : kReportRows) all.push_back({row.first, L""});
+
+    RunSwitches(all);
+    for (const auto& [name, suffix] : kReportRows)
+        EXPECT_FALSE(FileExists(app_->CapturePath + suffix)) << WideToUtf8(name);
+
+    OpenMap();
+    ASSERT_TRUE(WriteFileBytes(app_->CapturePath + L".new-map-checks.txt", "stale report"));
+    RunSwitches(all);
+    for (const auto& [name, suffix] : kReportRows)
+        EXPECT_TRUE(FileExists(app_->CapturePath + suffix)) << WideToUtf8(name);
+    // Created anew; the routines of this build write nothing into theirs.
+    EXPECT_EQ(ReadFileBytes(app_->CapturePath + L".new-map-checks.txt"), "");
+    EXPECT_EQ(ReadFileBytes(app_->CapturePath + L".map.txt"),
+              "loaded_models=0\nfailed_or_missing_properties=0\nobjects=0\n");
+}
+
+TEST_F(CaptureSwitches, CameraTimeNoiseAndOverviewSetUpTheScene) {
+    OpenMap();
+    app_->LibraryTab = 1;
+    RunSwitches({{L"REVIZER_CAPTURE_CAMERA", L"1000 2000 9000 0.3 -0.8"},
+                 {L"REVIZER_CAPTURE_TIME", L"2.5"},
+                 {L"REVIZER_CAPTURE_NOISE", L""}});
+    EXPECT_EQ(app_->Camera.Target.x, 1000.0f);
+    EXPECT_EQ(app_->Camera.Target.z, 2000.0f);
+    EXPECT_EQ(app_->Camera.Distance, 9000.0f);
+    EXPECT_FLOAT_EQ(app_->Camera.Pitch, 0.3f);
+    EXPECT_FLOAT_EQ(app_->Camera.Yaw, -0.8f);
+    EXPECT_FLOAT_EQ(app_->Camera.SceneTime, 2.5f);
+    EXPECT_EQ(app_->LibraryTab, 0);
+    EXPECT_EQ(app_->Brush.Tool, 4);
+    EXPECT_TRUE(app_->TerrainBrushOn);
+    EXPECT_EQ(app_->Brush.NoiseHoles, 12u);
+
+    // Only the numbers before the first that is not one; the target is clamped onto the map.
+    RunSwitches({{L"REVIZER_CAPTURE_CAMERA", L"99999 -5 x 1"}, {L"REVIZER_CAPTURE_OVERVIEW", L""}});
+    EXPECT_EQ(app_->Camera.Target.x, 25599.0f);
+    EXPECT_EQ(app_->Camera.Target.z, 0.0f);
+    EXPECT_EQ(app_->Camera.Distance, 9000.0f);
+    EXPECT_TRUE(app_->Camera.TopView);
+}
+
+TEST_F(CaptureSwitches, LayoutCollapsesPanelsByTheExactValue) {
+    OpenMap();
+    struct Case {
+        std::wstring value;
+        bool left;
+        bool right;
+    };
+    const Case cases[] = {
+        {L"left", false, true},
+        {L"right", true, false},
+        {L"both", false, false},
+        {L"Left", true, true},
+        {L"", true, true},
+        {std::wstring(64, L'x') + L"left", true, true},  // too long for its buffer: read as empty
+    };
+    for (const Case& c : cases) {
+        app_->LeftPanelExpanded = !c.left;
+        app_->RightPanelExpanded = !c.right;
+        RunSwitches({{L"REVIZER_CAPTURE_LAYOUT", c.value.c_str()}});
+        EXPECT_EQ(app_->LeftPanelExpanded, c.left) << WideToUtf8(c.value);
+        EXPECT_EQ(app_->RightPanelExpanded, c.right) << WideToUtf8(c.value);
+        EXPECT_EQ(app_->LeftPanelRect.right == 30.0f, !c.left) << "laid out again";
+    }
+}
+
+TEST_F(CaptureSwitches, AssetBrowserAndEffectSetUpsChangeNothingForWhatIsNotThere) {
+    OpenMap();
+    app_->Catalogue.loaded = true;
+    for (const auto& [id, type] : {std::pair<std::uint32_t, const wchar_t*>{7, L"building"}, {8, L"Tree"}}) {
+        AssetEntry entry;
+        entry.id = id;
+        entry.name = L"entry " + std::to_wstring(id);
+        entry.type = type;
+        entry.modelPath = folder_ / L"missing.spt";
+        app_->Catalogue.entries.push_back(entry);
+    }
+    app_->SearchText = L"kept";
+    RunSwitches({{L"REVIZER_CAPTURE_ASSET", L"99"}, {L"REVIZER_CAPTURE_EFFECT", L"effects\\none.mse"}});
+    EXPECT_EQ(app_->SearchText, L"kept");
+    EXPECT_FALSE(app_->Placement.placing);
+    EXPECT_EQ(app_->SceneModels.effects.count(0), 0u);
+
+    RunSwitches({{L"REVIZER_CAPTURE_ASSET", L"8"}});
+    EXPECT_EQ(app_->LibraryTab, 1);
+    EXPECT_TRUE(app_->TreesOnlyFilter);
+    EXPECT_FALSE(app_->EffectsOnlyFilter);
+    EXPECT_EQ(app_->SearchText, L"id:8");
+    EXPECT_EQ(app_->SelectedObjectRow, 1);
+
+    app_->SelectedObjectRow = -1;
+    RunSwitches({{L"REVIZER_CAPTURE_BROWSER", L"effects"}});
+    EXPECT_TRUE(app_->EffectsOnlyFilter);
+    EXPECT_FALSE(app_->TreesOnlyFilter);
+    EXPECT_EQ(app_->SearchText, L"");
+    EXPECT_FLOAT_EQ(app_->Camera.SceneTime, 1.3f);
+    EXPECT_EQ(app_->SelectedObjectRow, -1);
+}
+
+// A loaded effect stands as the placement preview beside the camera target.
+TEST_F(CaptureSwitches, EffectIsPlacedBesideTheCameraTarget) {
+    OpenMap();
+    app_->MapRoot = folder_.Path();
+    ASSERT_TRUE(WriteFileBytes(folder_ / L"effects\\spark.mse",
+                               "Group Particle\r\n{\r\n    Group EmitterProperty\r\n    {\r\n    }\r\n"
+                               "    Group ParticleProperty\r\n    {\r\n        List TextureFiles\r\n        {\r\n"
+                               "            \"a.dds\"\r\n        }\r\n    }\r\n}\r\n"));
+    ASSERT_TRUE(WriteFileBytes(folder_ / L"effects\\a.dds", EncodeDds(4, 4, [](float, float, int, int) {
+                                   return Rgba{200, 100, 50, 255};
+                               })));
+    app_->Camera.Target = D3DXVECTOR3(1000.0f, 0.0f, 2000.0f);
+    app_->Placement.heading = 45.0f;
+    RunSwitches({{L"REVIZER_CAPTURE_EFFECT", L"effects\\spark.mse"}});
+    ASSERT_EQ(app_->SceneModels.effects.count(0), 1u);
+    EXPECT_TRUE(app_->Placement.placing);
+    EXPECT_TRUE(app_->Placement.hoverValid);
+    EXPECT_EQ(app_->Placement.propertyId, 0u);
+    EXPECT_EQ(app_->Placement.hoverPoint.x, 1350.0f);
+    EXPECT_EQ(app_->Placement.hoverPoint.z, 2200.0f);
+    EXPECT_EQ(app_->Placement.hoverPoint.y, app_->Document.TerrainHeightAt(1350.0f, 2200.0f));
+    EXPECT_EQ(app_->Placement.heading, 45.0f);
+}
+
+// The real program in capture mode: the left panel shrinks to its strip and the view takes
+// its place in the saved frame.
+TEST(DivozeMapEditorCapture, LayoutLeftCollapsesTheLeftPanel) {
+    test::TempFolder folder;
+    const std::wstring exe = test::CopyEditor(folder.Path());
+    test::WriteViewMap(folder / L"root", L"flat", test::ViewMapSpec());
+    ASSERT_TRUE(WriteFileBytes(folder / L"DivozeMapEditor.ini",
+                               "[Project]\r\nMapRoot=" + WideToUtf8(folder / L"root") + "\r\n"));
+    const std::wstring capture = folder / L"capture.png";
+    const test::EditorRun run = test::RunEditorWithVariables(exe, {
+                                                                      {L"REVIZER_CAPTURE_UI", capture},
+                                                                      {L"REVIZER_CAPTURE_MAP", L"flat"},
+                                                                      {L"REVIZER_CAPTURE_QUICK", L""},
+                                                                      {L"REVIZER_CAPTURE_LAYOUT", L"left"},
+                                                                  });
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_NE(ReadFileBytes(capture + L".map.txt").find("objects=0\n"), std::string::npos);
+
+    test::Picture picture;
+    ASSERT_TRUE(test::ReadPng(capture, picture));
+    ASSERT_EQ(picture.width, 1440);
+    const std::uint32_t panel = 0xFF171D26u;
+    EXPECT_EQ(picture.At(5, 600), panel);     // the collapsed strip
+    EXPECT_NE(picture.At(100, 600), panel);   // the view where the library was
+    EXPECT_EQ(picture.At(1128, 600), panel);  // the inspector stays
+}
+
+}  // namespace
+}  // namespace qor
