@@ -12,6 +12,7 @@
 #include "tests/editor/ui/InputHarness.h"
 #include "tests/editor/view/Gr2ModelFixtures.h"
 #include "tests/editor/view/MapViewFixtures.h"
+#include "tests/editor/view/OffscreenTarget.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -156,6 +157,30 @@ TEST_F(GfxFigureFixture, FiguresBelongToTheirTabAndGoWhenItsMapIsReplaced) {
     EXPECT_EQ(h.app->SelectedGfxFigure, -1);
     h.app->SwitchMapTab(0);
     EXPECT_EQ(h.app->GfxFigures.size(), 2u);
+}
+
+// Figures are drawn where they stand, only in GFX mode.
+TEST_F(GfxFigureFixture, AFigureIsDrawnAtItsPlaceInGfxMode) {
+    ASSERT_TRUE(h.app->OpenLibraryMap(heath));
+    OpenStudio(0);
+    h.app->AddGfxFigure();
+    ASSERT_EQ(h.app->GfxFigures.size(), 1u);
+    const float* at = h.app->GfxFigures[0]->Position;
+    // From above, 6 units across, centred on the figure.
+    const D3DXVECTOR3 eye(at[0], at[1] + 10.0f, at[2]), target(at[0], at[1], at[2]), north(0, 0, 1);
+    D3DXMatrixLookAtLH(&h.app->Camera.View, &eye, &target, &north);
+    D3DXMatrixOrthoLH(&h.app->Camera.Projection, 6.0f, 6.0f, 0.1f, 100.0f);
+    test::Offscreen picture(h.app->Device);
+    ASSERT_TRUE(picture.Ok());
+    for (const bool gfxMode : {true, false}) {
+        h.app->GfxMode = gfxMode;
+        h.app->AdvanceGfxAnimations();
+        ASSERT_TRUE(picture.Render([&] {
+            h.app->Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            h.app->DrawGfxActors();
+        }));
+        EXPECT_EQ(picture.Count(test::kPreviewClear) < test::kSide * test::kSide, gfxMode);
+    }
 }
 
 }  // namespace
