@@ -80,7 +80,9 @@ bool EditorApp::ApplyGfxClientRoot(const std::wstring& folder) {
     std::wstring canonical;
     if (!CanonicalFolder(folder, canonical)) {
         StatusText = L"Client-root: bitte einen vorhandenen entpackten Ordner wählen.";
-        if (GfxStudio.window != nullptr) SetDlgItemTextTranslated(GfxStudio.window, kClientRootStatus, StatusText.c_str());
+        if (GfxStudio.window != nullptr) {
+            SetDlgItemTextTranslated(GfxStudio.window, kClientRootStatus, StatusText.c_str());
+        }
         return false;
     }
     ClientRoot = canonical;

@@ -63,7 +63,9 @@ protected:
         SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
         h.app->GfxStudio.window = window;
     }
-    void Choose(int row) { SendDlgItemMessageW(h.app->GfxStudio.window, 974, CB_SETCURSEL, static_cast<WPARAM>(row), 0); }
+    void Choose(int row) {
+        SendDlgItemMessageW(h.app->GfxStudio.window, 974, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    }
     std::vector<float> FigureXs() const {
         std::vector<float> xs;
         for (const auto& figure : h.app->GfxFigures) xs.push_back(figure->Position[0]);

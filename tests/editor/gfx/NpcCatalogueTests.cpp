@@ -30,30 +30,29 @@ const char kNpcList[] =
     "101 guard\r\n"
     "102\tsmith  blacksmith extra tokens\r\n"
     "103 wolf\r\n"
-    "104 WOLF\r\n"       // the same files in other letter case
-    "105 cub wolf\n"     // the folder's models are all taken
-    "106 ghost\r\n"      // no model anywhere
-    "107 crow";          // the last line without a line end
+    "104 WOLF\r\n"    // the same files in other letter case
+    "105 cub wolf\n"  // the folder's models are all taken
+    "106 ghost\r\n"   // no model anywhere
+    "107 crow";       // the last line without a line end
 
 class NpcCatalogueFixture : public testing::Test {
 protected:
     void SetUp() override {
         app->MapRoot = Assets();
         app->SettingsFolder = folder.Path();
-        for (const wchar_t* model : {L"npc\\guard\\guard.gr2", L"npc\\blacksmith\\model.gr2", L"npc\\wolf\\wolf.gr2",
-                                     L"monster2\\wolf\\wolf.gr2", L"monster\\crow\\crow.gr2",
-                                     L"pc\\warrior\\armor_1.gr2", L"pc\\warrior\\armor_2.gr2",
-                                     L"pc\\warrior\\hair_1.gr2", L"pc\\warrior\\other_base.gr2"}) {
+        for (const wchar_t* model :
+             {L"npc\\guard\\guard.gr2", L"npc\\blacksmith\\model.gr2", L"npc\\wolf\\wolf.gr2",
+              L"monster2\\wolf\\wolf.gr2", L"monster\\crow\\crow.gr2", L"pc\\warrior\\armor_1.gr2",
+              L"pc\\warrior\\armor_2.gr2", L"pc\\warrior\\hair_1.gr2", L"pc\\warrior\\other_base.gr2"}) {
             ASSERT_TRUE(WriteFileBytes(Assets() + L"\\" + model, "f"));
         }
         ASSERT_TRUE(WriteFileBytes(Client() + L"\\npclist.txt", kNpcList));
         // Male warrior race data: two armour shapes, one hair style and a base model of its own.
-        ASSERT_TRUE(WriteFileBytes(
-            Client() + L"\\warrior_m.msm",
-            "BaseModelFileName \"D:\\vira work\\pc\\warrior\\other_base.gr2\"\r\n"
-            "Group ShapeData00\r\n{\r\nModel \"vira work/pc/warrior/armor_1.gr2\"\r\n}\r\n"
-            "Group ShapeData01\r\n{\r\nModel \"vira work/pc/warrior/armor_2.gr2\"\r\n}\r\n"
-            "Group HairData00\r\n{\r\nModel \"vira work/pc/warrior/hair_1.gr2\"\r\n}\r\n"));
+        ASSERT_TRUE(WriteFileBytes(Client() + L"\\warrior_m.msm",
+                                   "BaseModelFileName \"D:\\vira work\\pc\\warrior\\other_base.gr2\"\r\n"
+                                   "Group ShapeData00\r\n{\r\nModel \"vira work/pc/warrior/armor_1.gr2\"\r\n}\r\n"
+                                   "Group ShapeData01\r\n{\r\nModel \"vira work/pc/warrior/armor_2.gr2\"\r\n}\r\n"
+                                   "Group HairData00\r\n{\r\nModel \"vira work/pc/warrior/hair_1.gr2\"\r\n}\r\n"));
     }
     void TearDown() override {
         if (app->GfxStudio.window != nullptr) DestroyWindow(app->GfxStudio.window);
@@ -96,10 +95,8 @@ TEST_F(NpcCatalogueFixture, ReadsEachModelOnceInFileOrder) {
         const wchar_t* model;
     };
     const Expected expected[] = {
-        {L"101 \u00B7 guard", L"npc\\guard", L"guard.gr2"},
-        {L"102 \u00B7 smith", L"npc\\blacksmith", L"model.gr2"},
-        {L"103 \u00B7 wolf", L"npc\\wolf", L"wolf.gr2"},
-        {L"103 \u00B7 wolf", L"monster2\\wolf", L"wolf.gr2"},
+        {L"101 \u00B7 guard", L"npc\\guard", L"guard.gr2"},  {L"102 \u00B7 smith", L"npc\\blacksmith", L"model.gr2"},
+        {L"103 \u00B7 wolf", L"npc\\wolf", L"wolf.gr2"},     {L"103 \u00B7 wolf", L"monster2\\wolf", L"wolf.gr2"},
         {L"107 \u00B7 crow", L"monster\\crow", L"crow.gr2"},
     };
     ASSERT_EQ(entries.size(), std::size(expected));
