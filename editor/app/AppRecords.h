@@ -35,8 +35,8 @@ struct MapTab {
     float topViewCentreX = 0.0f, topViewCentreY = 0.0f;
     std::int32_t selectedObject = -1;
     IdSet selection;
-    std::vector<std::unique_ptr<GfxActor>> npcFigures;
-    std::int32_t selectedNpcFigure = -1;
+    std::vector<std::unique_ptr<GfxActor>> gfxFigures;
+    std::int32_t selectedGfxFigure = -1;
 };
 
 // Where one view of the map list stood.

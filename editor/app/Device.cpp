@@ -81,8 +81,8 @@ void EditorApp::ReleaseDeviceResources() {
     ReleasePickBuffers();
     ResetEnvironment();
     GfxCharacter.reset();
-    NpcFigures.clear();
-    for (MapTab& tab : Tabs) tab.npcFigures.clear();
+    GfxFigures.clear();
+    for (MapTab& tab : Tabs) tab.gfxFigures.clear();
     ReleaseTextTextures();
     DeleteFont(MediumFont);
     DeleteFont(SmallFont);

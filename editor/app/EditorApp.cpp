@@ -56,9 +56,9 @@ MapTab& MapTab::operator=(MapTab&& other) noexcept {
     selectedObject = other.selectedObject;
     selection.clear();
     selection.swap(other.selection);
-    npcFigures = std::move(other.npcFigures);
-    other.npcFigures.clear();
-    selectedNpcFigure = other.selectedNpcFigure;
+    gfxFigures = std::move(other.gfxFigures);
+    other.gfxFigures.clear();
+    selectedGfxFigure = other.selectedGfxFigure;
     return *this;
 }
 

@@ -37,6 +37,7 @@
 #include "editor/gfx/GfxActor.h"
 #include "editor/gfx/MsaMotion.h"
 #include "editor/gfx/MsmRaceData.h"
+#include "editor/gfx/NpcCatalogue.h"
 #include "editor/online/BannerStrip.h"
 #include "editor/online/UpdateChecker.h"
 #include "editor/ui/BrushSettings.h"
@@ -197,8 +198,8 @@ public:
     bool GfxCharacterControls = false;
     GfxState Gfx;
     std::unique_ptr<GfxActor> GfxCharacter;
-    std::vector<std::unique_ptr<GfxActor>> NpcFigures;
-    int SelectedNpcFigure = -1;
+    std::vector<std::unique_ptr<GfxActor>> GfxFigures;
+    int SelectedGfxFigure = -1;
     std::vector<MsmPart> GfxArmorParts;
     std::vector<MsmPart> GfxHairParts;
     std::vector<std::wstring> GfxPresetNames;
@@ -210,6 +211,8 @@ public:
     // Space and the keys 1 to 6 as they were in the previous frame.
     std::array<bool, 7> GfxKeyStates{};
     MsaMotionCache GfxMotionScripts;
+    // The NPC catalogue of the client's npclist.txt; the figures themselves are GfxFigures.
+    std::vector<NpcCatalogEntry> NpcCatalogue;
     // 41
     std::uint64_t CaptureFrameCounter = 0;
     // 42
@@ -894,6 +897,15 @@ public:
     void LoadGfxPreset(const std::wstring& name);
     // The automatic preset, after a change of the character; never in capture mode.
     void StoreRecentGfxPreset();
+    // NPC catalogue, client root and local figures.
+    // Rebuilds the catalogue from an npclist.txt; the count goes to the status line.
+    void LoadNpcList(const std::wstring& path);
+    // Takes over an existing folder as client root: settings saved, NPC list and race part
+    // lists read again, the set-up kept. False, with nothing changed, for anything else.
+    bool ApplyGfxClientRoot(const std::wstring& folder);
+    // Stands the studio's chosen catalogue entry in the map, east of the camera target.
+    void AddGfxFigure();
+    void ShowSelectedGfxFigure();
 
     // ---- work of open issues (stand-ins in app/PendingStandIns.cpp) ----
     // Side 0: the default atlas size.

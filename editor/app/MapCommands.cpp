@@ -136,8 +136,8 @@ bool EditorApp::OpenLibraryMap(std::size_t index) {
     DestroyMapToolWindows();
     ToolWindows.mapToolsShown = false;
     ToolWindows.mapToolsScroll = 0;
-    NpcFigures.clear();
-    SelectedNpcFigure = -1;
+    GfxFigures.clear();
+    SelectedGfxFigure = -1;
 
     std::wstring error;
     if (!LoadMapReporting(Document, libraryPath, error)) {
@@ -210,8 +210,8 @@ bool EditorApp::CreateNewMapProject(const std::wstring& name, int width, int hei
     EndObjectDrag(false);
     Document.Reset();
     ClearAfterFailedLoad(*this);
-    NpcFigures.clear();
-    SelectedNpcFigure = -1;
+    GfxFigures.clear();
+    SelectedGfxFigure = -1;
     LibraryTab = 0;
     GfxMode = false;
     GreenScreen = false;

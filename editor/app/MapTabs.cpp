@@ -49,8 +49,8 @@ void StoreLiveState(EditorApp& app, MapTab& slot) {
     app.RedoList.clear();
     slot.selection.clear();
     std::swap(slot.selection, app.Selection.selected);
-    slot.npcFigures = std::move(app.NpcFigures);
-    app.NpcFigures.clear();
+    slot.gfxFigures = std::move(app.GfxFigures);
+    app.GfxFigures.clear();
     slot.cameraTargetX = app.Camera.Target.x;
     slot.cameraTargetY = app.Camera.Target.y;
     slot.cameraTargetZ = app.Camera.Target.z;
@@ -62,9 +62,9 @@ void StoreLiveState(EditorApp& app, MapTab& slot) {
     slot.topViewCentreX = app.Camera.TopViewCentreX;
     slot.topViewCentreY = app.Camera.TopViewCentreY;
     slot.selectedObject = app.Selection.primary;
-    slot.selectedNpcFigure = app.SelectedNpcFigure;
+    slot.selectedGfxFigure = app.SelectedGfxFigure;
     app.Selection = ObjectSelection();
-    app.SelectedNpcFigure = -1;
+    app.SelectedGfxFigure = -1;
 }
 
 void RestoreLiveState(EditorApp& app, MapTab& slot) {
@@ -77,8 +77,8 @@ void RestoreLiveState(EditorApp& app, MapTab& slot) {
     app.Selection = ObjectSelection();
     std::swap(app.Selection.selected, slot.selection);
     app.Selection.primary = slot.selectedObject;
-    app.NpcFigures = std::move(slot.npcFigures);
-    slot.npcFigures.clear();
+    app.GfxFigures = std::move(slot.gfxFigures);
+    slot.gfxFigures.clear();
     app.Camera.Target = D3DXVECTOR3(slot.cameraTargetX, slot.cameraTargetY, slot.cameraTargetZ);
     app.Camera.Yaw = slot.orbitYaw;
     app.Camera.Pitch = slot.orbitPitch;
@@ -87,7 +87,7 @@ void RestoreLiveState(EditorApp& app, MapTab& slot) {
     app.Camera.TopViewZoom = slot.topViewZoom;
     app.Camera.TopViewCentreX = slot.topViewCentreX;
     app.Camera.TopViewCentreY = slot.topViewCentreY;
-    app.SelectedNpcFigure = slot.selectedNpcFigure;
+    app.SelectedGfxFigure = slot.selectedGfxFigure;
 }
 
 // Everything that belongs to the live map, when the active tab closes.
@@ -100,8 +100,8 @@ void ClearLiveMap(EditorApp& app) {
     app.RedoList.clear();
     app.Selection = ObjectSelection();
     app.SelectedObjectListOpen = false;
-    app.NpcFigures.clear();
-    app.SelectedNpcFigure = -1;
+    app.GfxFigures.clear();
+    app.SelectedGfxFigure = -1;
     app.Camera.BrushHover = false;
     app.Placement.placing = false;
     app.TexturePaintingOn = false;

@@ -118,7 +118,7 @@ void EditorApp::AdvanceGfxClocks(float frameSeconds) {
     if (GfxCharacter) GfxCharacter->Clock += dt * ClampAnimationSpeed(GfxCharacter->State.AnimationSpeed);
     // Figures follow the studio's speed slider, not the speed they were built with.
     const float figureSpeed = ClampAnimationSpeed(Gfx.AnimationSpeed);
-    for (const std::unique_ptr<GfxActor>& figure : NpcFigures) {
+    for (const std::unique_ptr<GfxActor>& figure : GfxFigures) {
         if (figure) figure->Clock += dt * figureSpeed;
     }
 }
@@ -126,7 +126,7 @@ void EditorApp::AdvanceGfxClocks(float frameSeconds) {
 void EditorApp::AdvanceGfxAnimations() {
     if (!GfxMode || GfxPaused) return;
     AnimateGfxActor(GfxCharacter.get());
-    for (const std::unique_ptr<GfxActor>& figure : NpcFigures) AnimateGfxActor(figure.get());
+    for (const std::unique_ptr<GfxActor>& figure : GfxFigures) AnimateGfxActor(figure.get());
 }
 
 void EditorApp::DrawGfxActors() {
@@ -137,7 +137,7 @@ void EditorApp::DrawGfxActors() {
         const D3DXVECTOR3 at(Camera.Target.x, GroundHeightAt(Camera.Target.x, Camera.Target.z), Camera.Target.z);
         DrawGfxActor(Device, Camera.View, Camera.Projection, *GfxCharacter, at, Camera.CharacterHeading);
     }
-    for (const std::unique_ptr<GfxActor>& figure : NpcFigures) {
+    for (const std::unique_ptr<GfxActor>& figure : GfxFigures) {
         if (!figure) continue;
         const D3DXVECTOR3 at(figure->Position[0], figure->Position[1], figure->Position[2]);
         DrawGfxActor(Device, Camera.View, Camera.Projection, *figure, at, figure->Yaw);

@@ -112,7 +112,7 @@ void EditorApp::DrawInspector() {
 
     if (GfxMode && LibraryTab != 1) {
         const std::wstring gfx = std::wstring(L"GFX-STUDIO aktiv\n\n") + (GreenScreen ? L"Greenscreen AN" : L"Map-Hintergrund") +
-                                 L"\n" + std::to_wstring(Tabs[static_cast<std::size_t>(ActiveTab)].npcFigures.size()) +
+                                 L"\n" + std::to_wstring(GfxFigures.size()) +
                                  L" lokale NPCs / Monster\n\nKlasse, Ausrüstung, Frisur, Animationen, Presets und "
                                  L"PNG-Screenshots über GFX oben.\n\nKeine Terrain-Bearbeitung im GFX-Modus.";
         DrawUiText(gfx, ToRect(x0, y0 + 146.0f, W - 16.0f, y0 + 395.0f), UiPalette::Muted, 0x10, true, false);

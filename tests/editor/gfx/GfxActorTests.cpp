@@ -263,13 +263,13 @@ TEST(GfxClocks, TheCharacterUsesItsOwnSpeedAndFiguresTheSlider) {
     app->GfxMode = true;
     app->GfxCharacter = std::make_unique<GfxActor>();
     app->GfxCharacter->State.AnimationSpeed = 0.5f;
-    app->NpcFigures.push_back(std::make_unique<GfxActor>());
-    app->NpcFigures.back()->State.AnimationSpeed = 2.0f;  // built fast, follows the slider
-    app->NpcFigures.push_back(nullptr);
+    app->GfxFigures.push_back(std::make_unique<GfxActor>());
+    app->GfxFigures.back()->State.AnimationSpeed = 2.0f;  // built fast, follows the slider
+    app->GfxFigures.push_back(nullptr);
     app->Gfx.AnimationSpeed = 1.5f;
     app->UpdateGfxCharacterControls(0.04f, false);
     EXPECT_FLOAT_EQ(app->GfxCharacter->Clock, 0.02f);
-    EXPECT_FLOAT_EQ(app->NpcFigures[0]->Clock, 0.06f);
+    EXPECT_FLOAT_EQ(app->GfxFigures[0]->Clock, 0.06f);
     app->UpdateGfxCharacterControls(1.0f, false);  // a long frame counts as 0.05 s
     EXPECT_FLOAT_EQ(app->GfxCharacter->Clock, 0.045f);
     app->GfxPaused = true;
@@ -280,7 +280,7 @@ TEST(GfxClocks, TheCharacterUsesItsOwnSpeedAndFiguresTheSlider) {
     app->GfxCharacter->State.AnimationSpeed = 0.0f;
     app->UpdateGfxCharacterControls(0.05f, false);
     EXPECT_FLOAT_EQ(app->GfxCharacter->Clock, 0.05f);  // 0.1 at least
-    EXPECT_FLOAT_EQ(app->NpcFigures[0]->Clock, 0.06f + 0.075f + 0.05f);
+    EXPECT_FLOAT_EQ(app->GfxFigures[0]->Clock, 0.06f + 0.075f + 0.05f);
 }
 
 TEST(GfxMotionFolders, FollowTheWeaponOrTheMode) {

@@ -1,0 +1,117 @@
+// Reading the client's npclist.txt into the NPC catalogue, and taking over a client root with
+// the NPC list and the race data it holds.
+
+#include "editor/gfx/NpcCatalogue.h"
+
+#include <windows.h>
+
+#include <string_view>
+#include <unordered_set>
+
+#include "assets/ExportWork.h"
+#include "assets/LineReader.h"
+#include "assets/WideText.h"
+#include "core/FileIo.h"
+#include "core/TextHelpers.h"
+#include "core/TranslatedWindows.h"
+#include "editor/app/EditorApp.h"
+#include "editor/gfx/GameTextLine.h"
+#include "editor/gfx/GfxPaths.h"
+
+namespace qor {
+
+namespace {
+
+constexpr int kClientRootField = 993;
+constexpr int kClientRootStatus = 994;
+
+constexpr const wchar_t* kNpcBaseFolders[] = {L"npc", L"npc2", L"monster", L"monster2"};
+
+// Absolute, with dot components and links resolved; false unless an existing folder.
+bool CanonicalFolder(const std::wstring& text, std::wstring& canonical) {
+    if (text.empty()) return false;
+    const DWORD length = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return false;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(text.c_str(), length, &full[0], nullptr);
+    if (written == 0 || written >= length) return false;
+    full.resize(written);
+    // Checked before the folder is opened to resolve its links: a device name is no folder.
+    if (!IsDirectory(full)) return false;
+    return FinalPath(full, canonical) && IsDirectory(canonical);
+}
+
+}  // namespace
+
+std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::wstring& assetRoot) {
+    std::vector<NpcCatalogEntry> entries;
+    std::unordered_set<std::wstring> taken;
+    LineReader lines(file);
+    std::string_view line;
+    while (lines.IsOpen() && lines.Next(line)) {
+        std::string_view rest = line;
+        const std::string_view idToken = NextGameToken(rest);
+        const std::string_view nameToken = NextGameToken(rest);
+        std::string_view folderToken = NextGameToken(rest);
+        if (nameToken.empty() || idToken.front() == '#') continue;
+        if (folderToken.empty()) folderToken = nameToken;
+        const std::wstring id = AnsiToWideWithFallback(idToken);
+        const std::wstring name = AnsiToWideWithFallback(nameToken);
+        const std::wstring folderName = AnsiToWideWithFallback(folderToken);
+        for (const wchar_t* base : kNpcBaseFolders) {
+            const std::wstring modelFolder = ResolveGfxPath(assetRoot, JoinPath(assetRoot, base), folderName);
+            for (const std::wstring& fileName : {name + L".gr2", folderName + L".gr2", std::wstring(L"model.gr2")}) {
+                const std::wstring candidate = JoinPath(modelFolder, fileName);
+                if (!IsRegularFile(candidate) || !taken.insert(ToLowerCase(candidate)).second) continue;
+                entries.push_back({id + L" \u00B7 " + name, candidate, modelFolder});
+                break;
+            }
+        }
+    }
+    return entries;
+}
+
+void EditorApp::LoadNpcList(const std::wstring& path) {
+    NpcCatalogue = ReadNpcList(path, MapRoot);
+    StatusText = std::to_wstring(NpcCatalogue.size()) + L" lokale NPC/Monster aus npclist.txt gefunden.";
+}
+
+bool EditorApp::ApplyGfxClientRoot(const std::wstring& folder) {
+    std::wstring canonical;
+    if (!CanonicalFolder(folder, canonical)) {
+        StatusText = L"Client-root: bitte einen vorhandenen entpackten Ordner wählen.";
+        if (GfxStudio.window != nullptr) {
+            SetDlgItemTextTranslated(GfxStudio.window, kClientRootStatus, StatusText.c_str());
+        }
+        return false;
+    }
+    ClientRoot = canonical;
+    SaveSettings();
+
+    NpcCatalogue.clear();
+    const std::wstring npcList = JoinPath(ClientRoot, L"npclist.txt");
+    const bool hasNpcList = IsRegularFile(npcList);
+    if (hasNpcList) LoadNpcList(npcList);
+
+    // The race data may name another base model; here only the part lists are wanted.
+    const GfxState kept = Gfx;
+    GfxArmorParts.clear();
+    GfxHairParts.clear();
+    const std::wstring raceFile =
+        JoinPath(ClientRoot, std::wstring(GfxClassName(Gfx.Race)) + (Gfx.Female ? L"_w.msm" : L"_m.msm"));
+    if (IsRegularFile(raceFile)) LoadMsmRaceData(raceFile, false);
+    Gfx = kept;
+
+    StatusText = hasNpcList ? L"Root gespeichert \u00B7 " + std::to_wstring(NpcCatalogue.size()) + L" NPCs \u00B7 " +
+                                  std::to_wstring(GfxArmorParts.size()) + L" Rüstungen \u00B7 " +
+                                  std::to_wstring(GfxHairParts.size()) + L" Frisuren"
+                            : L"Root gespeichert, aber npclist.txt fehlt in diesem Ordner.";
+    if (GfxStudio.window != nullptr) {
+        SetDlgItemTextW(GfxStudio.window, kClientRootField, ClientRoot.c_str());
+        SetDlgItemTextTranslated(GfxStudio.window, kClientRootStatus, StatusText.c_str());
+        RefreshGfxStudio();
+    }
+    return true;
+}
+
+}  // namespace qor

@@ -1,0 +1,173 @@
+// The NPC catalogue from npclist.txt (which lines count, where models are found, each model
+// once) and taking over a client root: its refusals, the status texts and the set-up kept.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Translation.h"
+#include "editor/app/EditorApp.h"
+#include "editor/gfx/NpcCatalogue.h"
+#include "tests/editor/app/QuietApp.h"
+#include "tests/support/TempFolder.h"
+
+namespace qor {
+namespace {
+
+using test::TempFolder;
+using test::WriteFileBytes;
+
+const char kNpcList[] =
+    "# id name folder\r\n"
+    "\r\n"
+    "lonely\r\n"
+    "#101 commented\r\n"
+    "101 guard\r\n"
+    "102\tsmith  blacksmith extra tokens\r\n"
+    "103 wolf\r\n"
+    "104 WOLF\r\n"    // the same files in other letter case
+    "105 cub wolf\n"  // the folder's models are all taken
+    "106 ghost\r\n"   // no model anywhere
+    "107 crow";       // the last line without a line end
+
+class NpcCatalogueFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        app->MapRoot = Assets();
+        app->SettingsFolder = folder.Path();
+        for (const wchar_t* model :
+             {L"npc\\guard\\guard.gr2", L"npc\\blacksmith\\model.gr2", L"npc\\wolf\\wolf.gr2",
+              L"monster2\\wolf\\wolf.gr2", L"monster\\crow\\crow.gr2", L"pc\\warrior\\armor_1.gr2",
+              L"pc\\warrior\\armor_2.gr2", L"pc\\warrior\\hair_1.gr2", L"pc\\warrior\\other_base.gr2"}) {
+            ASSERT_TRUE(WriteFileBytes(Assets() + L"\\" + model, "f"));
+        }
+        ASSERT_TRUE(WriteFileBytes(Client() + L"\\npclist.txt", kNpcList));
+        // Male warrior race data: two armour shapes, one hair style and a base model of its own.
+        ASSERT_TRUE(WriteFileBytes(Client() + L"\\warrior_m.msm",
+                                   "BaseModelFileName \"D:\\vira work\\pc\\warrior\\other_base.gr2\"\r\n"
+                                   "Group ShapeData00\r\n{\r\nModel \"vira work/pc/warrior/armor_1.gr2\"\r\n}\r\n"
+                                   "Group ShapeData01\r\n{\r\nModel \"vira work/pc/warrior/armor_2.gr2\"\r\n}\r\n"
+                                   "Group HairData00\r\n{\r\nModel \"vira work/pc/warrior/hair_1.gr2\"\r\n}\r\n"));
+    }
+    void TearDown() override {
+        if (app->GfxStudio.window != nullptr) DestroyWindow(app->GfxStudio.window);
+        app->GfxStudio.window = nullptr;
+    }
+    std::wstring Assets() const { return folder / L"vira"; }
+    std::wstring Client() const { return folder / L"client"; }
+    std::wstring SavedClientRoot() const {
+        wchar_t buffer[1024] = {};
+        GetPrivateProfileStringW(L"Project", L"ClientRoot", L"<missing>", buffer, 1024,
+                                 (folder / L"DivozeMapEditor.ini").c_str());
+        return buffer;
+    }
+    // A stand-in studio window with the client-root field and its status label.
+    void OpenStudio() {
+        HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        for (const auto& [kind, id] : {std::pair{L"EDIT", 993}, std::pair{L"STATIC", 994}}) {
+            ASSERT_NE(CreateWindowExW(0, kind, L"", WS_CHILD, 0, 0, 90, 20, window,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr),
+                      nullptr);
+        }
+        app->GfxStudio.window = window;
+    }
+    std::wstring StudioText(int id) const {
+        wchar_t buffer[1024] = {};
+        GetDlgItemTextW(app->GfxStudio.window, id, buffer, 1024);
+        return buffer;
+    }
+
+    TempFolder folder;
+    std::unique_ptr<EditorApp> app = MakeQuietApp();
+};
+
+TEST_F(NpcCatalogueFixture, ReadsEachModelOnceInFileOrder) {
+    const std::vector<NpcCatalogEntry> entries = ReadNpcList(Client() + L"\\npclist.txt", Assets());
+    struct Expected {
+        const wchar_t* label;
+        const wchar_t* folder;
+        const wchar_t* model;
+    };
+    const Expected expected[] = {
+        {L"101 \u00B7 guard", L"npc\\guard", L"guard.gr2"},  {L"102 \u00B7 smith", L"npc\\blacksmith", L"model.gr2"},
+        {L"103 \u00B7 wolf", L"npc\\wolf", L"wolf.gr2"},     {L"103 \u00B7 wolf", L"monster2\\wolf", L"wolf.gr2"},
+        {L"107 \u00B7 crow", L"monster\\crow", L"crow.gr2"},
+    };
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::wstring modelFolder = Assets() + L"\\" + expected[i].folder;
+        EXPECT_EQ(entries[i].Label, expected[i].label) << i;
+        EXPECT_EQ(entries[i].Folder, modelFolder) << i;
+        EXPECT_EQ(entries[i].ModelFile, modelFolder + L"\\" + expected[i].model) << i;
+    }
+}
+
+TEST_F(NpcCatalogueFixture, LoadingSaysHowManyWereFound) {
+    app->LoadNpcList(Client() + L"\\npclist.txt");
+    EXPECT_EQ(app->NpcCatalogue.size(), 5u);
+    EXPECT_EQ(app->StatusText, L"5 lokale NPC/Monster aus npclist.txt gefunden.");
+    app->LoadNpcList(Client() + L"\\missing.txt");
+    EXPECT_TRUE(app->NpcCatalogue.empty());
+    EXPECT_EQ(app->StatusText, L"0 lokale NPC/Monster aus npclist.txt gefunden.");
+}
+
+TEST_F(NpcCatalogueFixture, AClientRootReadsTheListAndRaceDataButKeepsTheSetUp) {
+    app->Gfx.Base = L"C:\\chosen\\warrior.gr2";
+    app->Gfx.AnimationSpeed = 0.5f;
+    OpenStudio();
+    // Dot components are resolved; applying the same folder again changes nothing.
+    for (const std::wstring& typed : {Client() + L"\\sub\\..\\.", Client()}) {
+        ASSERT_TRUE(app->ApplyGfxClientRoot(typed));
+        EXPECT_EQ(app->StatusText, L"Root gespeichert \u00B7 5 NPCs \u00B7 2 Rüstungen \u00B7 1 Frisuren");
+        EXPECT_EQ(app->NpcCatalogue.size(), 5u);
+        EXPECT_EQ(app->GfxArmorParts.size(), 2u);
+        EXPECT_EQ(app->GfxHairParts.size(), 1u);
+        EXPECT_EQ(app->Gfx.Base, L"C:\\chosen\\warrior.gr2");
+        EXPECT_EQ(app->Gfx.AnimationSpeed, 0.5f);
+    }
+    const std::wstring root = app->ClientRoot;
+    EXPECT_EQ(root.substr(root.size() - 7), L"\\client");
+    EXPECT_EQ(root.find(L".."), std::wstring::npos);
+    EXPECT_EQ(SavedClientRoot(), root);
+    EXPECT_EQ(StudioText(993), root);
+    EXPECT_EQ(StudioText(994), Translate(app->StatusText));
+
+    // A female figure reads warrior_w.msm, which this client lacks.
+    app->Gfx.Female = true;
+    ASSERT_TRUE(app->ApplyGfxClientRoot(Client()));
+    EXPECT_TRUE(app->GfxArmorParts.empty());
+    EXPECT_EQ(app->StatusText, L"Root gespeichert \u00B7 5 NPCs \u00B7 0 Rüstungen \u00B7 0 Frisuren");
+}
+
+TEST_F(NpcCatalogueFixture, RefusedFoldersChangeNothing) {
+    ASSERT_TRUE(app->ApplyGfxClientRoot(Client()));
+    const std::wstring root = app->ClientRoot;
+    OpenStudio();
+    for (const std::wstring& refused : {std::wstring(), Client() + L"\\npclist.txt", Client() + L"\\missing"}) {
+        app->StatusText.clear();
+        EXPECT_FALSE(app->ApplyGfxClientRoot(refused));
+        EXPECT_EQ(app->StatusText, L"Client-root: bitte einen vorhandenen entpackten Ordner wählen.");
+        EXPECT_EQ(StudioText(994), Translate(app->StatusText));
+        EXPECT_EQ(app->ClientRoot, root);
+        EXPECT_EQ(SavedClientRoot(), root);
+        EXPECT_EQ(app->NpcCatalogue.size(), 5u);
+        EXPECT_EQ(app->GfxArmorParts.size(), 2u);
+    }
+}
+
+TEST_F(NpcCatalogueFixture, AClientRootWithoutNpcListIsTakenWithAWarning) {
+    app->LoadNpcList(Client() + L"\\npclist.txt");
+    ASSERT_TRUE(app->ApplyGfxClientRoot(Assets()));
+    EXPECT_TRUE(app->NpcCatalogue.empty());
+    EXPECT_EQ(app->StatusText, L"Root gespeichert, aber npclist.txt fehlt in diesem Ordner.");
+    EXPECT_EQ(SavedClientRoot(), app->ClientRoot);
+}
+
+}  // namespace
+}  // namespace qor
