@@ -12,13 +12,8 @@ namespace qor {
 
 namespace {
 
-constexpr wchar_t kStepNotAvailable[] = L"This job step is not available in this build yet.";
-
 bool IsConfigurationKey(const std::string& key) { return key == "result" || key == "assets"; }
 bool RunsWithoutMap(const std::string& key) { return key == "map" || key == "asset"; }
-bool IsUnbuiltStep(const std::string& key) {
-    return key == "minimaps";
-}
 
 // The last component of a folder path, trailing separators ignored.
 std::wstring FolderName(std::wstring path) {
@@ -79,8 +74,8 @@ void RunStep(EditorApp& app, JobRunState& state, const JobEntry& entry) {
         app.RunJobAssetStep(state, entry.value);
     } else if (entry.key == "render") {
         app.RunJobRenderStep(state, entry.value);
-    } else if (IsUnbuiltStep(entry.key)) {
-        FailStep(state, entry.key, kStepNotAvailable);
+    } else if (entry.key == "minimaps") {
+        app.RunJobMinimapsStep(state, entry.value);
     } else {
         FailStep(state, entry.key, L"Unknown job step.");
     }

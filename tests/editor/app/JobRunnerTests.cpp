@@ -142,7 +142,6 @@ TEST_F(JobRunner, FirstFailedStepEndsTheRun) {
         {"Render=a.png|64|64|top|0|0|0|0|0", "Render", "Unknown job step."},
         {" save=1", " save", "Unknown job step."},
         {"render=a.png|64|64|top|0|0|0|0", "render", "Invalid render step."},
-        {"minimaps=|0", "minimaps", "This job step is not available in this build yet."},
     };
     for (const Case& c : cases) {
         const JobOutcome outcome = Run("map=" + Utf8(map) + "\n" + c.line + "\nsave=1\n");
