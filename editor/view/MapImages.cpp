@@ -255,7 +255,13 @@ void EditorApp::ExportMapImages(int requestedSide, bool showOptionsWindow) {
     const int mapX = std::max(1, Document.settings.MapSize.x);
     const int mapY = std::max(1, Document.settings.MapSize.y);
     const AtlasDimensions atlasSize = AtlasSize(mapX, mapY, requestedSide);
+    // The reason of a refused write; a successful write's own note ("Gespeichert: ...") is
+    // dropped so that a later failure of another kind never reports it as its reason.
     std::wstring message;
+    const auto wrote = [&message](bool written) {
+        if (written) message.clear();
+        return written;
+    };
     bool ok = Device != nullptr;
     if (ok) {
         D3DCAPS9 caps{};
@@ -295,8 +301,8 @@ void EditorApp::ExportMapImages(int requestedSide, bool showOptionsWindow) {
                      SUCCEEDED(D3DXLoadSurfaceFromSurface(minimap, nullptr, nullptr, tileCopy, nullptr, nullptr,
                                                           D3DX_FILTER_BOX, 0)) &&
                      MakeSurfaceOpaque(minimap, kMinimapSide, kMinimapSide) &&
-                     WriteMapImageDds(*this, minimap, SectorFolderName(sector.sectorX, sector.sectorY) + L"\\minimap.dds",
-                                      message);
+                     wrote(WriteMapImageDds(*this, minimap,
+                                            SectorFolderName(sector.sectorX, sector.sectorY) + L"\\minimap.dds", message));
                 const RECT area{sector.sectorX * atlasSize.width / mapX, sector.sectorY * atlasSize.height / mapY,
                                 (sector.sectorX + 1) * atlasSize.width / mapX,
                                 (sector.sectorY + 1) * atlasSize.height / mapY};
@@ -305,8 +311,9 @@ void EditorApp::ExportMapImages(int requestedSide, bool showOptionsWindow) {
             }
         }
         ok = ok && MakeSurfaceOpaque(atlas, atlasSize.width, atlasSize.height) &&
-             WriteMapImageDds(*this, atlas, L"atlas.dds", message) &&
-             WriteMapOutput(L"atlas.sub", AtlasSubText(atlasSize.width, atlasSize.height), MinimapDirectory, message);
+             wrote(WriteMapImageDds(*this, atlas, L"atlas.dds", message)) &&
+             wrote(WriteMapOutput(L"atlas.sub", AtlasSubText(atlasSize.width, atlasSize.height), MinimapDirectory,
+                                  message));
     }
     if (ok) {
         StatusText = Translate(kExported);

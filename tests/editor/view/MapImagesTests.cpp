@@ -208,6 +208,16 @@ TEST_F(MapImagesJob, MinimapsStepWritesTheAtlasAndOneMinimapPerSectorAndKeepsThe
     app_->ExportMapImages(0, false);
     EXPECT_EQ(app_->StatusText.rfind(L"Atlas/minimap export failed. ", 0), 0u) << WideToUtf8(app_->StatusText);
     ExpectSameViewState(before, ViewState(*app_));
+
+    // No output folder: the map's own minimaps are replaced, each with a backup.
+    const std::string ownMinimap = ReadFileBytes(map + L"\\000000\\minimap.dds");
+    app_->MinimapDirectory.clear();
+    app_->ExportMapImages(256, false);
+    EXPECT_EQ(app_->StatusText, L"Atlas and sector minimaps exported.");
+    DdsPicture replaced;
+    ASSERT_NO_FATAL_FAILURE(ReadArgbDds(map + L"\\000000\\minimap.dds", replaced));
+    EXPECT_NE(replaced.bytes, ownMinimap);
+    EXPECT_EQ(ReadFileBytes(map + L"\\atlas.sub").substr(63), "right 256\r\nbottom 256\r\n");
 }
 
 TEST_F(MapImagesJob, ExportWithoutAMapLeavesTheStatusLine) {
