@@ -447,6 +447,11 @@ public:
     // a cancel. Empty: the common dialog (none in job mode).
     std::function<bool(COLORREF& colour)> ChooseColourSeam;
 
+    // The modal loop of the atlas options window: a test drives the window, made hidden, with
+    // messages in its place; whatever it leaves open is closed. Empty: the message loop (none
+    // in job mode).
+    std::function<void(HWND window)> ModalLoopSeam;
+
     // The open-file dialog of PickOpenFile: a test gets the filter's display name and answers
     // with true and a path, or false for a cancel. Empty: the common dialog (none in job mode).
     std::function<bool(const std::wstring& filterName, std::wstring& path)> OpenFileSeam;
@@ -497,6 +502,7 @@ public:
     bool RenderJobImage(const std::wstring& pngPath, int width, int height, bool assetMode, std::wstring& error);
     void RunJobRenderStep(JobRunState& state, const std::wstring& value);
     void RunJobAssetStep(JobRunState& state, const std::wstring& value);
+    void RunJobMinimapsStep(JobRunState& state, const std::wstring& value);
 
     // ---- app: maps, tabs, outputs ----
     bool OpenLibraryMap(std::size_t index);
@@ -907,11 +913,17 @@ public:
     void AddGfxFigure();
     void ShowSelectedGfxFigure();
 
-    // ---- work of open issues (stand-ins in app/PendingStandIns.cpp) ----
-    // Side 0: the default atlas size.
-    void ExportMapImages(int requestedSide, bool showOptionsWindow);
+    // ---- view: shadow bake and map images ----
     // The shadow bake of the active map; false with the reason in `message`.
     bool BakeShadows(std::wstring& message);
+    // The sector minimaps, atlas.dds and atlas.sub through the output writer; side 0: the
+    // default atlas size. The outcome is the status line; a cancelled window leaves it as it was.
+    void ExportMapImages(int requestedSide, bool showOptionsWindow);
+    // The whole map from above, its longer side 512 pixels, as top-down A8R8G8B8 rows; false
+    // and no pixels when it could not be rendered.
+    bool RenderAtlasPreview(std::vector<std::uint32_t>& pixels, int& width, int& height);
+    // The atlas options window, modal to the main window; true with the accepted size.
+    bool ChooseAtlasSize(int& requestedSide);
 
     // ---- app: tool windows, continued ----
     void ShowNewMapDialog();

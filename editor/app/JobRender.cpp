@@ -8,6 +8,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
 #include "editor/app/JobFile.h"
+#include "editor/view/MapImages.h"
 #include "editor/view/PngSaving.h"
 #include "editor/view/SavedDeviceOutput.h"
 
@@ -23,18 +24,6 @@ constexpr int kMaxPictureSide = 8192;
 // The field at `index` is present and equals "1".
 bool FlagField(const std::vector<std::wstring>& fields, std::size_t index) {
     return index < fields.size() && fields[index] == L"1";
-}
-
-// Every pixel opaque: the view leaves alpha as blending made it, a picture must not.
-bool ForceOpaque(IDirect3DSurface9* surface, int width, int height) {
-    D3DLOCKED_RECT locked{};
-    if (FAILED(surface->LockRect(&locked, nullptr, 0))) return false;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-        for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
-    }
-    surface->UnlockRect();
-    return true;
 }
 
 }  // namespace
@@ -81,7 +70,7 @@ bool EditorApp::RenderJobImage(const std::wstring& pngPath, int width, int heigh
         }
         ok = SUCCEEDED(Device->EndScene());
     }
-    ok = ok && SUCCEEDED(Device->GetRenderTargetData(target, copy)) && ForceOpaque(copy, width, height);
+    ok = ok && SUCCEEDED(Device->GetRenderTargetData(target, copy)) && MakeSurfaceOpaque(copy, width, height);
     // Encoded in memory first; the file is replaced only by a complete picture.
     ok = ok && SaveSurfaceAsPng(copy, nullptr, pngPath);
 

@@ -13,8 +13,6 @@ namespace qor {
 
 namespace {
 
-constexpr wchar_t kMapImagesExported[] = L"Atlas and sector minimaps exported.";
-
 bool IsConfigurationKey(const std::string& key) { return key == "result" || key == "assets"; }
 bool RunsWithoutMap(const std::string& key) { return key == "map" || key == "asset"; }
 
@@ -58,21 +56,6 @@ void RunShadowsStep(EditorApp& app, JobRunState& state) {
     FinishJobStep(state, step, baked, Translate(message));
 }
 
-// The minimap folder setting is the job's for the step only; the user's value comes back.
-void RunMinimapsStep(EditorApp& app, JobRunState& state, const std::wstring& value) {
-    const std::vector<std::wstring> fields = SplitJobValue(value);
-    JsonValue step;
-    BeginJobStep(step, "minimaps");
-    const std::wstring kept = app.MinimapDirectory;
-    app.MinimapDirectory = fields.empty() ? std::wstring() : fields[0];
-    const std::wstring folder =
-        app.MinimapDirectory.empty() ? app.Document.folderPath : JoinPath(app.MinimapDirectory, app.Document.mapName);
-    step.Set("folder", JsonWideText(folder));
-    app.ExportMapImages(JobFieldWhole(fields, 1, 0), false);
-    app.MinimapDirectory = kept;
-    FinishJobStep(state, step, app.StatusText == Translate(kMapImagesExported), app.StatusText);
-}
-
 void FailStep(JobRunState& state, const std::string& key, const std::wstring& error) {
     JsonValue step;
     BeginJobStep(step, key);
@@ -93,7 +76,7 @@ void RunStep(EditorApp& app, JobRunState& state, const JobEntry& entry) {
     } else if (entry.key == "render") {
         app.RunJobRenderStep(state, entry.value);
     } else if (entry.key == "minimaps") {
-        RunMinimapsStep(app, state, entry.value);
+        app.RunJobMinimapsStep(state, entry.value);
     } else {
         FailStep(state, entry.key, L"Unknown job step.");
     }

@@ -5,7 +5,6 @@
 
 namespace qor {
 
-void EditorApp::ExportMapImages(int, bool) {}
 void EditorApp::ShowSelectedGfxFigure() {}
 
 }  // namespace qor
