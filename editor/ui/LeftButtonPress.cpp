@@ -148,7 +148,7 @@ bool EditorApp::PressPanelHeadings(int x, int y) {
             // The built-in collection has no remove button.
             if (Catalogue.collections[i] == kBuiltInCollection || !RectContains(CollectionRemoveRect(i), x, y)) continue;
             const std::wstring name = Catalogue.collections[i];  // the removal changes the list
-            ConfirmRemoveCollection(name);
+            RemoveFavoritesCollection(name);
             return true;
         }
     }

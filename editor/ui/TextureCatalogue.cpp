@@ -50,6 +50,8 @@ std::wstring TextureKey(const std::wstring& path) { return LowerPath(NormalizeMa
 
 bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) { return TextureKey(a) == TextureKey(b); }
 
+std::wstring TextureSearchText(const std::wstring& text) { return LowerPath(text); }
+
 TextureCatalogue::TextureCatalogue() : index(8) { index.max_load_factor(1.0f); }
 
 TextureCatalogue::~TextureCatalogue() {
