@@ -2,8 +2,8 @@
 // tab and on the texture inspector, the two folder menus and the ground painting switch.
 // TextureBrowserPainter.cpp paints the tab and the inspector.
 
-#include <windows.h>
 #include <d3dx9.h>
+#include <windows.h>
 
 #include <string>
 
@@ -106,7 +106,8 @@ void EditorApp::ShowTextureLibrary() {
     Textures.Open(MapRoot, UserFileInExeFolder(UserFileKind::kTextureFavorites), false, false);
     for (const TextureSlot& slot : Document.textureSlots) Textures.AddTexture(slot.texturePath, false);
     RebuildLibraryList();
-    StatusText = L"Textur anklicken aktiviert Boden malen. Escape/V: Pinsel aus. DDS hinzufügen / ersetzen im Inspektor.";
+    StatusText =
+        L"Textur anklicken aktiviert Boden malen. Escape/V: Pinsel aus. DDS hinzufügen / ersetzen im Inspektor.";
 }
 
 void EditorApp::StepTextureCatalogueScan() {
@@ -139,9 +140,9 @@ void EditorApp::LoadVisibleTextureThumbnails() {
         const TextureCatalogueEntry& entry = Textures.entries[static_cast<std::size_t>(position)];
         if (ThumbnailCache.count(entry.key) != 0 || FailedThumbnails.count(entry.key) != 0) continue;
         IDirect3DTexture9* texture = nullptr;
-        const HRESULT loaded = D3DXCreateTextureFromFileExW(
-            Device, entry.path.c_str(), kThumbnailSide, kThumbnailSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-            D3DX_FILTER_BOX, D3DX_FILTER_BOX, 0, nullptr, nullptr, &texture);
+        const HRESULT loaded = D3DXCreateTextureFromFileExW(Device, entry.path.c_str(), kThumbnailSide, kThumbnailSide,
+                                                            1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_BOX,
+                                                            D3DX_FILTER_BOX, 0, nullptr, nullptr, &texture);
         if (FAILED(loaded) || texture == nullptr) {
             FailedThumbnails.insert(entry.key);
             return;
@@ -272,8 +273,8 @@ bool EditorApp::MoveTextureToFolder(const std::wstring& path, const std::wstring
     if (!moved) {
         StatusText = L"Textur konnte nicht in den Favoritenordner verschoben werden.";
     } else {
-        StatusText = folder.empty() ? L"Textur aus den Favoritenordnern genommen."
-                                    : L"Textur in Favoritenordner verschoben.";
+        StatusText =
+            folder.empty() ? L"Textur aus den Favoritenordnern genommen." : L"Textur in Favoritenordner verschoben.";
     }
     return moved;
 }

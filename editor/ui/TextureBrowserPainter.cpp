@@ -52,8 +52,8 @@ void EditorApp::DrawTextureBrowser() {
     const float F = SearchBoxRect.bottom + 8.0f;
     const float half = (R - 29.0f) / 2.0f;
     const std::wstring view = !SelectedTextureFolder.empty() ? SelectedTextureFolder
-                              : MapTexturesView             ? L"Map-Texturen"
-                                                            : L"Alle Texturen";
+                              : MapTexturesView              ? L"Map-Texturen"
+                                                             : L"Alle Texturen";
     DrawButton(UiRect{10.0f, F, half + 10.0f, F + 27.0f}, L"\u25BE " + view, false, true, false);
     DrawButton(UiRect{half + 19.0f, F, R - 10.0f, F + 27.0f}, L"+ Neuer Ordner", false, true, false);
     const std::size_t folders = std::min(Textures.folders.size(), kShownFolders);
@@ -128,14 +128,16 @@ void EditorApp::DrawTextureInspector() {
     DrawButton(band(357.0f, 387.0f), L"Auswahl / Pinsel aus", !TexturePaintingOn, true, false);
     DrawButton(BrushShapeRects[0], L"Kreis", Brush.Shape == 0, true, false);
     DrawButton(BrushShapeRects[1], L"Rechteck", Brush.Shape == 1, true, false);
-    DrawUiText(L"Malen: Linksklick halten und ziehen.\nSlot ersetzen ändert alle Flächen dieses Slots.\nStrg+Z/Y: "
-               L"Undo/Redo.\nDDS-Dateien werden erst beim Extrahieren kopiert.",
-               text(453.0f, 553.0f), kMutedText, DT_WORDBREAK, true, false);
+    DrawUiText(
+        L"Malen: Linksklick halten und ziehen.\nSlot ersetzen ändert alle Flächen dieses Slots.\nStrg+Z/Y: "
+        L"Undo/Redo.\nDDS-Dateien werden erst beim Extrahieren kopiert.",
+        text(453.0f, 553.0f), kMutedText, DT_WORDBREAK, true, false);
     if (SelectedTexture.empty()) return;
     const auto preview = ThumbnailCache.find(TextureKey(SelectedTexture));
     if (preview == ThumbnailCache.end()) return;
-    DrawTexturedQuad(UiRect{X0, Y + 565.0f, std::min(X0 + 180.0f, X1), std::min(Y + 745.0f, RightPanelRect.bottom - 12.0f)},
-                     preview->second, 1.0f, 1.0f);
+    DrawTexturedQuad(
+        UiRect{X0, Y + 565.0f, std::min(X0 + 180.0f, X1), std::min(Y + 745.0f, RightPanelRect.bottom - 12.0f)},
+        preview->second, 1.0f, 1.0f);
 }
 
 }  // namespace qor

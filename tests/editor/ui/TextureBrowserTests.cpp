@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Translation.h"
 #include "demo/DemoImages.h"
 #include "editor/app/EditorApp.h"
 #include "tests/editor/ui/InputHarness.h"
 #include "tests/editor/view/MapViewFixtures.h"
+#include "tests/editor/view/OffscreenTarget.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,7 +39,8 @@ struct TextureTab {
 
     TextureTab() {
         std::uint8_t red = 60;
-        for (const std::wstring* path : {&grass, &rock, &sand}) EXPECT_TRUE(test::WriteFileBytes(*path, SmallDds(red += 40)));
+        for (const std::wstring* path : {&grass, &rock, &sand})
+            EXPECT_TRUE(test::WriteFileBytes(*path, SmallDds(red += 40)));
         app.Textures.Open(folder.Path(), folder / L"DivozeTextureFavorites.txt", false, false);
         for (const std::wstring* path : {&sand, &grass, &rock}) app.Textures.AddTexture(*path, false);
         app.PopupMenuSeam = [this](HMENU menu, POINT) {
@@ -320,6 +323,78 @@ TEST(TextureBrowserStroke, ANewTexturePaintedAndSavedChangesTheTileFile) {
     EXPECT_NE(after, before);
     EXPECT_NE(after.find('\x02'), std::string::npos);
     app.ReleaseDeviceResources();
+}
+
+
+// The map's own textures start no scan; the whole catalogue scans in slices whose results come
+// at the end of the list, sorted once the scan ends without moving the list.
+TEST(TextureBrowserScan, ResultsAreAppendedThenSortedKeepingTheFirstRow) {
+    TextureTab t;
+    // Enough files that a 2 ms slice does not take them all, written in reverse name order.
+    for (int i = 1500; i-- > 0;) {
+        ASSERT_TRUE(
+            test::WriteFileBytes(t.folder / (L"terrainmaps\\more\\m" + std::to_wstring(10000 + i) + L".dds"), "DDS "));
+    }
+    t.app.Textures.Open(t.folder.Path(), t.folder / L"DivozeTextureFavorites.txt", false, true);
+    const std::uint64_t scans = t.app.Textures.scansStarted;
+    t.app.MapTexturesView = true;
+    t.app.RebuildLibraryList();
+    EXPECT_EQ(t.app.Textures.scansStarted, scans);
+    t.app.MapTexturesView = false;
+    t.app.RebuildLibraryList();
+    EXPECT_EQ(t.app.Textures.scansStarted, scans + 1);
+    ASSERT_TRUE(t.app.Textures.scanning);
+    t.app.FirstVisibleRow = 7;
+    for (int step = 0; step < 1000 && t.app.Textures.scanning; ++step) {
+        t.app.StepTextureCatalogueScan();
+        if (!t.app.Textures.scanning) break;
+        // mid-scan the rows are the entries in the order found
+        std::vector<int> found(t.app.Textures.entries.size());
+        for (std::size_t i = 0; i < found.size(); ++i) found[i] = static_cast<int>(i);
+        EXPECT_EQ(t.app.TextureRows, found);
+    }
+    ASSERT_TRUE(t.app.Textures.scanComplete);
+    ASSERT_EQ(t.app.TextureRows.size(), 1503u);
+    EXPECT_TRUE(std::is_sorted(t.app.TextureRows.begin(), t.app.TextureRows.end(), [&t](int a, int b) {
+        return t.app.Textures.entries[static_cast<std::size_t>(a)].key <
+               t.app.Textures.entries[static_cast<std::size_t>(b)].key;
+    }));
+    EXPECT_EQ(t.app.FirstVisibleRow, 7);
+}
+
+// Row titles and subtitles: a foldered texture is starred and names every slot it fills, the
+// latest first, before its folder; a texture in no slot and no folder names its file's folder.
+TEST(TextureBrowserPainting, RowTextsNameSlotsAndFolders) {
+    TextureTab t;
+    ASSERT_TRUE(t.app.CreateDevice());
+    t.OpenMap({t.rock, t.grass, t.rock});
+    ASSERT_TRUE(t.app.Textures.CreateFolder(L"Felsen"));
+    ASSERT_TRUE(t.app.Textures.AddToFolder(t.rock, L"Felsen"));
+    t.app.RebuildLibraryList();
+    t.app.SelectedTexture = t.rock;
+    ASSERT_EQ(t.RowPaths(), (std::vector<std::wstring>{t.rock, t.grass, t.sand}));
+    test::Offscreen target(t.app.Device);
+    ASSERT_TRUE(target.Ok());
+    ASSERT_TRUE(target.Render([&] { t.app.DrawUi(); }));
+
+    const float R = t.app.LeftPanelRect.right, H = t.app.TextureRowHeight;
+    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
+    const auto shown = [&](int row, bool subtitle, const std::wstring& text, D3DCOLOR colour) {
+        const float y0 = t.app.LibraryListTop() + H * static_cast<float>(row), yt = y0 + (H - 44.0f) / 2.0f;
+        const int top = static_cast<int>(subtitle ? yt + 21.0f : yt);
+        const int bottom = static_cast<int>(subtitle ? y0 + H - 2.0f : yt + 21.0f);
+        const int left = static_cast<int>(H + 16.0f), right = static_cast<int>(R - 24.0f);
+        return t.app.TextTextures.Find(
+                   TextTextureKey(text, right - left, bottom - top, colour, flags, UiFontKind::Small)) != nullptr;
+    };
+    const D3DCOLOR muted = 0xFF91A0B3;
+    EXPECT_TRUE(shown(0, false, L"\u2605 rock.dds", 0xFFDDE3EB));
+    EXPECT_TRUE(
+        shown(0, true, Translate(L"Map-Slot") + L" 3 \u00B7 " + Translate(L"Map-Slot") + L" 1 \u00B7 Felsen", muted));
+    EXPECT_TRUE(shown(1, false, L"grass.dds", muted));
+    EXPECT_TRUE(shown(1, true, Translate(L"Map-Slot") + L" 2", muted));
+    EXPECT_TRUE(shown(2, true, L"terrainmaps", muted));
+    t.app.ReleaseDeviceResources();
 }
 
 }  // namespace
