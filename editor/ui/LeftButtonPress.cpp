@@ -239,6 +239,9 @@ bool EditorApp::PressBrushPanel(int x, int y) {
         Brush.Shape = i == 1 ? 1 : 0;  // 1: rectangle
         return true;
     }
+    // The output toggles are painted only in the terrain inspector; elsewhere their place holds
+    // other things (the textures tab's help text).
+    if (LibraryTab != 0) return false;
     bool* const outputs[] = {&ShowShadows, &ShowWater, &ShowEnvironment, &ShowTerrain};
     for (std::size_t j = 0; j < OutputToggleRects.size() && j < 4; ++j) {
         if (!RectContains(OutputToggleRects[j], x, y)) continue;

@@ -94,9 +94,12 @@ TEST(TextureBrowserClick, WithoutAMapATextureIsOnlySelected) {
     t.ClickInspector(120.0f);  // "Boden malen"
     EXPECT_FALSE(t.app.TexturePaintingOn);
     EXPECT_EQ(t.app.StatusText, L"Zuerst eine Map und eine DDS-Textur auswählen.");
-    // Below the last row nothing changes.
+    // Below the last row nothing changes, nor on the help text where the terrain inspector has
+    // its output toggles.
     t.h.Click(t.x, t.RowY(3));
     EXPECT_EQ(t.app.SelectedTexture, t.rock);
+    t.h.Click(t.app.OutputToggleRects[0]);
+    EXPECT_TRUE(t.app.ShowShadows);
 }
 
 // The later of two slots of one texture is painted; a texture the set lacks becomes a slot
