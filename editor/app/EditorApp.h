@@ -985,7 +985,7 @@ float SliderFraction(const UiRect& slider, int x);
 // separator, ASCII case ignored); -1 when none is.
 int CataloguePositionOfPath(const AssetCatalogue& catalogue, const std::wstring& path);
 
-// True when the last catalogue entry of the selected texture is in a folder.
+// True when the selected texture's catalogue entry is in a folder.
 bool SelectedTextureInFolder(const EditorApp& app);
 
 // A button face with a 16 x 16 icon of `kind` (0..16) and a label.

@@ -73,20 +73,15 @@ void ShowTextureViewMenu(EditorApp& app, int x, int y) {
     app.RebuildLibraryList();
 }
 
-// The last catalogue entry of the texture: the one whose folder the favourite switch shows.
-const TextureCatalogueEntry* LastEntryOf(const TextureCatalogue& catalogue, const std::wstring& path) {
-    const TextureCatalogueEntry* last = nullptr;
-    for (const TextureCatalogueEntry& entry : catalogue.entries) {
-        if (SameTexturePath(entry.path, path)) last = &entry;
-    }
-    return last;
-}
-
 }  // namespace
 
+// Keys are unique, so the texture's one entry is found through the index: the inspector asks
+// every frame, and a walk over thousands of entries would cost the frame.
 bool SelectedTextureInFolder(const EditorApp& app) {
-    const TextureCatalogueEntry* entry = LastEntryOf(app.Textures, app.SelectedTexture);
-    return entry != nullptr && !entry->folder.empty();
+    if (app.SelectedTexture.empty()) return false;
+    const auto found = app.Textures.index.find(TextureKey(app.SelectedTexture));
+    if (found == app.Textures.index.end()) return false;
+    return !app.Textures.entries[static_cast<std::size_t>(found->second)].folder.empty();
 }
 
 void EditorApp::ShowTextureLibrary() {

@@ -112,7 +112,7 @@ void EditorApp::DrawTextureInspector() {
                          kSingleLineEllipsis | DT_NOPREFIX, false, false);
     }
     const std::size_t slots = Document.textureSlots.size();
-    DrawVerbatimText(Translate(L"Map: ") + Document.mapName + L" | " + std::to_wstring(slots) + L" / 255 Slots",
+    DrawVerbatimText(L"Map: " + Document.mapName + L" | " + std::to_wstring(slots) + L" / 255 Slots",
                      text(80.0f, 102.0f), kMutedText, kSingleLineEllipsis | DT_NOPREFIX, true, false);
     DrawButton(band(105.0f, 135.0f), TexturePaintingOn ? L"Boden malen \u2013 AN" : L"Boden malen", TexturePaintingOn,
                IsMapLoaded(), false);
