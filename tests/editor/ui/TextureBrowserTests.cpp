@@ -84,6 +84,29 @@ struct TextureTab {
     }
 };
 
+// The inspector's "Texturen" button opens the tab on the map's own textures: the brushes go
+// off, the search empties, the slot textures join the catalogue and no scan starts.
+TEST(TextureBrowserTab, OpensOnTheMapsTexturesWithTheBrushesOff) {
+    TextureTab t;
+    t.app.LibraryTab = 0;
+    t.app.MapTexturesView = true;  // the view a new editor starts with
+    t.app.LayoutUi();
+    t.OpenMap({t.sand, t.grass});
+    t.app.TerrainBrushOn = true;
+    t.app.WaterBrushOn = true;
+    t.app.SearchText = L"zzz";
+    const std::uint64_t scans = t.app.Textures.scansStarted;
+    t.h.Click(t.app.InspectorModeRects[1]);
+    EXPECT_EQ(t.app.LibraryTab, 2);
+    EXPECT_FALSE(t.app.TerrainBrushOn);
+    EXPECT_FALSE(t.app.WaterBrushOn);
+    EXPECT_TRUE(t.app.SearchText.empty());
+    EXPECT_EQ(t.RowPaths(), (std::vector<std::wstring>{t.grass, t.sand}));
+    EXPECT_EQ(t.app.Textures.scansStarted, scans);
+    EXPECT_EQ(t.app.StatusText,
+              L"Textur anklicken aktiviert Boden malen. Escape/V: Pinsel aus. DDS hinzufügen / ersetzen im Inspektor.");
+}
+
 TEST(TextureBrowserClick, WithoutAMapATextureIsOnlySelected) {
     TextureTab t;
     ASSERT_EQ(t.RowPaths(), (std::vector<std::wstring>{t.grass, t.rock, t.sand}));
