@@ -827,6 +827,10 @@ Redo|Redo|Wiederholen|Yinele|Refacere|Ponów|Refazer|Rehacer|Rétablir
 Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: |The texture path cannot be stored in the ANSI code page: |Doku yolu ANSI kod sayfasında saklanamıyor: |Calea texturii nu poate fi salvată în pagina de cod ANSI: |Ścieżki tekstury nie można zapisać w stronie kodowej ANSI: |O caminho da textura não pode ser salvo na página de código ANSI: |La ruta de la textura no se puede guardar en la página de códigos ANSI: |Le chemin de texture ne peut pas être enregistré dans la page de codes ANSI : 
  Sektor(en) nicht gespeichert. Backup: | sector(s) not saved. Backup: | sektör kaydedilmedi. Yedek: | sector(e) nesalvat(e). Copie de rezervă: | sektor(y) niezapisane. Kopia zapasowa: | setor(es) não salvo(s). Backup: | sector(es) no guardado(s). Copia de seguridad: | secteur(s) non enregistré(s). Sauvegarde : 
 )tbl",
+    // The texture browser's folder moves.
+    LR"tbl(Textur konnte nicht in den Favoritenordner verschoben werden.|Could not move the texture to the favorites folder.|Doku favoriler klasörüne taşınamadı.|Textura nu a putut fi mutată în folderul de favorite.|Nie można przenieść tekstury do folderu ulubionych.|Não foi possível mover a textura para a pasta de favoritos.|No se pudo mover la textura a la carpeta de favoritos.|Impossible de déplacer la texture dans le dossier de favoris.
+Textur aus den Favoritenordnern genommen.|Texture taken out of the favorites folders.|Doku favori klasörlerinden çıkarıldı.|Textura a fost scoasă din folderele de favorite.|Usunięto teksturę z folderów ulubionych.|Textura retirada das pastas de favoritos.|Textura quitada de las carpetas de favoritos.|Texture retirée des dossiers de favoris.
+)tbl",
 };
 
 const std::size_t kTranslationTablePieceCount = sizeof(kTranslationTablePieces) / sizeof(kTranslationTablePieces[0]);

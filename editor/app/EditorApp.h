@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -343,8 +344,14 @@ public:
     std::wstring CollectionFilter;
     // 70
     TextureCatalogue Textures;
-    // The texture browser's folder view: the folder shown, empty when none.
+    // The texture browser's folder view: the folder shown, empty when none; without a folder
+    // the map's own textures or, when off, the whole catalogue.
     std::wstring SelectedTextureFolder;
+    bool MapTexturesView = true;
+    // Keys of the texture thumbnails in ThumbnailCache, oldest first; at most
+    // kTextureThumbnailLimit, the oldest going first.
+    std::deque<std::wstring> TextureThumbnailOrder;
+    static constexpr std::size_t kTextureThumbnailLimit = 512;
     // 71 to 74 (texture browser: added with its Part; the chosen texture's path as its
     // catalogue entry stores it, empty when none); the preview model, the map-view
     // character (the hair is bound to the body) and the scene model cache
@@ -817,14 +824,22 @@ public:
     bool OnLibraryScrollbarPress(int x, int y);
     void DragLibraryScrollThumb(int y);
     void ResizeLibraryRows(int notches, int y);
-    void ConfirmRemoveCollection(const std::wstring& collection);
 
     // ---- ui: texture catalogue and browser ----
     void ShowTextureLibrary();
     void ShowTextureContextMenu(int x, int y);
-    bool OnTextureBrowserClick(int x, int y, bool dragAllowed);
+    // A single press passes true: with a map open the chosen texture also starts painting.
+    bool OnTextureBrowserClick(int x, int y, bool activatePainting);
     void StepTextureCatalogueScan();
+    // At most one thumbnail load a frame, for the first visible row that has none.
     void LoadVisibleTextureThumbnails();
+    // Paints with the selected texture (a new slot when the map has none for it), or with
+    // `toggle` switches painting off again when it was on.
+    void ActivateTexturePainting(bool toggle);
+    // Asks, then removes a texture folder (textures tab) or an object collection.
+    void RemoveFavoritesCollection(const std::wstring& name);
+    // Sorts a texture into a folder (empty: out of every folder) and says whether it worked.
+    bool MoveTextureToFolder(const std::wstring& path, const std::wstring& folder);
     void ResetTerrainRenderCaches(bool reloadTextures);
     // The texture inspector's slot buttons.
     void AddOrReplaceMapTexture(bool replace);
@@ -858,7 +873,7 @@ public:
     void DrawTrashButton(const UiRect& rect);
     void DrawPlaceOnMapButton(const UiRect& rect, bool highlighted);
     void DrawLibraryScrollbar();
-    void DrawTextureLibraryPanel();
+    void DrawTextureBrowser();
     void DrawTextureInspector();
     void DrawObjectInspector();
 
@@ -993,6 +1008,9 @@ float SliderFraction(const UiRect& slider, int x);
 // Position of the catalogue entry whose property path is `path`, compared as paths (either
 // separator, ASCII case ignored); -1 when none is.
 int CataloguePositionOfPath(const AssetCatalogue& catalogue, const std::wstring& path);
+
+// True when the selected texture's catalogue entry is in a folder.
+bool SelectedTextureInFolder(const EditorApp& app);
 
 // A button face with a 16 x 16 icon of `kind` (0..16) and a label.
 void DrawIconGlyph(EditorApp& app, const UiRect& rect, const std::wstring& label, int kind, bool active, bool enabled);

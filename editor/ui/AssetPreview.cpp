@@ -197,6 +197,7 @@ void EditorApp::RenderNextThumbnail() {
 void EditorApp::ReleaseThumbnailTextures() {
     for (auto& cached : ThumbnailCache) ReleaseInterface(cached.second);
     ThumbnailCache.clear();
+    TextureThumbnailOrder.clear();
 }
 
 }  // namespace qor

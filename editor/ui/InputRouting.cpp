@@ -125,7 +125,7 @@ void EditorApp::OnKeyDown(WPARAM key) {
         return;
     }
     if (LibraryTab == 2 && key == VK_F5) {
-        Textures.Open(ClientRoot, UserFileInExeFolder(UserFileKind::kTextureFavorites), false, true);
+        Textures.Open(MapRoot, UserFileInExeFolder(UserFileKind::kTextureFavorites), false, true);
         for (const TextureSlot& slot : Document.textureSlots) Textures.AddTexture(slot.texturePath, false);
         RebuildLibraryList();
         StatusText = L"Texturen aktualisiert; Katalog lädt bei 'Alle Texturen' schrittweise.";

@@ -148,7 +148,7 @@ bool EditorApp::PressPanelHeadings(int x, int y) {
             // The built-in collection has no remove button.
             if (Catalogue.collections[i] == kBuiltInCollection || !RectContains(CollectionRemoveRect(i), x, y)) continue;
             const std::wstring name = Catalogue.collections[i];  // the removal changes the list
-            ConfirmRemoveCollection(name);
+            RemoveFavoritesCollection(name);
             return true;
         }
     }
@@ -239,6 +239,9 @@ bool EditorApp::PressBrushPanel(int x, int y) {
         Brush.Shape = i == 1 ? 1 : 0;  // 1: rectangle
         return true;
     }
+    // The output toggles are painted only in the terrain inspector; elsewhere their place holds
+    // other things (the textures tab's help text).
+    if (LibraryTab != 0) return false;
     bool* const outputs[] = {&ShowShadows, &ShowWater, &ShowEnvironment, &ShowTerrain};
     for (std::size_t j = 0; j < OutputToggleRects.size() && j < 4; ++j) {
         if (!RectContains(OutputToggleRects[j], x, y)) continue;

@@ -17,11 +17,8 @@ void DropHeldTexture(EditorApp& app, int x, int y) {
         const std::int32_t folder =
             app.HitFolderRow(static_cast<float>(x), static_cast<float>(y), app.Textures.folders.size());
         if (folder >= 0) {
-            const bool moved =
-                app.Textures.AddToFolder(app.HeldTexturePath, app.Textures.folders[static_cast<std::size_t>(folder)]);
-            app.RebuildLibraryList();
-            app.StatusText = moved ? L"Textur in Favoritenordner verschoben."
-                                   : L"Textur konnte nicht in den Favoritenordner verschoben werden.";
+            const std::wstring name = app.Textures.folders[static_cast<std::size_t>(folder)];
+            app.MoveTextureToFolder(app.HeldTexturePath, name);
         }
     }
     app.HeldTexturePath.clear();
@@ -108,11 +105,13 @@ void EditorApp::OnLeftDoubleClick(int x, int y) {
         if (row >= static_cast<int>(TextureRows.size())) return;
         OnTextureBrowserClick(x, y, false);
         const auto found = Textures.index.find(TextureKey(SelectedTexture));
-        if (found != Textures.index.end()) {
-            const TextureCatalogueEntry& entry = Textures.entries[static_cast<std::size_t>(found->second)];
-            Textures.AddToFolder(entry.path, entry.folder.empty() ? std::wstring(kBuiltInCollection) : std::wstring());
+        if (found == Textures.index.end()) {
+            RebuildLibraryList();
+            return;
         }
-        RebuildLibraryList();
+        const TextureCatalogueEntry& entry = Textures.entries[static_cast<std::size_t>(found->second)];
+        const std::wstring path = entry.path;
+        MoveTextureToFolder(path, entry.folder.empty() ? std::wstring(kBuiltInCollection) : std::wstring());
     } else if (LibraryTab == 1 && row < static_cast<int>(ObjectRows.size())) {
         // The first click of the pair already toggled a star that was hit.
         if (RectContains(LibraryRowStarRect(row - FirstVisibleRow), x, y)) return;

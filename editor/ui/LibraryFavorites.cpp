@@ -185,15 +185,24 @@ void EditorApp::CreateFolderFromPrompt() {
     MoveSelectionIntoNewFolder = false;
 }
 
-void EditorApp::ConfirmRemoveCollection(const std::wstring& collection) {
-    // Texture folders are removed by the texture browser's own work, which has not landed.
-    if (LibraryTab == 2) return;
+void EditorApp::RemoveFavoritesCollection(const std::wstring& collection) {
     const std::wstring question = L"Sammlung '" + collection +
                                   L"' entfernen?\nDateien werden nicht gel\u00F6scht; Eintr\u00E4ge bleiben unter Alle "
                                   L"verf\u00FCgbar.\nVorher wird die Favoritendatei gesichert.";
     // Headless, nothing is removed unasked.
     if (AskUser(question, L"Favoritenordner entfernen", MB_YESNO | MB_ICONQUESTION, IDNO) != IDYES) return;
     const std::wstring name = collection;  // may live in the list that the removal changes
+    if (LibraryTab == 2) {
+        if (!Textures.DeleteFolder(name)) {
+            StatusText = L"Sammlung konnte nicht entfernt/gesichert werden.";
+            return;
+        }
+        SelectedTextureFolder.clear();
+        MapTexturesView = true;
+        RebuildLibraryList();
+        StatusText = L"Sammlung entfernt; Quelldateien bleiben erhalten.";
+        return;
+    }
     const std::wstring selectedPath =
         SelectedObjectRow >= 0 && SelectedObjectRow < static_cast<int>(Catalogue.entries.size())
             ? Catalogue.entries[static_cast<std::size_t>(SelectedObjectRow)].propertyPath

@@ -1,6 +1,7 @@
 // The library panel's row lists: the map library scan, the rows of each tab with their
 // filters, and where each list view was scrolled.
 
+#include <algorithm>
 #include <cwctype>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,34 @@ bool SameMapPath(const std::wstring& a, const std::wstring& b) {
 }
 
 int ObjectKindIndex(bool effects, bool trees) { return effects ? 2 : (trees ? 1 : 0); }
+
+// The view's entries whose key holds the search text: foldered entries first, then by key.
+void RebuildTextureRows(EditorApp& app) {
+    const TextureCatalogue& catalogue = app.Textures;
+    const bool allTextures = app.SelectedTextureFolder.empty() && !app.MapTexturesView;
+    if (allTextures) app.Textures.StartScan();
+    std::vector<std::wstring> slotKeys;
+    if (app.SelectedTextureFolder.empty() && app.MapTexturesView) {
+        for (const TextureSlot& slot : app.Document.textureSlots) slotKeys.push_back(TextureKey(slot.texturePath));
+    }
+    const std::wstring query = TextureSearchText(app.SearchText);
+    for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+        const TextureCatalogueEntry& entry = catalogue.entries[i];
+        if (!app.SelectedTextureFolder.empty()) {
+            if (entry.folder != app.SelectedTextureFolder) continue;
+        } else if (!allTextures && std::find(slotKeys.begin(), slotKeys.end(), entry.key) == slotKeys.end()) {
+            continue;
+        }
+        if (entry.key.find(query) == std::wstring::npos) continue;
+        app.TextureRows.push_back(static_cast<int>(i));
+    }
+    std::stable_sort(app.TextureRows.begin(), app.TextureRows.end(), [&catalogue](int a, int b) {
+        const TextureCatalogueEntry& x = catalogue.entries[static_cast<std::size_t>(a)];
+        const TextureCatalogueEntry& y = catalogue.entries[static_cast<std::size_t>(b)];
+        if (x.folder.empty() != y.folder.empty()) return !x.folder.empty();
+        return x.key < y.key;
+    });
+}
 
 }  // namespace
 
@@ -157,8 +186,7 @@ void EditorApp::RebuildLibraryList() {
             if (!LibraryEntryFilteredOut(position)) ObjectRows.push_back(static_cast<int>(position));
         }
     } else if (LibraryTab == 2) {
-        // The texture catalogue lists nothing yet; starting its scan keeps the tab's contract.
-        Textures.StartScan();
+        RebuildTextureRows(*this);
     }
     FirstVisibleRow = 0;
     SelectedMap = -1;

@@ -85,7 +85,4 @@ void EditorApp::DrawLibraryScrollbar() {
                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, true, false);
 }
 
-void EditorApp::DrawTextureLibraryPanel() {}
-void EditorApp::DrawTextureInspector() {}
-
 }  // namespace qor

@@ -242,7 +242,7 @@ void EditorApp::DrawLibraryPanel() {
     }
 
     if (LibraryTab == 2) {
-        DrawTextureLibraryPanel();
+        DrawTextureBrowser();
         DrawLibraryScrollbar();
         return;
     }

@@ -50,6 +50,8 @@ std::wstring TextureKey(const std::wstring& path) { return LowerPath(NormalizeMa
 
 bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) { return TextureKey(a) == TextureKey(b); }
 
+std::wstring TextureSearchText(const std::wstring& text) { return LowerPath(text); }
+
 TextureCatalogue::TextureCatalogue() : index(8) { index.max_load_factor(1.0f); }
 
 TextureCatalogue::~TextureCatalogue() {
@@ -206,8 +208,14 @@ bool TextureCatalogue::DeleteFolder(const std::wstring& folderName) {
     const bool exists = std::filesystem::exists(favouritesFile, error);
     if (error) return false;
     if (exists) {
+        // A second deletion within one tick finds the first one's backup: it gets a name of its
+        // own rather than a refusal, and no backup is ever overwritten.
         const std::wstring backup = favouritesFile + L".before-folder-delete-" + std::to_wstring(GetTickCount64());
-        if (!CopyFileW(favouritesFile.c_str(), backup.c_str(), TRUE)) return false;
+        bool copied = CopyFileW(favouritesFile.c_str(), backup.c_str(), TRUE) != FALSE;
+        for (int n = 2; !copied && n <= 99 && GetLastError() == ERROR_FILE_EXISTS; ++n) {
+            copied = CopyFileW(favouritesFile.c_str(), (backup + L"-" + std::to_wstring(n)).c_str(), TRUE) != FALSE;
+        }
+        if (!copied) return false;
     }
     const std::vector<std::wstring> foldersBefore = folders;
     std::vector<TextureCatalogueEntry*> changed;

@@ -21,6 +21,8 @@ struct TextureCatalogueEntry {
 // The lexically normalised path in lower case: the identity of a texture.
 std::wstring TextureKey(const std::wstring& path);
 bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b);
+// A search text lower-cased the way keys are, so that it can be found inside them.
+std::wstring TextureSearchText(const std::wstring& text);
 
 class TextureCatalogue {
 public:

@@ -98,7 +98,7 @@ void EditorApp::ShowCollectionMenu(int x, int y) {
 
     if (command == kRemoveActiveCollectionCommand) {
         const std::wstring name = CollectionFilter;
-        ConfirmRemoveCollection(name);
+        RemoveFavoritesCollection(name);
         return;
     }
     if (command == kAllObjectsCommand) {

@@ -15,12 +15,12 @@ namespace {
 TEST(TranslationTableContent, HasItsRowsAndKeys) {
     const TranslationTable& table = TranslationTable::Stored();
     const TranslationTableStats& stats = table.Stats();
-    // The original 808 rows and 805 keys, and three rows for the messages of a save that
-    // holds back what it cannot write safely.
-    EXPECT_EQ(stats.rows, 808u + 3u);
-    EXPECT_EQ(stats.rowsOfEightFields, 578u + 3u);
+    // The original 808 rows and 805 keys, three rows for the messages of a save that holds
+    // back what it cannot write safely, and two for the texture browser's folder moves.
+    EXPECT_EQ(stats.rows, 808u + 3u + 2u);
+    EXPECT_EQ(stats.rowsOfEightFields, 578u + 3u + 2u);
     EXPECT_EQ(stats.rowsOfNineFields, 230u);
-    EXPECT_EQ(stats.distinctKeys, 805u + 3u);
+    EXPECT_EQ(stats.distinctKeys, 805u + 3u + 2u);
 
     std::size_t shortest = SIZE_MAX;
     std::size_t longest = 0;

@@ -1,5 +1,5 @@
-// Double clicks and drops on the textures tab, sent as window messages. The texture browser
-// does not choose a texture yet: the test chooses the one under the mouse itself.
+// Double clicks and drops on the textures tab, sent as window messages. The test sets the
+// rows itself: every move rebuilds them for the view, which here has no map.
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -111,8 +111,7 @@ TEST(TextureCatalogueFile, KeepsWhatItCannotShowAndNeverHalfWritesTheFile) {
         while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    EXPECT_GE(backups, 1);
-    EXPECT_LE(backups, 2);
+    EXPECT_EQ(backups, 2);  // also when both fell within one tick
 
     // Without a favourites file there is nothing to back up.
     DeleteFileW(t.file.c_str());
