@@ -37,6 +37,7 @@
 #include "editor/gfx/GfxActor.h"
 #include "editor/gfx/MsaMotion.h"
 #include "editor/gfx/MsmRaceData.h"
+#include "editor/gfx/NpcCatalogueStandIn.h"
 #include "editor/online/BannerStrip.h"
 #include "editor/online/UpdateChecker.h"
 #include "editor/ui/BrushSettings.h"
@@ -91,6 +92,7 @@ struct ToolWindowSet {
 struct GfxStudioWindow {
     HWND window = nullptr;
     int page = 0;
+    bool attachmentOptions = false;  // the Equipment page shows the advanced attachment fields
 };
 
 class EditorApp {
@@ -894,6 +896,16 @@ public:
     void LoadGfxPreset(const std::wstring& name);
     // The automatic preset, after a change of the character; never in capture mode.
     void StoreRecentGfxPreset();
+
+    // ---- gfx: studio window and pages (GfxStudioWindow.cpp) ----
+    // The page is clamped to 0..5 and kept while the studio is closed; nothing while it is.
+    void ShowGfxStudioPage(int page);
+    // Part of the opening: drops on the studio, the Equipment page's wings and shining slots
+    // with the attachment fields, and the Playback page.
+    void CreateGfxPlaybackControls();
+    // Stand-in of the NPC catalogue (NpcCatalogueStandIn.*): replaced when the catalogue lands.
+    std::vector<NpcCatalogEntry> NpcCatalogue;
+    void LoadNpcList(const std::wstring& path);
 
     // ---- work of open issues (stand-ins in app/PendingStandIns.cpp) ----
     // Side 0: the default atlas size.
