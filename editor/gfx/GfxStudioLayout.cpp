@@ -127,7 +127,8 @@ LRESULT CALLBACK GfxStudioLayoutProc(HWND window, UINT message, WPARAM wParam, L
         case WM_NCDESTROY:
             RemovePropW(window, kGfxLayoutProperty);
             RemoveWindowSubclass(window, GfxStudioLayoutProc, id);
-            if (layout->tooltip != nullptr) DestroyWindow(layout->tooltip);
+            // The tooltip is owned by the studio and may be gone already.
+            if (layout->tooltip != nullptr && IsWindow(layout->tooltip)) DestroyWindow(layout->tooltip);
             delete layout;
             break;
         default:

@@ -30,21 +30,6 @@ namespace {
 constexpr int kStudioWidth = 680;
 constexpr int kStudioHeight = 740;
 
-// The studio's outer rectangle: at most 680 x 740, centred on the owner, inside the work area.
-RECT PlaceStudio(HWND owner) {
-    RECT work{};
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) work = RECT{0, 0, kStudioWidth, kStudioHeight};
-    const int width = std::min(static_cast<int>(work.right - work.left), kStudioWidth);
-    const int height = std::min(static_cast<int>(work.bottom - work.top), kStudioHeight);
-    RECT around = work;
-    if (owner != nullptr) GetWindowRect(owner, &around);
-    const int x = std::clamp(static_cast<int>((around.left + around.right - width) / 2), static_cast<int>(work.left),
-                             static_cast<int>(work.right) - width);
-    const int y = std::clamp(static_cast<int>((around.top + around.bottom - height) / 2), static_cast<int>(work.top),
-                             static_cast<int>(work.bottom) - height);
-    return RECT{x, y, x + width, y + height};
-}
-
 void MoveStudioControl(HWND studio, int id, int x, int y, int width, int height) {
     SetWindowPos(GetDlgItem(studio, id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -65,6 +50,16 @@ void AttachStudioLayout(HWND studio) {
 }
 
 }  // namespace
+
+RECT PlaceGfxStudio(const RECT& work, const RECT& owner) {
+    const int width = std::min(static_cast<int>(work.right - work.left), kStudioWidth);
+    const int height = std::min(static_cast<int>(work.bottom - work.top), kStudioHeight);
+    const int x = std::clamp(static_cast<int>((owner.left + owner.right - width) / 2), static_cast<int>(work.left),
+                             static_cast<int>(work.right) - width);
+    const int y = std::clamp(static_cast<int>((owner.top + owner.bottom - height) / 2), static_cast<int>(work.top),
+                             static_cast<int>(work.bottom) - height);
+    return RECT{x, y, x + width, y + height};
+}
 
 std::wstring FindNpcListFile(const std::wstring& clientRoot, const std::wstring& assetRoot,
                              const std::wstring& programFolder) {
@@ -87,7 +82,11 @@ void EditorApp::OpenGfxStudio() {
     InitCommonControlsEx(&controls);
     const HINSTANCE instance = Instance != nullptr ? Instance : GetModuleHandleW(nullptr);
     RegisterToolWindowClass(instance, kGfxStudioClass);
-    const RECT place = PlaceStudio(MainWindow);
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) work = RECT{0, 0, kStudioWidth, kStudioHeight};
+    RECT owner = work;
+    if (MainWindow != nullptr) GetWindowRect(MainWindow, &owner);
+    const RECT place = PlaceGfxStudio(work, owner);
 
     FillingControls = true;
     const HWND window = CreateWindowTranslated(WS_EX_TOOLWINDOW, kGfxStudioClass, L"GFX Studio",
@@ -129,8 +128,8 @@ void EditorApp::OpenGfxStudio() {
     }
     RefreshGfxStudio();
     ShowGfxStudioPage(GfxStudio.page);
-    // A capture or a job run builds the studio but never shows it.
-    if (!IsCaptureMode() && !IsJobMode()) ShowWindow(window, SW_SHOW);
+    // A capture run builds and fills the studio but never shows it.
+    if (!IsCaptureMode()) ShowWindow(window, SW_SHOW);
 }
 
 void EditorApp::CreateGfxPlaybackControls() {

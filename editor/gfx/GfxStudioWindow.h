@@ -1,6 +1,8 @@
 #pragma once
 // What the GFX studio looks for when it opens.
 
+#include <windows.h>
+
 #include <string>
 
 namespace qor {
@@ -10,5 +12,9 @@ namespace qor {
 // in the working folder). Empty when there is none.
 std::wstring FindNpcListFile(const std::wstring& clientRoot, const std::wstring& assetRoot,
                              const std::wstring& programFolder);
+
+// The studio's outer rectangle: at most 680 x 740, centred on the owner's outer rectangle
+// (halves rounded toward zero), then moved inside the work area.
+RECT PlaceGfxStudio(const RECT& workArea, const RECT& owner);
 
 }  // namespace qor

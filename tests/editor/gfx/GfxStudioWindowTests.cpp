@@ -236,6 +236,26 @@ TEST_F(GfxStudioWindow, OpeningStartsFromTheRecentPresetOrTheClassBase) {
     }
 }
 
+TEST(GfxStudioPlacement, CentredOnTheOwnerInsideTheWorkArea) {
+    const struct {
+        const wchar_t* name;
+        RECT work, owner, expected;
+    } cases[] = {
+        {L"centred", {0, 0, 1920, 1040}, {100, 50, 1556, 989}, {488, 149, 1168, 889}},
+        {L"odd sum rounds toward zero", {-2000, 0, 1920, 1040}, {-1001, 0, 0, 101}, {-840, 0, -160, 740}},
+        {L"owner past the right edge", {0, 0, 1920, 1040}, {1800, 0, 2600, 900}, {1240, 80, 1920, 820}},
+        {L"owner above the work area", {0, 40, 1920, 1080}, {0, -900, 800, -100}, {60, 40, 740, 780}},
+        {L"small work area: shrunk to it", {10, 20, 610, 520}, {0, 0, 1456, 939}, {10, 20, 610, 520}},
+    };
+    for (const auto& c : cases) {
+        const RECT place = PlaceGfxStudio(c.work, c.owner);
+        EXPECT_EQ(place.left, c.expected.left) << c.name;
+        EXPECT_EQ(place.top, c.expected.top) << c.name;
+        EXPECT_EQ(place.right, c.expected.right) << c.name;
+        EXPECT_EQ(place.bottom, c.expected.bottom) << c.name;
+    }
+}
+
 TEST(GfxStudioNpcList, TheFirstRegularFileOfClientRootAssetRootAndProgramFolderIsRead) {
     TempFolder folder;
     const std::wstring client = folder / L"client", assets = folder / L"assets", program = folder / L"program";
