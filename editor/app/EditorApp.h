@@ -93,6 +93,7 @@ struct ToolWindowSet {
 struct GfxStudioWindow {
     HWND window = nullptr;
     int page = 0;
+    bool attachmentOptions = false;  // the Equipment page shows the advanced attachment fields
 };
 
 class EditorApp {
@@ -927,6 +928,13 @@ public:
     // Stands the studio's chosen catalogue entry in the map, east of the camera target.
     void AddGfxFigure();
     void ShowSelectedGfxFigure();
+
+    // ---- gfx: studio window and pages (GfxStudioWindow.cpp) ----
+    // The page is clamped to 0..5 and kept while the studio is closed; nothing while it is.
+    void ShowGfxStudioPage(int page);
+    // Part of the opening: drops on the studio, the Equipment page's wings and shining slots
+    // with the attachment fields, and the Playback page.
+    void CreateGfxPlaybackControls();
 
     // ---- view: shadow bake and map images ----
     // The shadow bake of the active map; false with the reason in `message`.

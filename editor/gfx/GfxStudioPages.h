@@ -1,0 +1,52 @@
+#pragma once
+// The GFX studio's controls: the tables of every control with its kind, text, place and icon,
+// the six slot cards of the Equipment page, and which controls belong to which page.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace qor {
+
+inline constexpr wchar_t kGfxStudioClass[] = L"RevizerGFX";
+
+constexpr int kGfxPageCount = 6;
+constexpr int kGfxFirstPageButton = 1000;
+constexpr int kGfxFramePanel = 1093;
+constexpr int kGfxPageTitle = 1091;
+constexpr int kGfxPageHint = 1092;
+constexpr int kGfxStatusLine = 990;
+constexpr int kGfxFocusPreview = 1090;
+constexpr int kGfxAttachmentToggle = 1130;
+constexpr int kGfxEquipmentNote = 1075;
+constexpr int kGfxClassList = 950;
+constexpr int kGfxGenderList = 951;
+constexpr int kGfxClientRootField = 993;
+constexpr int kGfxWeaponBoneField = 965;
+constexpr int kGfxEquipmentPage = 4;
+
+// The page title (control 1091) and hint (control 1092) of a page 0..5.
+const wchar_t* GfxPageTitle(int page);
+const wchar_t* GfxPageHint(int page);
+
+// The controls of page 0..5, or with kGfxAttachmentOptions the attachment options of the
+// Equipment page; built once.
+constexpr int kGfxAttachmentOptions = kGfxPageCount;
+const std::vector<int>& GfxPageControls(int list);
+
+// The frame panel, the four switches, the six page buttons, the page title, hint, status line
+// and focus button, and the controls of pages 0 to 3 and of the Equipment page's armour, hair
+// and weapon slots with the weapon bone fields.
+void CreateGfxStudioControls(HWND studio);
+// The Equipment page's wings and shining slots and attachment option fields, and page 5.
+void CreateGfxEquipmentAndPlaybackControls(HWND studio);
+// The six slot cards behind their titles, choose and remove buttons and lists, at the bottom of
+// the z-order; the attachment toggle; the frame panel and focus button put back at the bottom.
+void LayoutGfxSlotCards(HWND studio);
+
+// Replaces the items of a drop-down list in order, selects `selection` (outside the list: no
+// selection) and makes its dropped list 560 px wide.
+void FillComboBox(HWND dialog, int controlId, const std::vector<std::wstring>& texts, int selection);
+
+}  // namespace qor
