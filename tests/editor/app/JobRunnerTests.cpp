@@ -586,13 +586,12 @@ TEST_F(DemoValleyJob, FourPictureCommandsOfTheConsoleProgram) {
     EXPECT_EQ(bake.exitCode, 0u) << bake.output;
     EXPECT_NE(bake.output.find(",{\"step\":\"save\",\"ok\":true"), std::string::npos) << bake.output;
 
-    // The step succeeds exactly when the atlas was written into the map's own folder below --out.
     const std::wstring images = folder / L"images";
     const test::ConsoleRun minimaps = cli({L"minimaps", map, L"--out", images, L"--edge", L"512"});
-    const bool exported = FileExists(images + L"\\demo_valley\\atlas.dds");
-    EXPECT_EQ(minimaps.exitCode, exported ? 0u : 3u) << minimaps.output;
+    EXPECT_EQ(minimaps.exitCode, 0u) << minimaps.output;
+    EXPECT_TRUE(FileExists(images + L"\\demo_valley\\atlas.dds"));
     EXPECT_NE(minimaps.output.find(",{\"step\":\"minimaps\",\"folder\":\"" + JsonPath(images + L"\\demo_valley") +
-                                   "\",\"ok\":" + (exported ? "true" : "false")),
+                                   "\",\"ok\":true"),
               std::string::npos)
         << minimaps.output;
 }
