@@ -183,6 +183,13 @@ TEST_F(MapImagesJob, MinimapsStepWritesTheAtlasAndOneMinimapPerSectorAndKeepsThe
     EXPECT_NE(west, 0xFF121921u);
     EXPECT_NE(atlas.At(128, 400), 0xFF121921u);
     EXPECT_LT((west >> 16) & 0xFF, (east >> 16) & 0xFF);
+    test::ExpectMatchesGolden(folder_ / L"top.png", "map_images_top");
+    test::Picture atlasPicture{atlas.width, atlas.height, {}};
+    for (int y = 0; y < atlas.height; ++y) {
+        for (int x = 0; x < atlas.width; ++x) atlasPicture.pixels.push_back(atlas.At(x, y));
+    }
+    ASSERT_TRUE(test::WritePng(folder_ / L"atlas.png", test::ShrinkPicture(atlasPicture, 4)));
+    test::ExpectMatchesGolden(folder_ / L"atlas.png", "map_images_atlas");
 
     for (const wchar_t* sector : {L"000000", L"001000", L"000001"}) {
         DdsPicture minimap;
