@@ -485,10 +485,12 @@ public:
     bool ChooseColour(COLORREF& colour, HWND owner);
     // An existing file through the open-file dialog with one filter (display name and
     // pattern, used as they stand); the working folder is kept. True and the path on OK.
-    bool PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path);
+    // A title is translated; none leaves the dialog's own.
+    bool PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path,
+                      const wchar_t* title = nullptr);
     // Nothing is shown in a job run (false). `filter` holds pairs of display name and pattern.
     bool ChooseFile(HWND owner, bool save, const wchar_t* filter, const wchar_t* defaultExtension,
-                    const std::wstring& folder, std::wstring& path);
+                    const std::wstring& folder, std::wstring& path, const wchar_t* title = nullptr);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.

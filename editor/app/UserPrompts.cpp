@@ -67,12 +67,14 @@ bool EditorApp::ChooseColour(COLORREF& colour, HWND owner) {
     return true;
 }
 
-bool EditorApp::PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path) {
+bool EditorApp::PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path,
+                             const wchar_t* title) {
     if (OpenFileSeam) return OpenFileSeam(filterName, path);
     std::wstring filter = std::wstring(filterName) + L'\0' + pattern + L'\0';
     filter += L'\0';
     std::wstring chosen;
-    if (!ChooseFile(owner != nullptr ? owner : MainWindow, false, filter.c_str(), nullptr, std::wstring(), chosen)) {
+    if (!ChooseFile(owner != nullptr ? owner : MainWindow, false, filter.c_str(), nullptr, std::wstring(), chosen,
+                    title)) {
         return false;
     }
     path = chosen;
@@ -80,7 +82,7 @@ bool EditorApp::PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, 
 }
 
 bool EditorApp::ChooseFile(HWND owner, bool save, const wchar_t* filter, const wchar_t* defaultExtension,
-                           const std::wstring& folder, std::wstring& path) {
+                           const std::wstring& folder, std::wstring& path, const wchar_t* title) {
     if (ChooseFileSeam) return ChooseFileSeam(save, path);
     if (IsJobMode()) return false;
     std::vector<wchar_t> buffer(32768, L'\0');
@@ -93,6 +95,8 @@ bool EditorApp::ChooseFile(HWND owner, bool save, const wchar_t* filter, const w
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrDefExt = defaultExtension;
+    const std::wstring translatedTitle = title != nullptr ? Translate(title) : std::wstring();
+    dialog.lpstrTitle = title != nullptr ? translatedTitle.c_str() : nullptr;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return false;
     path = buffer.data();

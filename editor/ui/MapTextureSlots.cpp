@@ -75,7 +75,9 @@ void EditorApp::AddOrReplaceMapTexture(bool replace) {
         if (slotIndex < 0) return;
     }
     std::wstring path;
-    if (!PickOpenFile(L"Terraintexturen (*.dds)", L"*.dds", MainWindow, path)) return;
+    const wchar_t* title =
+        replace ? L"DDS für den ausgewählten Terrain-Slot ersetzen" : L"DDS zur Map hinzufügen";
+    if (!PickOpenFile(L"Terraintexturen (*.dds)", L"*.dds", MainWindow, path, title)) return;
 
     // An unusable file is told as such: "set full" is only for a full set.
     if (!HasDdsExtension(path) || !IsRegularFile(path)) {
