@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,30 @@ TEST_F(GfxStudioCommands, SwitchesFollowTheirBoxesAndGfxModeEndsTheMapTools) {
     Command(941);
     app().FillingControls = false;
     EXPECT_TRUE(app().GreenScreen);
+}
+
+TEST_F(GfxStudioCommands, TheClientRootComesFromThePickerOrTheTypedField) {
+    const std::wstring client = folder / L"client";
+    ASSERT_TRUE(CreateDirectoryW(client.c_str(), nullptr));
+    std::vector<std::wstring> titles;
+    std::wstring answer;  // empty: cancelled
+    app().PickFolderSeam = [&](const std::wstring& title, std::wstring& chosen) {
+        titles.push_back(title);
+        if (answer.empty()) return false;
+        chosen = answer;
+        return true;
+    };
+    Command(991);
+    EXPECT_EQ(app().ClientRoot, L"");
+    answer = client;
+    Command(991);
+    EXPECT_EQ(titles, std::vector<std::wstring>(2, L"Entpackten Client-root mit npclist.txt und *.msm w\u00e4hlen"));
+    EXPECT_TRUE(!app().ClientRoot.empty() && std::filesystem::equivalent(app().ClientRoot, client)) << app().ClientRoot;
+
+    app().ClientRoot.clear();
+    Type(kGfxClientRootField, client);
+    Command(992);
+    EXPECT_TRUE(!app().ClientRoot.empty() && std::filesystem::equivalent(app().ClientRoot, client)) << app().ClientRoot;
 }
 
 TEST_F(GfxStudioCommands, RemovalsClearTheirSlotsAndTheBoneComesFromItsField) {
@@ -425,6 +450,15 @@ TEST_F(GfxStudioFigures, FocusPreviewTurnsGfxModeOnAndHandsTheKeysToTheMap) {
     EXPECT_EQ(app().SearchText, L"");
     EXPECT_TRUE(Checked(940));
     EXPECT_FALSE(Checked(1053));  // no character: the controls stay off
+
+    // The controls box: wanted, but refused without complete class resources.
+    app().GfxControlsWanted = false;
+    CheckDlgButton(Studio(), 1053, BST_CHECKED);
+    Command(1053);
+    EXPECT_TRUE(app().GfxControlsWanted);
+    EXPECT_FALSE(app().GfxCharacterControls);
+    EXPECT_EQ(app().StatusText, Translate(L"Controls require complete pc / pc2 character and motion resources."));
+    EXPECT_EQ(Text(990), app().StatusText);
 }
 
 }  // namespace
