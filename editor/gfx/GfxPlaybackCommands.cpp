@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "core/TextHelpers.h"
+#include "core/TranslatedWindows.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/ui/DialogItemText.h"
@@ -64,7 +65,8 @@ bool EditorApp::OnGfxPlaybackCommand(int controlId, int notification) {
         Gfx.AnimationSpeed = ClampAnimationSpeed(static_cast<float>(position) / 100.0f);
         // No rebuild: the character's clock reads its own copy every frame.
         if (GfxCharacter) GfxCharacter->State.AnimationSpeed = Gfx.AnimationSpeed;
-        if (studio != nullptr) SetDlgItemTextW(studio, kSpeedLabel, SpeedLabel(Gfx.AnimationSpeed).c_str());
+        // A number: the label must not fall back to its creation text when the language changes.
+        if (studio != nullptr) SetDlgItemTextVerbatim(studio, kSpeedLabel, SpeedLabel(Gfx.AnimationSpeed).c_str());
         if (notification != TB_THUMBTRACK) StoreRecentGfxPreset();
         return true;
     }

@@ -252,6 +252,7 @@ TEST_F(GfxStudioCommands, SpeedAndSkillsReachTheSetUpWithOrWithoutACharacter) {
         EXPECT_FLOAT_EQ(app().Gfx.AnimationSpeed, c.speed) << c.position;
         EXPECT_EQ(Text(1052), c.label) << c.position;
     }
+    EXPECT_EQ(SourceText(1052), L"");  // a language switch keeps the number
     const struct {
         int list;
         int selection;
