@@ -938,6 +938,26 @@ public:
     // with the attachment fields, and the Playback page.
     void CreateGfxPlaybackControls();
 
+    // ---- gfx: studio commands (GfxStudioCommands.cpp, GfxPlaybackCommands.cpp) ----
+    // The motions of the selected figure's folder, as list 977 shows them.
+    std::vector<std::wstring> GfxFigureMotions;
+    // True when the Playback page or the Equipment page's wings, shining and attachment
+    // controls took the command.
+    bool OnGfxPlaybackCommand(int controlId, int notification);
+    // The figure at `index` rebuilt with another motion, keeping its place, turn and label;
+    // false with the assembly's error as the status text.
+    bool ReplaceGfxFigureMotion(int index, const std::wstring& motion);
+    // The selected figure to the metres typed in fields 980 and 981, turned by field 982.
+    void MoveSelectedGfxFigure();
+    // The map view takes over: GFX mode, the character controls and the keyboard focus.
+    void FocusGfxPreview();
+    // File dialogs, slot files and the screenshot of the studio.
+    // `filter` is pairs of display name and pattern, each ended by a zero, and a final zero.
+    std::wstring ShowOpenFileDialog(HWND owner, const wchar_t* filter, const wchar_t* title,
+                                    const std::wstring& folder);
+    void ChooseGfxSlotFile(int slot);
+    void RequestGfxScreenshot();
+
     // ---- view: shadow bake and map images ----
     // The shadow bake of the active map; false with the reason in `message`.
     bool BakeShadows(std::wstring& message);

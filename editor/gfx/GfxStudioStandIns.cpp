@@ -1,5 +1,4 @@
-// Stand-ins of the GFX studio's commands, refresh and file drops: only the page buttons and
-// the attachment toggle work yet.
+// Stand-ins of the GFX studio's refresh and file drops.
 
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/GfxStudioPages.h"
@@ -7,16 +6,6 @@
 namespace qor {
 
 void EditorApp::RefreshGfxStudio() {}
-
-void EditorApp::OnGfxStudioCommand(int controlId, int notification) {
-    if (FillingControls || GfxStudio.window == nullptr || notification != 0) return;
-    if (controlId == kGfxAttachmentToggle) {
-        GfxStudio.attachmentOptions = !GfxStudio.attachmentOptions;
-        ShowGfxStudioPage(kGfxEquipmentPage);
-    } else if (controlId >= kGfxFirstPageButton && controlId < kGfxFirstPageButton + kGfxPageCount) {
-        ShowGfxStudioPage(controlId - kGfxFirstPageButton);
-    }
-}
 
 // The drop handle belongs to the receiver and is finished even though no file is used yet.
 void EditorApp::OnGfxFilesDropped(HDROP drop, bool) {
