@@ -36,6 +36,7 @@
 #include "editor/effects/EffectValidator.h"
 #include "editor/effects/MseEffect.h"
 #include "editor/gfx/GfxActor.h"
+#include "editor/gfx/GfxStudioRefresh.h"
 #include "editor/gfx/MsaMotion.h"
 #include "editor/gfx/MsmRaceData.h"
 #include "editor/gfx/NpcCatalogue.h"
@@ -486,9 +487,10 @@ public:
     // An existing file through the open-file dialog with one filter (display name and
     // pattern, used as they stand); the working folder is kept. True and the path on OK.
     bool PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path);
-    // Nothing is shown in a job run (false). `filter` holds pairs of display name and pattern.
+    // Nothing is shown in a job run (false). `filter` holds pairs of display name and pattern;
+    // a null or empty title leaves the dialog's own.
     bool ChooseFile(HWND owner, bool save, const wchar_t* filter, const wchar_t* defaultExtension,
-                    const std::wstring& folder, std::wstring& path);
+                    const std::wstring& folder, std::wstring& path, const wchar_t* title = nullptr);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
     // nothing a shell could read as more than one word are opened; false when refused or when
     // the shell failed.
@@ -928,6 +930,22 @@ public:
     // Stands the studio's chosen catalogue entry in the map, east of the camera target.
     void AddGfxFigure();
     void ShowSelectedGfxFigure();
+
+    // ---- gfx: studio refresh, file drops and screenshot (GfxStudioRefresh.cpp, GfxFileDrops.cpp,
+    // GfxScreenshot.cpp) ----
+    // The motions of the selected figure's folder, as list 977 shows them.
+    std::vector<std::wstring> GfxFigureMotions;
+    // The preset names and figure motions of the last refresh, read again only after a change.
+    GfxRefreshCache GfxRefreshFiles;
+    void RefreshGfxPlayback();
+    // The open dialog of a GR2 slot 0..4; the chosen file is equipped.
+    void ChooseGfxSlotFile(int slot);
+    // An existing file; the title and the filter's display names are translated. Empty when
+    // the user cancels. `filter` is a list of zero-terminated texts ending with an empty one.
+    std::wstring ShowOpenFileDialog(HWND owner, const wchar_t* filter, const wchar_t* title,
+                                    const std::wstring& folder);
+    // Asks for a PNG file that the next full frame writes from the 3D view.
+    void RequestGfxScreenshot();
 
     // ---- gfx: studio window and pages (GfxStudioWindow.cpp) ----
     // The page is clamped to 0..5 and kept while the studio is closed; nothing while it is.

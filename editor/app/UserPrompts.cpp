@@ -80,7 +80,7 @@ bool EditorApp::PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, 
 }
 
 bool EditorApp::ChooseFile(HWND owner, bool save, const wchar_t* filter, const wchar_t* defaultExtension,
-                           const std::wstring& folder, std::wstring& path) {
+                           const std::wstring& folder, std::wstring& path, const wchar_t* title) {
     if (ChooseFileSeam) return ChooseFileSeam(save, path);
     if (IsJobMode()) return false;
     std::vector<wchar_t> buffer(32768, L'\0');
@@ -93,6 +93,7 @@ bool EditorApp::ChooseFile(HWND owner, bool save, const wchar_t* filter, const w
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrDefExt = defaultExtension;
+    dialog.lpstrTitle = title != nullptr && *title != L'\0' ? title : nullptr;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return false;
     path = buffer.data();

@@ -6,8 +6,6 @@
 
 namespace qor {
 
-void EditorApp::RefreshGfxStudio() {}
-
 void EditorApp::OnGfxStudioCommand(int controlId, int notification) {
     if (FillingControls || GfxStudio.window == nullptr || notification != 0) return;
     if (controlId == kGfxAttachmentToggle) {
@@ -16,11 +14,6 @@ void EditorApp::OnGfxStudioCommand(int controlId, int notification) {
     } else if (controlId >= kGfxFirstPageButton && controlId < kGfxFirstPageButton + kGfxPageCount) {
         ShowGfxStudioPage(controlId - kGfxFirstPageButton);
     }
-}
-
-// The drop handle belongs to the receiver and is finished even though no file is used yet.
-void EditorApp::OnGfxFilesDropped(HDROP drop, bool) {
-    if (drop != nullptr) DragFinish(drop);
 }
 
 }  // namespace qor
