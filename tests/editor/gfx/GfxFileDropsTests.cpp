@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -208,6 +209,13 @@ TEST(GfxScreenshot, TheNextFrameWritesTheViewWithoutTheInterface) {
     EXPECT_EQ(picture.width, static_cast<int>(view.right - view.left));
     EXPECT_EQ(picture.height, static_cast<int>(view.bottom - view.top));
     EXPECT_LT(picture.width, h.app->ClientWidth);
+    // Only sky and flat ground: no panel, button or text of the interface.
+    const std::uint32_t sky = picture.At(0, 0);
+    const std::uint32_t ground = picture.At(0, picture.height - 1);
+    EXPECT_NE(sky, ground);
+    int other = 0;
+    for (const std::uint32_t pixel : picture.pixels) other += pixel != sky && pixel != ground ? 1 : 0;
+    EXPECT_EQ(other, 0);
     h.app->ReleaseDeviceResources();
 }
 
