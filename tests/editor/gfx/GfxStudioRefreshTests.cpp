@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +234,21 @@ TEST_F(GfxStudioRefresh, FilesAreReadAgainOnlyAfterTheyChanged) {
     app().RefreshGfxStudio();
     EXPECT_TRUE(app().GfxPresetNames.empty());
     EXPECT_FALSE(Enabled(Studio(), 969));
+}
+
+TEST(GfxStudioValues, StrengthsAndSpeedsAreClampedAndNonFiniteOnesReplaced) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float in, strength, speed;
+    } cases[] = {
+        {nan, 0.0f, 1.0f}, {inf, 0.0f, 1.0f}, {-1.0f, 0.0f, 0.1f},
+        {4.5f, 3.0f, 2.0f}, {1.25f, 1.25f, 1.25f}, {0.05f, 0.05f, 0.1f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClampSpecularStrength(c.in), c.strength) << c.in;
+        EXPECT_EQ(ClampAnimationSpeed(c.in), c.speed) << c.in;
+    }
 }
 
 TEST(GfxPathRules, CompareAsPathsAndShowMotionsRelative) {
