@@ -36,6 +36,7 @@
 #include "editor/effects/EffectValidator.h"
 #include "editor/effects/MseEffect.h"
 #include "editor/gfx/GfxActor.h"
+#include "editor/gfx/GfxStudioRefresh.h"
 #include "editor/gfx/MsaMotion.h"
 #include "editor/gfx/MsmRaceData.h"
 #include "editor/gfx/NpcCatalogue.h"
@@ -488,7 +489,8 @@ public:
     // A title is translated; none leaves the dialog's own.
     bool PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, HWND owner, std::wstring& path,
                       const wchar_t* title = nullptr);
-    // Nothing is shown in a job run (false). `filter` holds pairs of display name and pattern.
+    // Nothing is shown in a job run (false). `filter` holds pairs of display name and pattern;
+    // the title is used as it stands, a null or empty one leaves the dialog's own.
     bool ChooseFile(HWND owner, bool save, const wchar_t* filter, const wchar_t* defaultExtension,
                     const std::wstring& folder, std::wstring& path, const wchar_t* title = nullptr);
     // Opens a web address in the user's browser. Only "https://" addresses with a host and
@@ -931,6 +933,22 @@ public:
     void AddGfxFigure();
     void ShowSelectedGfxFigure();
 
+    // ---- gfx: studio refresh, file drops and screenshot (GfxStudioRefresh.cpp, GfxFileDrops.cpp,
+    // GfxScreenshot.cpp) ----
+    // The motions of the selected figure's folder, as list 977 shows them.
+    std::vector<std::wstring> GfxFigureMotions;
+    // The preset names and figure motions of the last refresh, read again only after a change.
+    GfxRefreshCache GfxRefreshFiles;
+    void RefreshGfxPlayback();
+    // The open dialog of a GR2 slot 0..4; the chosen file is equipped.
+    void ChooseGfxSlotFile(int slot);
+    // An existing file; the title and the filter's display names are translated. Empty when
+    // the user cancels. `filter` is a list of zero-terminated texts ending with an empty one.
+    std::wstring ShowOpenFileDialog(HWND owner, const wchar_t* filter, const wchar_t* title,
+                                    const std::wstring& folder);
+    // Asks for a PNG file that the next full frame writes from the 3D view.
+    void RequestGfxScreenshot();
+
     // ---- gfx: studio window and pages (GfxStudioWindow.cpp) ----
     // The page is clamped to 0..5 and kept while the studio is closed; nothing while it is.
     void ShowGfxStudioPage(int page);
@@ -939,8 +957,6 @@ public:
     void CreateGfxPlaybackControls();
 
     // ---- gfx: studio commands (GfxStudioCommands.cpp, GfxPlaybackCommands.cpp) ----
-    // The motions of the selected figure's folder, as list 977 shows them.
-    std::vector<std::wstring> GfxFigureMotions;
     // True when the Playback page or the Equipment page's wings, shining and attachment
     // controls took the command.
     bool OnGfxPlaybackCommand(int controlId, int notification);
@@ -951,12 +967,6 @@ public:
     void MoveSelectedGfxFigure();
     // The map view takes over: GFX mode, the character controls and the keyboard focus.
     void FocusGfxPreview();
-    // File dialogs, slot files and the screenshot of the studio.
-    // `filter` is pairs of display name and pattern, each ended by a zero, and a final zero.
-    std::wstring ShowOpenFileDialog(HWND owner, const wchar_t* filter, const wchar_t* title,
-                                    const std::wstring& folder);
-    void ChooseGfxSlotFile(int slot);
-    void RequestGfxScreenshot();
 
     // ---- view: shadow bake and map images ----
     // The shadow bake of the active map; false with the reason in `message`.

@@ -74,7 +74,7 @@ bool EditorApp::PickOpenFile(const wchar_t* filterName, const wchar_t* pattern, 
     filter += L'\0';
     std::wstring chosen;
     if (!ChooseFile(owner != nullptr ? owner : MainWindow, false, filter.c_str(), nullptr, std::wstring(), chosen,
-                    title)) {
+                    title != nullptr ? Translate(title).c_str() : nullptr)) {
         return false;
     }
     path = chosen;
@@ -95,8 +95,7 @@ bool EditorApp::ChooseFile(HWND owner, bool save, const wchar_t* filter, const w
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrDefExt = defaultExtension;
-    const std::wstring translatedTitle = title != nullptr ? Translate(title) : std::wstring();
-    dialog.lpstrTitle = title != nullptr ? translatedTitle.c_str() : nullptr;
+    dialog.lpstrTitle = title != nullptr && *title != L'\0' ? title : nullptr;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return false;
     path = buffer.data();

@@ -383,14 +383,15 @@ void LayoutGfxSlotCards(HWND studio) {
 
 // ---- combo boxes ----
 
-void FillComboBox(HWND dialog, int controlId, const std::vector<std::wstring>& texts, int selection) {
+void FillComboBox(HWND dialog, int controlId, const std::vector<std::wstring>& texts, int selection,
+                  int droppedWidth) {
     const HWND combo = GetDlgItem(dialog, controlId);
     if (combo == nullptr) return;
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     for (const std::wstring& text : texts) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     const bool valid = selection >= 0 && static_cast<std::size_t>(selection) < texts.size();
     SendMessageW(combo, CB_SETCURSEL, valid ? static_cast<WPARAM>(selection) : static_cast<WPARAM>(-1), 0);
-    SendMessageW(combo, CB_SETDROPPEDWIDTH, 560, 0);
+    if (droppedWidth > 0) SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(droppedWidth), 0);
 }
 
 }  // namespace qor

@@ -46,7 +46,8 @@ void CreateGfxEquipmentAndPlaybackControls(HWND studio);
 void LayoutGfxSlotCards(HWND studio);
 
 // Replaces the items of a drop-down list in order, selects `selection` (outside the list: no
-// selection) and makes its dropped list 560 px wide.
-void FillComboBox(HWND dialog, int controlId, const std::vector<std::wstring>& texts, int selection);
+// selection) and makes its dropped list `droppedWidth` px wide (0: the width is left as it is).
+void FillComboBox(HWND dialog, int controlId, const std::vector<std::wstring>& texts, int selection,
+                  int droppedWidth = 560);
 
 }  // namespace qor

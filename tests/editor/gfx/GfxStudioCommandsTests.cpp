@@ -312,6 +312,7 @@ TEST_F(GfxStudioCommands, AttachmentSettingsAreReadFromTheirFields) {
         EXPECT_EQ(app().StatusText, invalid) << text;
         EXPECT_EQ(app().Gfx.WingOffset, 5.0f) << text;
         EXPECT_EQ(app().Gfx.WingBone, "Bip01") << text;
+        EXPECT_EQ(Text(1070), L"Bip01") << text;  // the refresh puts the kept state back
     }
     const struct {
         const wchar_t* text;
@@ -319,6 +320,7 @@ TEST_F(GfxStudioCommands, AttachmentSettingsAreReadFromTheirFields) {
     } offsets[] = {{L"  2500 cm", 1000.0f}, {L"-12.5x", -12.5f}, {L"-4000", -1000.0f}};
     for (const auto& c : offsets) {
         Type(1071, c.text);
+        Type(1070, L"Wing");
         Type(1073, L"");
         Command(1074);
         EXPECT_EQ(app().Gfx.WingOffset, c.offset) << c.text;

@@ -120,20 +120,22 @@ std::wstring TipText(HWND tip, HWND studio, HWND control) {
 TEST_F(GfxStudioScrolling, SettingATooltipAgainReplacesTheTextOfItsOneTool) {
     Open();
     ASSERT_NE(Studio(), nullptr);
-    SetGfxTooltip(Studio(), 954, L"C:\\first\\armor.gr2");
-    SetGfxTooltip(Studio(), 954, L"C:\\second\\armor.gr2");
     const HWND tip = Layout().tooltip;
-    ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
-    EXPECT_EQ(TipText(tip, Studio(), Item(954)), L"C:\\second\\armor.gr2");
+    ASSERT_NE(tip, nullptr);  // the refresh of the opening gave the file buttons theirs
+    const LRESULT before = SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
+    const std::size_t textsBefore = Layout().tooltipTexts.size();
+    SetGfxTooltip(Studio(), 1048, L"C:\\first\\armor.gr2");
+    SetGfxTooltip(Studio(), 1048, L"C:\\second\\armor.gr2");
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), before + 1);
+    EXPECT_EQ(TipText(tip, Studio(), Item(1048)), L"C:\\second\\armor.gr2");
 
-    SetGfxTooltip(Studio(), 958, L"");
-    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
-    EXPECT_EQ(TipText(tip, Studio(), Item(958)), Translate(L"No file selected"));
+    SetGfxTooltip(Studio(), 973, L"");
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), before + 2);
+    EXPECT_EQ(TipText(tip, Studio(), Item(973)), Translate(L"No file selected"));
     SetGfxTooltip(Studio(), 4242, L"no such control");
     SetGfxTooltip(h.app->MainWindow, 954, L"not the studio");
-    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
-    EXPECT_EQ(Layout().tooltipTexts.size(), 2u);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), before + 2);
+    EXPECT_EQ(Layout().tooltipTexts.size(), textsBefore + 2);
 
     // The tooltip window goes with the studio.
     DestroyWindow(Studio());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TextHelpers.h"
 #include "editor/gfx/GfxActor.h"
 #include "editor/gfx/GfxControls.h"
 #include "editor/gfx/GfxPresets.h"
@@ -73,7 +74,7 @@ TEST_F(GfxStudioWindow, CaptureModeBuildsTheHiddenStudioOnceWithEveryControlInPl
         // slot cards with their titles, buttons and lists
         {1131, L"Static", nullptr, {24, 220, 324, 352}},
         {1010, L"Static", L"Armor / costume", {60, 230, 312, 254}},
-        {954, L"Button", L"Choose file", {36, 304, 268, 334}},
+        {954, L"Button", L"Browse file...", {36, 304, 268, 334}},  // the refresh names the empty slot
         {953, L"ComboBox", nullptr, {36, 264, 312, 0}},
         {1136, L"Static", nullptr, {336, 468, 636, 560}},
         {1066, L"Static", L"Armor shining", {372, 478, 624, 502}},
@@ -118,7 +119,7 @@ TEST_F(GfxStudioWindow, CaptureModeBuildsTheHiddenStudioOnceWithEveryControlInPl
     GetDlgItemTextW(window, 993, text, 260);
     EXPECT_EQ(std::wstring(text), folder / L"client");
     GetDlgItemTextW(window, 965, text, 260);
-    EXPECT_EQ(std::wstring(text), L"equip_left");
+    EXPECT_EQ(std::wstring(text), AnsiToWideWithFallback(app().Gfx.Bone));  // after the class base set-up
     EXPECT_TRUE(app().GfxControlsWanted);
     EXPECT_EQ(SourceText(990), app().StatusText);
 
