@@ -6,19 +6,19 @@
 #include <algorithm>
 
 #include "editor/app/EditorApp.h"
+#include "editor/gfx/GfxStudioPages.h"
 
 namespace qor {
 
 namespace {
 
-constexpr int kNpcCatalogueList = 974;
 // Successive figures stand 3, 6, 9, 12 and 15 m east of the camera target, then start again.
 constexpr float kFigureSpacing = 300.0f;
 constexpr int kFigureRowLength = 5;
 
 // The catalogue row chosen in the studio, or -1 when the studio or its list is not there.
 int SelectedCatalogueRow(HWND studio) {
-    const HWND list = studio != nullptr ? GetDlgItem(studio, kNpcCatalogueList) : nullptr;
+    const HWND list = studio != nullptr ? GetDlgItem(studio, kGfxNpcList) : nullptr;
     if (list == nullptr) return -1;
     const LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
     return row == CB_ERR ? -1 : static_cast<int>(row);

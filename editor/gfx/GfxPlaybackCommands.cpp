@@ -15,22 +15,13 @@
 #include "core/TranslatedWindows.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
+#include "editor/gfx/GfxStudioPages.h"
 #include "editor/ui/DialogItemText.h"
 
 namespace qor {
 
 namespace {
 
-constexpr int kSpeedSlider = 1051;
-constexpr int kSpeedLabel = 1052;
-constexpr int kControlsBox = 1053;
-constexpr int kSkillGroupList = 1057;
-constexpr int kMotionModeList = 1058;
-constexpr int kSkillGradeList = 1059;
-constexpr int kWingBoneField = 1070;
-constexpr int kWingOffsetField = 1071;
-constexpr int kArmorShiningBoneField = 1073;
-constexpr int kApplyAttachments = 1074;
 constexpr float kWingOffsetLimit = 1000.0f;
 
 // The choose and remove buttons of the wings, weapon shining and armour shining slots.
@@ -60,22 +51,22 @@ std::wstring& EffectSlotPath(GfxState& state, int slot) {
 
 bool EditorApp::OnGfxPlaybackCommand(int controlId, int notification) {
     const HWND studio = GfxStudio.window;
-    if (controlId == kSpeedSlider) {
-        const LRESULT position = SendDlgItemMessageW(studio, kSpeedSlider, TBM_GETPOS, 0, 0);
+    if (controlId == kGfxSpeedSlider) {
+        const LRESULT position = SendDlgItemMessageW(studio, kGfxSpeedSlider, TBM_GETPOS, 0, 0);
         Gfx.AnimationSpeed = ClampAnimationSpeed(static_cast<float>(position) / 100.0f);
         // No rebuild: the character's clock reads its own copy every frame.
         if (GfxCharacter) GfxCharacter->State.AnimationSpeed = Gfx.AnimationSpeed;
         // A number: the label must not fall back to its creation text when the language changes.
-        if (studio != nullptr) SetDlgItemTextVerbatim(studio, kSpeedLabel, SpeedLabel(Gfx.AnimationSpeed).c_str());
+        if (studio != nullptr) SetDlgItemTextVerbatim(studio, kGfxSpeedLabel, SpeedLabel(Gfx.AnimationSpeed).c_str());
         if (notification != TB_THUMBTRACK) StoreRecentGfxPreset();
         return true;
     }
     if (notification == CBN_SELCHANGE &&
-        (controlId == kSkillGroupList || controlId == kMotionModeList || controlId == kSkillGradeList)) {
+        (controlId == kGfxSkillGroupList || controlId == kGfxMotionModeList || controlId == kGfxSkillGradeList)) {
         const int selection = GetComboSelection(studio, controlId);
-        if (controlId == kSkillGroupList) Gfx.SkillGroup = std::clamp(selection, 0, 1);
-        if (controlId == kSkillGradeList) Gfx.SkillGrade = std::clamp(selection, 0, 3);
-        if (controlId == kMotionModeList) Gfx.MotionMode = std::clamp(selection, 0, 6);
+        if (controlId == kGfxSkillGroupList) Gfx.SkillGroup = std::clamp(selection, 0, 1);
+        if (controlId == kGfxSkillGradeList) Gfx.SkillGrade = std::clamp(selection, 0, 3);
+        if (controlId == kGfxMotionModeList) Gfx.MotionMode = std::clamp(selection, 0, 6);
         if (GfxCharacter) {
             GfxCharacter->State.SkillGroup = Gfx.SkillGroup;
             GfxCharacter->State.SkillGrade = Gfx.SkillGrade;
@@ -87,8 +78,8 @@ bool EditorApp::OnGfxPlaybackCommand(int controlId, int notification) {
     }
     if (notification != BN_CLICKED) return false;
 
-    if (controlId == kControlsBox) {
-        GfxControlsWanted = studio != nullptr && IsDlgButtonChecked(studio, kControlsBox) == BST_CHECKED;
+    if (controlId == kGfxControlsBox) {
+        GfxControlsWanted = studio != nullptr && IsDlgButtonChecked(studio, kGfxControlsBox) == BST_CHECKED;
         SetGfxCharacterControls(GfxControlsWanted);
         RefreshGfxStudio();
         ShowGfxStudioStatus();
@@ -111,11 +102,11 @@ bool EditorApp::OnGfxPlaybackCommand(int controlId, int notification) {
             return true;
         }
     }
-    if (controlId != kApplyAttachments) return false;
+    if (controlId != kGfxApplyAttachments) return false;
 
     const GfxState kept = Gfx;
     float offset = 0.0f;
-    if (!ParseLeadingFloat(GetDialogItemText(studio, kWingOffsetField), offset) || !std::isfinite(offset)) {
+    if (!ParseLeadingFloat(GetDialogItemText(studio, kGfxWingOffsetField), offset) || !std::isfinite(offset)) {
         Gfx = kept;
         StatusText = Translate(L"Invalid wing offset.");
         RefreshGfxStudio();
@@ -123,8 +114,8 @@ bool EditorApp::OnGfxPlaybackCommand(int controlId, int notification) {
         return true;
     }
     Gfx.WingOffset = std::clamp(offset, -kWingOffsetLimit, kWingOffsetLimit);
-    Gfx.WingBone = WideToAnsi(GetDialogItemText(studio, kWingBoneField));
-    Gfx.ArmorShiningBone = WideToAnsi(GetDialogItemText(studio, kArmorShiningBoneField));
+    Gfx.WingBone = WideToAnsi(GetDialogItemText(studio, kGfxWingBoneField));
+    Gfx.ArmorShiningBone = WideToAnsi(GetDialogItemText(studio, kGfxArmorShiningBoneField));
     RebuildGfxActor();
     RefreshGfxStudio();
     return true;

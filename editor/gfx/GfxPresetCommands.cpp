@@ -9,13 +9,13 @@
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/GfxPaths.h"
 #include "editor/gfx/GfxPresets.h"
+#include "editor/gfx/GfxStudioPages.h"
 #include "editor/ui/DialogItemText.h"
 
 namespace qor {
 
 namespace {
 
-constexpr int kPresetNameField = 966;
 
 constexpr const wchar_t* kBackupFailed = L"Preset-Backup fehlgeschlagen; Datei bleibt unverändert.";
 constexpr const wchar_t* kWriteFailed = L"Preset konnte nicht vollständig geschrieben werden; Backup bleibt erhalten.";
@@ -38,7 +38,7 @@ void EditorApp::SaveGfxPreset(const std::wstring& name) {
     // What is saved is the set-up that was last built successfully.
     Gfx = GfxCharacter->State;
     const std::wstring presetName =
-        SanitizeGfxPresetName(automatic ? name : GetDialogItemText(GfxStudio.window, kPresetNameField));
+        SanitizeGfxPresetName(automatic ? name : GetDialogItemText(GfxStudio.window, kGfxPresetNameField));
     if (presetName.empty()) return;
 
     const std::wstring file = GfxPresetsFilePath();
@@ -94,7 +94,7 @@ void EditorApp::LoadGfxPreset(const std::wstring& name) {
 
     RebuildGfxActor();
     RefreshGfxStudio();
-    if (GfxStudio.window != nullptr) SetDlgItemTextTranslated(GfxStudio.window, kPresetNameField, name.c_str());
+    if (GfxStudio.window != nullptr) SetDlgItemTextTranslated(GfxStudio.window, kGfxPresetNameField, name.c_str());
 }
 
 }  // namespace qor

@@ -24,18 +24,6 @@ namespace qor {
 
 namespace {
 
-constexpr int kModeBox = 940;
-constexpr int kGreenScreenBox = 941;
-constexpr int kShowCharacterBox = 942;
-constexpr int kPauseBox = 943;
-constexpr int kArmorSlider = 1041;
-constexpr int kWeaponSlider = 1044;
-constexpr int kResetReflections = 1048;
-constexpr int kControlsBox = 1053;
-constexpr int kFigureList = 976;
-constexpr int kFigureX = 980;
-constexpr int kFigureY = 981;
-constexpr int kFigureTurn = 982;
 // WM_HSCROLL's request while the slider's thumb is dragged: the drag is not over yet.
 constexpr int kThumbDragging = TB_THUMBTRACK;
 constexpr int kClicked = BN_CLICKED;
@@ -63,9 +51,9 @@ void EditorApp::OnGfxStudioCommand(int controlId, int notification) {
     if (OnGfxPlaybackCommand(controlId, notification) || FillingControls) return;
     const HWND studio = GfxStudio.window;
 
-    if (controlId == kArmorSlider || controlId == kWeaponSlider) {
+    if (controlId == kGfxArmorSlider || controlId == kGfxWeaponSlider) {
         const LRESULT position = SendDlgItemMessageW(studio, controlId, TBM_GETPOS, 0, 0);
-        (controlId == kArmorSlider ? Gfx.ArmorSpecular : Gfx.WeaponSpecular) = static_cast<float>(position) / 100.0f;
+        (controlId == kGfxArmorSlider ? Gfx.ArmorSpecular : Gfx.WeaponSpecular) = static_cast<float>(position) / 100.0f;
         ApplyGfxSpecular();
         if (notification != kThumbDragging) StoreRecentGfxPreset();
         return;
@@ -85,7 +73,7 @@ void EditorApp::OnGfxStudioCommand(int controlId, int notification) {
             FocusGfxPreview();
             return;
         }
-        if (controlId == kResetReflections) {
+        if (controlId == kGfxResetReflections) {
             Gfx.ArmorSpecular = 1.0f;
             Gfx.WeaponSpecular = 1.0f;
             ApplyGfxSpecular();
@@ -103,7 +91,7 @@ void EditorApp::OnGfxStudioCommand(int controlId, int notification) {
                 break;
             }
             case 992: ApplyGfxClientRoot(GetDialogItemText(studio, kGfxClientRootField)); break;
-            case kModeBox:
+            case kGfxModeBox:
                 GfxMode = checked;
                 if (checked) {
                     SwitchOffMapTools();
@@ -111,13 +99,17 @@ void EditorApp::OnGfxStudioCommand(int controlId, int notification) {
                     if (!GfxCharacter) ApplyGfxClassBase();
                 }
                 break;
-            case kGreenScreenBox: GreenScreen = checked; break;
-            case kShowCharacterBox:
+            case kGfxGreenScreenBox:
+                GreenScreen = checked;
+                break;
+            case kGfxShowCharacterBox:
                 GfxCharacterShown = checked;
                 ShowCharacter = checked;
                 SaveSettings();
                 break;
-            case kPauseBox: GfxPaused = checked; break;
+            case kGfxPauseBox:
+                GfxPaused = checked;
+                break;
             case 952: {
                 const std::wstring file =
                     ShowOpenFileDialog(studio, L"Race Data (*.msm)\0*.msm\0", L"MSM R\u00fcstungen und Frisuren",
@@ -226,8 +218,8 @@ void EditorApp::OnGfxStudioCommand(int controlId, int notification) {
                 }
                 break;
             }
-            case kFigureList:
-                SelectedGfxFigure = GetComboSelection(studio, kFigureList);
+            case kGfxFigureList:
+                SelectedGfxFigure = GetComboSelection(studio, kGfxFigureList);
                 ShowSelectedGfxFigure();
                 break;
             case 977: {
@@ -271,9 +263,9 @@ void EditorApp::MoveSelectedGfxFigure() {
     float x = 0.0f;
     float y = 0.0f;
     float turn = 0.0f;
-    if (!ParseLeadingFloat(GetDialogItemText(studio, kFigureX), x) ||
-        !ParseLeadingFloat(GetDialogItemText(studio, kFigureY), y) ||
-        !ParseLeadingFloat(GetDialogItemText(studio, kFigureTurn), turn)) {
+    if (!ParseLeadingFloat(GetDialogItemText(studio, kGfxFigureX), x) ||
+        !ParseLeadingFloat(GetDialogItemText(studio, kGfxFigureY), y) ||
+        !ParseLeadingFloat(GetDialogItemText(studio, kGfxFigureTurn), turn)) {
         StatusText = L"Ung\u00fcltige NPC-Koordinaten.";
         return;
     }
@@ -300,8 +292,8 @@ void EditorApp::FocusGfxPreview() {
         SetGfxCharacterControls(true);
     }
     if (GfxStudio.window != nullptr) {
-        CheckDlgButton(GfxStudio.window, kModeBox, GfxMode ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(GfxStudio.window, kControlsBox, GfxCharacterControls ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(GfxStudio.window, kGfxModeBox, GfxMode ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(GfxStudio.window, kGfxControlsBox, GfxCharacterControls ? BST_CHECKED : BST_UNCHECKED);
     }
     ShowGfxStudioStatus();
     // WASD, Space and 1-6 reach the map view only while the main window has the keyboard.

@@ -158,8 +158,6 @@ const Row kPlaybackPage[] = {
     {1058, Kind::List, L"", 24, 488, 612, 220},
     {1100, Kind::Label, L"Available skills", 24, 536, 612, 22},
 };
-constexpr int kFirstSkillLine = 1080;
-constexpr int kSkillLines = 6;
 
 // The six slot cards of the Equipment page. Card c lies at x 24 (c even) or 336 (c odd) and
 // y 220, 364 or 468 by row; cards 0 and 1 are taller, for their lists.
@@ -334,8 +332,9 @@ void CreateGfxStudioControls(HWND studio) {
 
 void CreateGfxEquipmentAndPlaybackControls(HWND studio) {
     CreateRows(studio, kPlaybackPage);
-    for (int k = 0; k < kSkillLines; ++k) {
-        CreateRow(studio, Row{kFirstSkillLine + k, Kind::Label, L"", 24 + 312 * (k % 2), 562 + 26 * (k / 2), 300, 24});
+    for (int k = 0; k < kGfxSkillLineCount; ++k) {
+        CreateRow(studio,
+                  Row{kGfxFirstSkillLine + k, Kind::Label, L"", 24 + 312 * (k % 2), 562 + 26 * (k / 2), 300, 24});
     }
     SetSliderRange(studio, 1051, 10, 200, 10);
     CreateCardRows(studio, 3, 5);

@@ -26,6 +26,47 @@ constexpr int kGfxClientRootField = 993;
 constexpr int kGfxWeaponBoneField = 965;
 constexpr int kGfxEquipmentPage = 4;
 
+// Control ids shared by the studio's pages, commands and refresh.
+constexpr int kGfxModeBox = 940;
+constexpr int kGfxGreenScreenBox = 941;
+constexpr int kGfxShowCharacterBox = 942;
+constexpr int kGfxPauseBox = 943;
+constexpr int kGfxArmorList = 953;
+constexpr int kGfxHairList = 955;
+constexpr int kGfxMotionList = 959;
+constexpr int kGfxPresetNameField = 966;
+constexpr int kGfxPresetList = 967;
+constexpr int kGfxSavePreset = 968;
+constexpr int kGfxLoadPreset = 969;
+constexpr int kGfxNpcList = 974;
+constexpr int kGfxAddNpc = 975;
+constexpr int kGfxFigureList = 976;
+constexpr int kGfxFigureMotionList = 977;
+constexpr int kGfxFigureX = 980;
+constexpr int kGfxFigureY = 981;
+constexpr int kGfxFigureTurn = 982;
+constexpr int kGfxLastFigureControl = 983;
+constexpr int kGfxClientRootStatus = 994;
+constexpr int kGfxArmorSlider = 1041;
+constexpr int kGfxArmorLabel = 1042;
+constexpr int kGfxWeaponSlider = 1044;
+constexpr int kGfxWeaponLabel = 1045;
+constexpr int kGfxResetReflections = 1048;
+constexpr int kGfxSpeedSlider = 1051;
+constexpr int kGfxSpeedLabel = 1052;
+constexpr int kGfxControlsBox = 1053;
+constexpr int kGfxControlsNote = 1054;
+constexpr int kGfxSkillGroupList = 1057;
+constexpr int kGfxMotionModeList = 1058;
+constexpr int kGfxSkillGradeList = 1059;
+constexpr int kGfxWingBoneField = 1070;
+constexpr int kGfxWingOffsetField = 1071;
+constexpr int kGfxArmorShiningBoneField = 1073;
+constexpr int kGfxApplyAttachments = 1074;
+constexpr int kGfxFirstSkillLine = 1080;
+// The skill lines from kGfxFirstSkillLine on, on the Playback page.
+constexpr int kGfxSkillLineCount = 6;
+
 // The page title (control 1091) and hint (control 1092) of a page 0..5.
 const wchar_t* GfxPageTitle(int page);
 const wchar_t* GfxPageHint(int page);

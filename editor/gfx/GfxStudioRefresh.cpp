@@ -108,36 +108,6 @@ namespace {
 
 // ---- refresh ----
 
-constexpr int kArmorList = 953;
-constexpr int kHairList = 955;
-constexpr int kMotionList = 959;
-constexpr int kPresetList = 967;
-constexpr int kSavePreset = 968;
-constexpr int kLoadPreset = 969;
-constexpr int kNpcList = 974;
-constexpr int kAddNpc = 975;
-constexpr int kFigureList = 976;
-constexpr int kFigureMotionList = 977;
-constexpr int kLastFigureControl = 983;
-constexpr int kFigureX = 980;
-constexpr int kFigureY = 981;
-constexpr int kFigureYaw = 982;
-constexpr int kArmorSlider = 1041;
-constexpr int kArmorLabel = 1042;
-constexpr int kWeaponSlider = 1044;
-constexpr int kWeaponLabel = 1045;
-constexpr int kSpeedSlider = 1051;
-constexpr int kSpeedLabel = 1052;
-constexpr int kControlsCheck = 1053;
-constexpr int kControlsNote = 1054;
-constexpr int kSkillGroupList = 1057;
-constexpr int kMotionModeList = 1058;
-constexpr int kSkillGradeList = 1059;
-constexpr int kWingBoneField = 1070;
-constexpr int kWingOffsetField = 1071;
-constexpr int kArmorShiningBoneField = 1073;
-constexpr int kFirstSkillLine = 1080;
-constexpr int kSkillCount = 6;
 // The drop-down lists of the playback page keep their own width.
 constexpr int kOwnWidth = 0;
 
@@ -227,11 +197,11 @@ void EditorApp::RefreshGfxStudio() {
     if (studio == nullptr) return;
     FillingScope filling(FillingControls);
 
-    SetSlider(studio, kArmorSlider, ClampSpecularStrength(Gfx.ArmorSpecular));
-    SetSlider(studio, kWeaponSlider, ClampSpecularStrength(Gfx.WeaponSpecular));
+    SetSlider(studio, kGfxArmorSlider, ClampSpecularStrength(Gfx.ArmorSpecular));
+    SetSlider(studio, kGfxWeaponSlider, ClampSpecularStrength(Gfx.WeaponSpecular));
     // Numbers: the labels forget their source text, so a change of language keeps them.
-    SetDlgItemTextVerbatim(studio, kArmorLabel, FormatPresetStrength(Gfx.ArmorSpecular).c_str());
-    SetDlgItemTextVerbatim(studio, kWeaponLabel, FormatPresetStrength(Gfx.WeaponSpecular).c_str());
+    SetDlgItemTextVerbatim(studio, kGfxArmorLabel, FormatPresetStrength(Gfx.ArmorSpecular).c_str());
+    SetDlgItemTextVerbatim(studio, kGfxWeaponLabel, FormatPresetStrength(Gfx.WeaponSpecular).c_str());
 
     FillComboBox(studio, kGfxClassList, Translated({L"Krieger", L"Sura", L"Ninja", L"Schamane"}), Gfx.Race);
     FillComboBox(studio, kGfxGenderList, Translated({L"M\u00e4nnlich", L"Weiblich"}), Gfx.Female ? 1 : 0);
@@ -243,21 +213,23 @@ void EditorApp::RefreshGfxStudio() {
     SendDlgItemMessageW(studio, kGfxGenderList, CB_SETCURSEL, Gfx.Female ? 1 : 0, 0);
     SetDlgItemTextW(studio, kGfxWeaponBoneField, AnsiToWideWithFallback(Gfx.Bone).c_str());
 
-    FillPartList(studio, kArmorList, L"MSM-R\u00fcstung ausw\u00e4hlen...", GfxArmorParts, Gfx.Armor, Gfx.ArmorSkins);
-    FillPartList(studio, kHairList, L"MSM-Frisur ausw\u00e4hlen...", GfxHairParts, Gfx.Hair, Gfx.HairSkins);
+    FillPartList(studio, kGfxArmorList, L"MSM-R\u00fcstung ausw\u00e4hlen...", GfxArmorParts, Gfx.Armor,
+                 Gfx.ArmorSkins);
+    FillPartList(studio, kGfxHairList, L"MSM-Frisur ausw\u00e4hlen...", GfxHairParts, Gfx.Hair, Gfx.HairSkins);
     const std::wstring baseFolder = FolderOfPath(Gfx.Base);
-    FillComboBox(studio, kMotionList, RelativeTo(GfxMotions, baseFolder), LastGfxPathIndex(GfxMotions, Gfx.Animation));
+    FillComboBox(studio, kGfxMotionList, RelativeTo(GfxMotions, baseFolder),
+                 LastGfxPathIndex(GfxMotions, Gfx.Animation));
 
     GfxPresetNames = GfxRefreshFiles.presets.Names(GfxPresetsFilePath());
-    FillComboBox(studio, kPresetList, GfxPresetNames, 0);
+    FillComboBox(studio, kGfxPresetList, GfxPresetNames, 0);
 
     std::vector<std::wstring> labels;
     labels.reserve(NpcCatalogue.size());
     for (const NpcCatalogEntry& entry : NpcCatalogue) labels.push_back(entry.Label);
-    FillComboBox(studio, kNpcList, labels, 0);
+    FillComboBox(studio, kGfxNpcList, labels, 0);
     labels.clear();
     for (const auto& figure : GfxFigures) labels.push_back(figure ? figure->Label : std::wstring());
-    FillComboBox(studio, kFigureList, labels, SelectedGfxFigure);
+    FillComboBox(studio, kGfxFigureList, labels, SelectedGfxFigure);
 
     const bool figureSelected =
         SelectedGfxFigure >= 0 && static_cast<std::size_t>(SelectedGfxFigure) < GfxFigures.size() &&
@@ -265,9 +237,9 @@ void EditorApp::RefreshGfxStudio() {
     if (figureSelected) {
         const std::wstring folder = FolderOfPath(GfxFigures[static_cast<std::size_t>(SelectedGfxFigure)]->State.Base);
         GfxFigureMotions = GfxRefreshFiles.figureMotions.Motions(folder);
-        FillComboBox(studio, kFigureMotionList, RelativeTo(GfxFigureMotions, folder), 0);
+        FillComboBox(studio, kGfxFigureMotionList, RelativeTo(GfxFigureMotions, folder), 0);
     } else {
-        FillComboBox(studio, kFigureMotionList, {}, 0);
+        FillComboBox(studio, kGfxFigureMotionList, {}, 0);
     }
 
     RefreshGfxPlayback();
@@ -285,10 +257,10 @@ void EditorApp::RefreshGfxStudio() {
         if (slot.removeEnabledByRefresh) Enable(studio, slot.removeId, !path.empty());
     }
 
-    Enable(studio, kSavePreset, GfxCharacter != nullptr);
-    Enable(studio, kLoadPreset, !GfxPresetNames.empty());
-    Enable(studio, kAddNpc, !NpcCatalogue.empty() && IsMapLoaded());
-    for (int id = kFigureMotionList; id <= kLastFigureControl; ++id) Enable(studio, id, figureSelected);
+    Enable(studio, kGfxSavePreset, GfxCharacter != nullptr);
+    Enable(studio, kGfxLoadPreset, !GfxPresetNames.empty());
+    Enable(studio, kGfxAddNpc, !NpcCatalogue.empty() && IsMapLoaded());
+    for (int id = kGfxFigureMotionList; id <= kGfxLastFigureControl; ++id) Enable(studio, id, figureSelected);
 
     for (const PathTooltip& tip : kPathTooltips) SetGfxTooltip(studio, tip.id, Gfx.*tip.path);
     SetGfxTooltip(studio, kGfxClientRootField, ClientRoot);
@@ -303,21 +275,21 @@ void EditorApp::RefreshGfxPlayback() {
     const HWND studio = GfxStudio.window;
     if (studio == nullptr) return;
 
-    SetSlider(studio, kSpeedSlider, ClampAnimationSpeed(Gfx.AnimationSpeed));
-    SetDlgItemTextVerbatim(studio, kSpeedLabel, Formatted(L"%.2fx", Gfx.AnimationSpeed).c_str());
-    Check(studio, kControlsCheck, GfxCharacterControls);
-    Enable(studio, kControlsCheck, GfxControlsAvailable && GfxCharacter != nullptr);
-    SetDlgItemTextTranslated(studio, kControlsNote,
+    SetSlider(studio, kGfxSpeedSlider, ClampAnimationSpeed(Gfx.AnimationSpeed));
+    SetDlgItemTextVerbatim(studio, kGfxSpeedLabel, Formatted(L"%.2fx", Gfx.AnimationSpeed).c_str());
+    Check(studio, kGfxControlsBox, GfxCharacterControls);
+    Enable(studio, kGfxControlsBox, GfxControlsAvailable && GfxCharacter != nullptr);
+    SetDlgItemTextTranslated(studio, kGfxControlsNote,
                              GfxControlsAvailable
                                  ? L"WASD: move. Space: attack. 1-6: skills. No target required."
                                  : L"Controls require complete pc / pc2 character and motion resources.");
 
-    FillComboBox(studio, kSkillGroupList, {L"1", L"2"}, Gfx.SkillGroup, kOwnWidth);
-    FillComboBox(studio, kMotionModeList,
+    FillComboBox(studio, kGfxSkillGroupList, {L"1", L"2"}, Gfx.SkillGroup, kOwnWidth);
+    FillComboBox(studio, kGfxMotionModeList,
                  Translated({L"Automatic", L"general", L"onehand_sword", L"twohand_sword", L"dualhand_sword", L"bow",
                              L"fan / bell"}),
                  Gfx.MotionMode, kOwnWidth);
-    FillComboBox(studio, kSkillGradeList, Translated({L"Normal", L"M", L"G", L"P"}), Gfx.SkillGrade, kOwnWidth);
+    FillComboBox(studio, kGfxSkillGradeList, Translated({L"Normal", L"M", L"G", L"P"}), Gfx.SkillGrade, kOwnWidth);
 
     for (const EquipmentSlot& slot : kEquipmentSlots) {
         if (slot.removeEnabledByRefresh) continue;
@@ -325,19 +297,19 @@ void EditorApp::RefreshGfxPlayback() {
         Enable(studio, slot.removeId, !path.empty());
         SetGfxTooltip(studio, slot.chooseId, path);
     }
-    SetDlgItemTextW(studio, kWingBoneField, AnsiToWideWithFallback(Gfx.WingBone).c_str());
-    SetDlgItemTextW(studio, kArmorShiningBoneField, AnsiToWideWithFallback(Gfx.ArmorShiningBone).c_str());
-    SetDlgItemTextW(studio, kWingOffsetField, Formatted(L"%f", Gfx.WingOffset).c_str());
+    SetDlgItemTextW(studio, kGfxWingBoneField, AnsiToWideWithFallback(Gfx.WingBone).c_str());
+    SetDlgItemTextW(studio, kGfxArmorShiningBoneField, AnsiToWideWithFallback(Gfx.ArmorShiningBone).c_str());
+    SetDlgItemTextW(studio, kGfxWingOffsetField, Formatted(L"%f", Gfx.WingOffset).c_str());
 
     const std::wstring baseFolder = FolderOfPath(Gfx.Base);
     const int race = std::clamp(Gfx.Race, 0, kGfxRaceCount - 1);
     const int group = std::clamp(Gfx.SkillGroup, 0, 1);
-    for (int k = 0; k < kSkillCount; ++k) {
+    for (int k = 0; k < kGfxSkillLineCount; ++k) {
         const MsaMotion motion =
             LoadSkillMotion(MapRoot, baseFolder, Gfx.Race, Gfx.SkillGroup, k, Gfx.SkillGrade, &GfxMotionScripts);
         std::wstring line = std::to_wstring(k + 1) + L": " + AnsiToWideWithFallback(GfxSkillName(race, group, k));
         if (motion.MotionFile.empty()) line += L" \u2014 " + Translate(L"Missing");
-        SetDlgItemTextTranslated(studio, kFirstSkillLine + k, line.c_str());
+        SetDlgItemTextTranslated(studio, kGfxFirstSkillLine + k, line.c_str());
     }
 }
 
@@ -348,15 +320,15 @@ void EditorApp::ShowSelectedGfxFigure() {
     const GfxActor* figure = GfxFigures[static_cast<std::size_t>(SelectedGfxFigure)].get();
     if (figure == nullptr) return;
     const HWND studio = GfxStudio.window;
-    for (int id = kFigureMotionList; id <= kLastFigureControl; ++id) Enable(studio, id, true);
+    for (int id = kGfxFigureMotionList; id <= kGfxLastFigureControl; ++id) Enable(studio, id, true);
     FillingScope filling(FillingControls);
     const std::wstring folder = FolderOfPath(figure->State.Base);
     GfxFigureMotions = GfxRefreshFiles.figureMotions.Motions(folder);
-    FillComboBox(studio, kFigureMotionList, RelativeTo(GfxFigureMotions, folder),
+    FillComboBox(studio, kGfxFigureMotionList, RelativeTo(GfxFigureMotions, folder),
                  LastGfxPathIndex(GfxFigureMotions, figure->State.Animation));
-    SetDlgItemTextW(studio, kFigureX, Formatted(L"%f", figure->Position[0] / 100.0).c_str());
-    SetDlgItemTextW(studio, kFigureY, Formatted(L"%f", figure->Position[2] / 100.0).c_str());
-    SetDlgItemTextW(studio, kFigureYaw, Formatted(L"%f", figure->Yaw).c_str());
+    SetDlgItemTextW(studio, kGfxFigureX, Formatted(L"%f", figure->Position[0] / 100.0).c_str());
+    SetDlgItemTextW(studio, kGfxFigureY, Formatted(L"%f", figure->Position[2] / 100.0).c_str());
+    SetDlgItemTextW(studio, kGfxFigureTurn, Formatted(L"%f", figure->Yaw).c_str());
 }
 
 }  // namespace qor

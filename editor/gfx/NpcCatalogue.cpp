@@ -17,13 +17,12 @@
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/GameTextLine.h"
 #include "editor/gfx/GfxPaths.h"
+#include "editor/gfx/GfxStudioPages.h"
 
 namespace qor {
 
 namespace {
 
-constexpr int kClientRootField = 993;
-constexpr int kClientRootStatus = 994;
 
 constexpr const wchar_t* kNpcBaseFolders[] = {L"npc", L"npc2", L"monster", L"monster2"};
 
@@ -81,7 +80,7 @@ bool EditorApp::ApplyGfxClientRoot(const std::wstring& folder) {
     if (!CanonicalFolder(folder, canonical)) {
         StatusText = L"Client-root: bitte einen vorhandenen entpackten Ordner wählen.";
         if (GfxStudio.window != nullptr) {
-            SetDlgItemTextTranslated(GfxStudio.window, kClientRootStatus, StatusText.c_str());
+            SetDlgItemTextTranslated(GfxStudio.window, kGfxClientRootStatus, StatusText.c_str());
         }
         return false;
     }
@@ -107,8 +106,8 @@ bool EditorApp::ApplyGfxClientRoot(const std::wstring& folder) {
                                   std::to_wstring(GfxHairParts.size()) + L" Frisuren"
                             : L"Root gespeichert, aber npclist.txt fehlt in diesem Ordner.";
     if (GfxStudio.window != nullptr) {
-        SetDlgItemTextW(GfxStudio.window, kClientRootField, ClientRoot.c_str());
-        SetDlgItemTextTranslated(GfxStudio.window, kClientRootStatus, StatusText.c_str());
+        SetDlgItemTextW(GfxStudio.window, kGfxClientRootField, ClientRoot.c_str());
+        SetDlgItemTextTranslated(GfxStudio.window, kGfxClientRootStatus, StatusText.c_str());
         RefreshGfxStudio();
     }
     return true;

@@ -111,4 +111,13 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+std::string JsonPath(const std::wstring& path) {
+    std::string text;
+    for (const char c : WideToUtf8(path)) {
+        if (c == '\\') text += '\\';
+        text += c;
+    }
+    return text;
+}
+
 }  // namespace qor::test

@@ -42,4 +42,7 @@ std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 std::wstring WindowClassName(HWND window);
 std::wstring WindowText(HWND window);
 
+// A path as the body of a JSON string in a job result (paths hold only backslashes to escape).
+std::string JsonPath(const std::wstring& path);
+
 }  // namespace qor::test

@@ -29,20 +29,11 @@ namespace {
 using test::CopyEditor;
 using test::EditorRun;
 using test::FileExists;
+using test::JsonPath;
 using test::ReadFileBytes;
 using test::RunEditor;
 using test::TempFolder;
 using test::WriteFileBytes;
-
-// The text as a JSON string body (the paths here hold only backslashes to escape).
-std::string JsonPath(const std::wstring& path) {
-    std::string text;
-    for (const char c : WideToUtf8(path)) {
-        if (c == '\\') text += '\\';
-        text += c;
-    }
-    return text;
-}
 
 std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 

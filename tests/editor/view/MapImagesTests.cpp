@@ -25,6 +25,7 @@ namespace qor {
 namespace {
 
 using test::FileExists;
+using test::JsonPath;
 using test::ReadFileBytes;
 using test::TempFolder;
 using test::ViewMapSpec;
@@ -45,16 +46,6 @@ TEST(AtlasSizeRule, LongerSideIsTheRequestedSideWithinLimitsAndTheOtherKeepsTheA
         EXPECT_EQ(size.width, c.width) << c.sectorsX << "x" << c.sectorsY << " side " << c.requested;
         EXPECT_EQ(size.height, c.height) << c.sectorsX << "x" << c.sectorsY << " side " << c.requested;
     }
-}
-
-// The text as a JSON string body (the paths here hold only backslashes to escape).
-std::string JsonPath(const std::wstring& path) {
-    std::string text;
-    for (const char c : WideToUtf8(path)) {
-        if (c == '\\') text += '\\';
-        text += c;
-    }
-    return text;
 }
 
 struct DdsPicture {
