@@ -15,5 +15,5 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S "$top" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-$arch.cmake" \
-  -DCMAKE_BUILD_TYPE=${DIVOZE_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=${DIVOZE_BUILD_TYPE:-Release} "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
