@@ -15,4 +15,17 @@ fi
 cd "$top/build/$arch"
 # A test that fails is run once more: under heavy load a Wine process now and then dies while
 # starting, before the test's own code runs. A real failure fails twice and is still shown.
-"$top/scripts/with-wine.sh" "$arch" ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j"$(nproc)" "$@"
+# A test process runs several cases of a suite; after a failure the failing cases are listed
+# by name, followed again by CTest's count of the processes that passed and failed.
+log=$top/build/$arch/Testing/test-output.log
+mkdir -p "$(dirname "$log")"
+status=0
+"$top/scripts/with-wine.sh" "$arch" ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j"$(nproc)" "$@" 2>&1 |
+  tee "$log" || status=$?
+if [ $status -ne 0 ]; then
+  echo
+  echo "failed test cases:"
+  tr -d '\r' <"$log" | grep -aoE '^\[  FAILED  \] [^ ]+\.[^ ]+' | cut -c14- | sort -u | sed 's/^/  /' || true
+  grep -aE '^[0-9]+% tests passed' "$log" | tail -n 1 || true
+fi
+exit $status
