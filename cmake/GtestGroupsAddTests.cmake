@@ -69,12 +69,13 @@ function(divoze_gtest_list_groups exe emulator workdir tests_file per_process)
         set(name "${suite} (${part}/${parts})")
         string(REPLACE ";" ":" filter "${filter_${part}}")
       endif()
-      # The usual allowance of 300 s for the first case, and time for each further one.
+      # The usual allowance of 300 s for the first case, and time for each further one. Until
+      # CTest has measured them, the larger groups start first (COST), for a shorter tail.
       math(EXPR timeout "300 + 60 * (${size_${part}} - 1)")
       string(APPEND script
         "add_test([==[${name}]==]${command} [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==]"
-        " TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION ${divoze_all_skipped})\n")
+        " TIMEOUT ${timeout} COST ${size_${part}} SKIP_REGULAR_EXPRESSION ${divoze_all_skipped})\n")
     endforeach()
   endforeach()
   file(WRITE ${tests_file} "${script}")
