@@ -189,7 +189,10 @@ TEST(Layout, FooterLinksHitWithTheirEdges) {
 
 TEST(LibraryGeometry, ListTopStarsAndCollectionRows) {
     const auto app = AppOfSize(1440, 900);  // left panel 288 wide, search box bottom 191
-    EXPECT_FLOAT_EQ(app->LibraryListTop(), 201.0f);
+    // The maps tab's first row lies below its filter buttons.
+    EXPECT_FLOAT_EQ(app->LibraryListTop(), 191.0f + 44.0f);
+    EXPECT_GT(app->LibraryListTop(), app->LibraryFilterRects[0].bottom);
+    EXPECT_EQ(app->LibraryRowAt(230), -1);
     app->Catalogue.collections = {L"Favoriten", L"Häuser"};
     EXPECT_EQ(app->HitCollectionArea(20.0f, 240.0f), -1);  // only on the objects tab
     app->LibraryTab = 1;
