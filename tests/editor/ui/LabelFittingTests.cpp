@@ -79,10 +79,8 @@ TEST(InterfaceFont, SymbolsOfTheLabelsAreDrawnNotBoxes) {
 TEST(ToolbarLabels, EachFitsItsButtonOrIsItsTooltipInEveryLanguage) {
     InputHarness h;
     ASSERT_TRUE(h.app->CreateDevice());
-    RECT client{};
-    GetClientRect(h.app->MainWindow, &client);
-    ASSERT_EQ(client.right, 1440);
-    ASSERT_EQ(client.bottom, 900);
+    h.app->ClientWidth = 1440;  // the default window
+    h.app->ClientHeight = 900;
     h.app->LayoutUi();
     // The interface fonts are twice the interface size (text is drawn at double resolution).
     const HFONT small = InterfaceFont(28);

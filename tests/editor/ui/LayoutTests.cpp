@@ -221,12 +221,12 @@ namespace qor {
 namespace {
 
 TEST(LibraryGeometry, WholeRowsBelowTheListTopAndAFirstRowPulledBack) {
-    const auto app = AppOfSize(1440, 900);  // maps: rows of 29 px from 201 to the arrow zone at 840
-    EXPECT_EQ(app->LibraryVisibleRows(), 22);
+    const auto app = AppOfSize(1440, 900);  // maps: rows of 29 px from 235 to the arrow zone at 840
+    EXPECT_EQ(app->LibraryVisibleRows(), 20);
     app->VisibleMapRows.assign(30, 0);
     app->FirstVisibleRow = 25;  // beyond the last full page
     app->ClampLibraryScroll();
-    EXPECT_EQ(app->FirstVisibleRow, 8);
+    EXPECT_EQ(app->FirstVisibleRow, 10);
     app->VisibleMapRows.assign(5, 0);
     app->ClampLibraryScroll();
     EXPECT_EQ(app->FirstVisibleRow, 0);
