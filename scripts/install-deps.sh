@@ -13,7 +13,8 @@ need_pkgs=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine wine32:i386 wine64 xvfb xauth
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libgl1 libglx-mesa0 libgl1-mesa-dri
-  googletest fonts-open-sans ccache
+  googletest fonts-open-sans fonts-dejavu-core fonts-symbola ccache
+  x11-apps
   openssl python3
 )
 

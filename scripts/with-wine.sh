@@ -23,17 +23,28 @@ trap cleanup EXIT
 export DISPLAY=":$display"
 for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
-# The prefix is made once and kept. "Segoe UI", the interface font, is mapped to
-# Open Sans, since Wine ships none of Windows' fonts.
+# The prefix is made once and kept; its set-up below is versioned, so that a prefix made by an
+# older version of this script gets the newer steps too. "Segoe UI", the interface font, is
+# mapped to Open Sans, since Wine ships none of Windows' fonts; Open Sans has no symbols (arrows,
+# stars, check boxes), so DejaVu Sans and Symbola are linked behind it as fallbacks.
+setup_version=2
 stamp=$WINEPREFIX/.divoze-ready
-if [ ! -f "$stamp" ]; then
+if [ ! -f "$stamp" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
   "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
-  "$WINELOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Segoe UI" /t REG_SZ /d "Open Sans" /f >/dev/null 2>&1
-  wineserver -w
   [ -f "$WINEPREFIX/system.reg" ] || { echo "could not make the Wine prefix $WINEPREFIX" >&2; exit 1; }
-  touch "$stamp"
+  echo 0 > "$stamp"
+fi
+if [ "$(cat "$stamp" 2>/dev/null)" != "$setup_version" ]; then
+  "$WINELOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Segoe UI" /t REG_SZ /d "Open Sans" /f >/dev/null 2>&1
+  links='DejaVuSans.ttf,DejaVu Sans\0DejaVuSans-Bold.ttf,DejaVu Sans\0Symbola_hint.ttf,Symbola'
+  for face in "Segoe UI" "Open Sans"; do
+    "$WINELOADER" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v "$face" /t REG_MULTI_SZ /d "$links" /f >/dev/null 2>&1
+  done
+  wineserver -w
+  echo "$setup_version" > "$stamp"
 fi
 
 # Start the server and Wine's own background processes now, detached from our output:

@@ -237,6 +237,13 @@ public:
     HFONT LargeFont = nullptr;
     HFONT MediumFont = nullptr;
     HFONT SmallFont = nullptr;
+    // Widths of shown texts in those fonts, in interface pixels, by font kind and text.
+    std::unordered_map<std::wstring, int> LabelWidths;
+    // The tooltip window of the toolbar buttons whose label has no room (null until one needs
+    // it), and the text each button's tip shows (empty: none), by toolbar index.
+    HWND ToolbarTips = nullptr;
+    std::array<std::wstring, 15> ToolbarTipTexts;
+    std::array<RECT, 15> ToolbarTipRects{};
     // 46
     TextTextureCache TextTextures;
     // 47
@@ -888,6 +895,15 @@ public:
     void DrawButton(const UiRect& rect, const std::wstring& label, bool active, bool enabled, bool compact);
     void DrawUndoRedoButton(const UiRect& rect, bool redo, bool enabled);
     void ReleaseTextTextures();
+    // How the translated label fits `width` pixels: in its own font (the small one, or the
+    // compact one when `compact`), else in the compact font, else not at all. Without fonts
+    // (no device) every label keeps its own font.
+    LabelForm FitUiLabel(const std::wstring& label, int width, bool compact);
+    // The width of a shown (already translated) text in interface pixels; 0 without the font.
+    int UiTextWidth(const std::wstring& shown, UiFontKind kind);
+    // The translated label as the tooltip of toolbar button `index` over its rectangle; an
+    // empty label removes the tip.
+    void SetToolbarTip(int index, const std::wstring& label);
 
     // ---- ui: painted controls ----
     void DrawSliderBar(const UiRect& rect, float value, float minimum, float maximum);
@@ -1070,6 +1086,7 @@ int CataloguePositionOfPath(const AssetCatalogue& catalogue, const std::wstring&
 bool SelectedTextureInFolder(const EditorApp& app);
 
 // A button face with a 16 x 16 icon of `kind` (0..16) and a label.
-void DrawIconGlyph(EditorApp& app, const UiRect& rect, const std::wstring& label, int kind, bool active, bool enabled);
+LabelForm DrawIconGlyph(EditorApp& app, const UiRect& rect, const std::wstring& label, int kind, bool active,
+                        bool enabled);
 
 }  // namespace qor

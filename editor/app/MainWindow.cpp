@@ -50,6 +50,9 @@ LRESULT EditorApp::HandleMainWindowMessage(UINT message, WPARAM wParam, LPARAM l
             LayoutUi();
             if (Device != nullptr) ResetDevice();
             return 0;
+        case WM_MOVE:
+            PlaceMapToolsPanel();  // it is a window of its own and follows the main window
+            return 0;
         case WM_CLOSE:
             CloseMainWindow();
             return 0;

@@ -116,8 +116,12 @@ void EditorApp::ShowMapToolsPanel() {
         FillingControls = true;
         const int top = static_cast<int>(LeftPanelRect.top);
         const int right = static_cast<int>(LeftPanelRect.right);
-        const HWND panel = CreateWindowTranslated(0, kMapToolsClass, L"Map-Werkzeuge",
-                                                  WS_CHILD | WS_VSCROLL | WS_CLIPCHILDREN, 10, top + 52, right - 20,
+        // A window of its own owned by the main window, not a child: the Direct3D view paints
+        // over the main window's children under some drivers (Wine among them).
+        POINT at{10, top + 52};
+        ClientToScreen(MainWindow, &at);
+        const HWND panel = CreateWindowTranslated(WS_EX_TOOLWINDOW, kMapToolsClass, L"Map-Werkzeuge",
+                                                  WS_POPUP | WS_VSCROLL | WS_CLIPCHILDREN, at.x, at.y, right - 20,
                                                   500, MainWindow, nullptr, instance, this);
         if (panel != nullptr) {
             ToolWindows.mapTools = panel;

@@ -131,7 +131,7 @@ void EditorApp::ShowSettingsPage(int page) {
     if (window == nullptr) return;
     page = std::clamp(page, 0, 2);
     ToolWindows.settingsPage = page;
-    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child : DirectChildren(window)) {
         ShowWindow(child, ShownOnPage(GetDlgCtrlID(child), page) ? SW_SHOW : SW_HIDE);
     }
     for (int button = 0; button < 3; ++button) SetCheck(window, kFirstPageButton + button, button == page);

@@ -84,13 +84,31 @@ bool IsDialogButtonChecked(HWND window, int controlId) {
     return IsDlgButtonChecked(window, controlId) == BST_CHECKED;
 }
 
-void ShiftToolWindowChildren(HWND window, int dy) {
+std::vector<HWND> DirectChildren(HWND window) {
+    std::vector<HWND> children;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+void ShiftToolWindowChildren(HWND window, int dy) {
+    // Collected first and moved in one deferred step: a walk of the sibling chain while its
+    // windows move can come back to one it has moved already, and never end.
+    const std::vector<HWND> children = DirectChildren(window);
+    HDWP positions = BeginDeferWindowPos(static_cast<int>(children.size()));
+    for (HWND child : children) {
         RECT rect{};
         GetWindowRect(child, &rect);
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
-        SetWindowPos(child, nullptr, rect.left, rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        constexpr UINT kFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+        if (positions != nullptr) {
+            positions = DeferWindowPos(positions, child, nullptr, rect.left, rect.top + dy, 0, 0, kFlags);
+        } else {
+            SetWindowPos(child, nullptr, rect.left, rect.top + dy, 0, 0, kFlags);
+        }
     }
+    if (positions != nullptr) EndDeferWindowPos(positions);
 }
 
 void LayoutMapToolsColumns(HWND child, int clientWidth) {

@@ -66,9 +66,7 @@ void ScrollMapToolsPanel(EditorApp& app, HWND window, UINT message, WPARAM wPara
         InvalidateRect(window, nullptr, TRUE);
     }
     if (message == WM_SIZE) {
-        for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-            LayoutMapToolsColumns(child, client.right - client.left);
-        }
+        for (HWND child : DirectChildren(window)) LayoutMapToolsColumns(child, client.right - client.left);
     }
 }
 

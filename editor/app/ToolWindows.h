@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qor {
 
@@ -51,6 +52,8 @@ std::wstring ReadDialogText(HWND window, int controlId);
 // not one finite number in range.
 float ReadDialogFloat(HWND window, int controlId, float fallback);
 bool IsDialogButtonChecked(HWND window, int controlId);
+// The direct children of the window, in their order, collected before any of them moves.
+std::vector<HWND> DirectChildren(HWND window);
 // Moves every direct child of the window down by `dy` pixels.
 void ShiftToolWindowChildren(HWND window, int dy);
 // Places the map tools panel's child in its column for the given client width: the pairs

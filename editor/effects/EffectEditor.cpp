@@ -7,10 +7,14 @@ namespace qor {
 // Called before every device reset, at exit and when the editor closes, so it must tolerate
 // nothing to release.
 void EditorApp::ReleaseEffectEditorPreview() {
-    if (EffectEditor.previewSwapChain != nullptr) EffectEditor.previewSwapChain->Release();
-    EffectEditor.previewSwapChain = nullptr;
-    if (EffectEditor.previewDepth != nullptr) EffectEditor.previewDepth->Release();
-    EffectEditor.previewDepth = nullptr;
+    EffectEditorState& state = EffectEditor;
+    for (IDirect3DSurface9** surface : {&state.previewSurface, &state.previewDepth, &state.previewReadback}) {
+        if (*surface != nullptr) (*surface)->Release();
+        *surface = nullptr;
+    }
+    if (state.previewPicture != nullptr) DeleteObject(state.previewPicture);
+    state.previewPicture = nullptr;
+    state.previewPixels = nullptr;
 }
 
 }  // namespace qor

@@ -25,8 +25,13 @@ struct EffectEditorState {
     MseDocument document;  // the loaded script; its path is empty while none is loaded
     EffectAdjustment adjustment;
     std::unique_ptr<MseEffect> previewEffect;
-    IDirect3DSwapChain9* previewSwapChain = nullptr;
+    // The preview is drawn off screen, read back and painted onto the canvas with GDI: a swap
+    // chain on a child window may draw without ever reaching the screen (Wine).
+    IDirect3DSurface9* previewSurface = nullptr;
     IDirect3DSurface9* previewDepth = nullptr;
+    IDirect3DSurface9* previewReadback = nullptr;  // system memory, the target's size
+    HBITMAP previewPicture = nullptr;              // the last frame, top-down 32-bit
+    void* previewPixels = nullptr;                 // previewPicture's bits
     float previewYaw = 0.4f;
     float previewPitch = -0.18f;
     float previewZoom = 1.0f;

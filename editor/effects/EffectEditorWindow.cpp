@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "assets/WideText.h"
@@ -116,6 +117,16 @@ void LoadEffectPresets(EffectEditorState& state) {
     state.presets = BuiltInEffectColorPresets();
     std::string bytes;
     if (ReadWholeFile(state.presetsPath, bytes)) MergeEffectColorPresets(bytes, state.presets);
+}
+
+// The last preview frame, 1:1 at the canvas's top left.
+void PaintPreviewPicture(const EffectEditorState& state, HDC dc) {
+    HDC source = CreateCompatibleDC(dc);
+    if (source == nullptr) return;
+    HGDIOBJ old = SelectObject(source, state.previewPicture);
+    BitBlt(dc, 0, 0, kEffectCanvasWidth, kEffectCanvasHeight, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
 }
 
 // Closing: true when the window may go.
@@ -271,7 +282,11 @@ LRESULT CALLBACK EffectCanvasProc(HWND window, UINT message, WPARAM wParam, LPAR
             HDC dc = BeginPaint(window, &paint);
             RECT client{};
             GetClientRect(window, &client);
-            FillRect(dc, &client, ThemedControlBrush());
+            if (state.previewEffect != nullptr && state.previewPicture != nullptr) {
+                PaintPreviewPicture(state, dc);
+            } else {
+                FillRect(dc, &client, ThemedControlBrush());
+            }
             if (state.previewEffect == nullptr) {
                 const std::wstring text = Translate(L"MSE laden, um die Live-Vorschau zu starten");
                 HGDIOBJ oldFont = SelectObject(dc, ThemedFont());
@@ -294,43 +309,51 @@ LRESULT CALLBACK EffectCanvasProc(HWND window, UINT message, WPARAM wParam, LPAR
 namespace {
 
 // Moves the camera so that the pixels that are not background fill about 280 × 260.
-void FrameFromBackBuffer(IDirect3DDevice9* device, IDirect3DSurface9* backBuffer, const D3DXMATRIX& view,
-                         float distance, EffectEditorState& state) {
-    D3DSURFACE_DESC description{};
-    backBuffer->GetDesc(&description);
-    IDirect3DSurface9* copy = nullptr;
-    if (FAILED(device->CreateOffscreenPlainSurface(kEffectCanvasWidth, kEffectCanvasHeight, description.Format,
-                                                   D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
-        return;
-    }
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(device->GetRenderTargetData(backBuffer, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        int minX = kEffectCanvasWidth, maxX = -1, minY = kEffectCanvasHeight, maxY = -1;
-        for (int y = 0; y < kEffectCanvasHeight; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
-                                                                      static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-            for (int x = 0; x < kEffectCanvasWidth; ++x) {
-                const std::uint32_t pixel = row[x];
-                const int red = static_cast<int>((pixel >> 16) & 255u);
-                const int green = static_cast<int>((pixel >> 8) & 255u);
-                const int blue = static_cast<int>(pixel & 255u);
-                if (std::abs(red - 0x0E) + std::abs(green - 0x14) + std::abs(blue - 0x1C) < 6) continue;
-                minX = std::min(minX, x), maxX = std::max(maxX, x);
-                minY = std::min(minY, y), maxY = std::max(maxY, y);
-            }
-        }
-        copy->UnlockRect();
-        EffectFraming framing;
-        if (FrameEffectBounds(minX, maxX, minY, maxY, distance, framing)) {
-            D3DXMATRIX inverse;
-            D3DXMatrixInverse(&inverse, nullptr, &view);
-            const D3DXVECTOR3 right(inverse._11, inverse._12, inverse._13);
-            const D3DXVECTOR3 up(inverse._21, inverse._22, inverse._23);
-            state.previewTarget += framing.right * right + framing.up * up;
-            state.previewZoom = std::clamp(state.previewZoom * framing.zoomFactor, 0.02f, 100.0f);
+void FrameFromPixels(const D3DLOCKED_RECT& locked, const D3DXMATRIX& view, float distance, EffectEditorState& state) {
+    int minX = kEffectCanvasWidth, maxX = -1, minY = kEffectCanvasHeight, maxY = -1;
+    for (int y = 0; y < kEffectCanvasHeight; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                                  static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+        for (int x = 0; x < kEffectCanvasWidth; ++x) {
+            const std::uint32_t pixel = row[x];
+            const int red = static_cast<int>((pixel >> 16) & 255u);
+            const int green = static_cast<int>((pixel >> 8) & 255u);
+            const int blue = static_cast<int>(pixel & 255u);
+            if (std::abs(red - 0x0E) + std::abs(green - 0x14) + std::abs(blue - 0x1C) < 6) continue;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
         }
     }
-    copy->Release();
+    EffectFraming framing;
+    if (FrameEffectBounds(minX, maxX, minY, maxY, distance, framing)) {
+        D3DXMATRIX inverse;
+        D3DXMatrixInverse(&inverse, nullptr, &view);
+        const D3DXVECTOR3 right(inverse._11, inverse._12, inverse._13);
+        const D3DXVECTOR3 up(inverse._21, inverse._22, inverse._23);
+        state.previewTarget += framing.right * right + framing.up * up;
+        state.previewZoom = std::clamp(state.previewZoom * framing.zoomFactor, 0.02f, 100.0f);
+    }
+}
+
+// Copies the read-back frame into the canvas picture (made on first use).
+void KeepPreviewPicture(const D3DLOCKED_RECT& locked, EffectEditorState& state) {
+    if (state.previewPicture == nullptr) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kEffectCanvasWidth;
+        info.bmiHeader.biHeight = -kEffectCanvasHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        state.previewPicture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &state.previewPixels, nullptr, 0);
+        if (state.previewPicture == nullptr) return;
+    }
+    for (int y = 0; y < kEffectCanvasHeight; ++y) {
+        std::memcpy(static_cast<std::uint8_t*>(state.previewPixels) +
+                        static_cast<std::ptrdiff_t>(y) * kEffectCanvasWidth * 4,
+                    static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch,
+                    static_cast<std::size_t>(kEffectCanvasWidth) * 4);
+    }
+    GdiFlush();
 }
 
 // The editor window with its controls printed, the canvas's live image pasted in.
@@ -396,17 +419,18 @@ void EditorApp::RenderEffectEditorPreview() {
     }
     const bool visible = IsWindowVisible(state.window) != FALSE;
     if (!visible && !IsCaptureMode()) return;
-    if (state.previewSwapChain == nullptr) {
-        D3DPRESENT_PARAMETERS parameters = PresentParameters;
-        parameters.BackBufferWidth = kEffectCanvasWidth;
-        parameters.BackBufferHeight = kEffectCanvasHeight;
-        parameters.hDeviceWindow = state.canvas;
-        parameters.EnableAutoDepthStencil = FALSE;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        if (FAILED(Device->CreateAdditionalSwapChain(&parameters, &state.previewSwapChain))) {
-            state.previewSwapChain = nullptr;
-            return;
-        }
+    if (state.previewSurface == nullptr &&
+        FAILED(Device->CreateRenderTarget(kEffectCanvasWidth, kEffectCanvasHeight, D3DFMT_X8R8G8B8,
+                                          D3DMULTISAMPLE_NONE, 0, FALSE, &state.previewSurface, nullptr))) {
+        state.previewSurface = nullptr;
+        return;
+    }
+    if (state.previewReadback == nullptr &&
+        FAILED(Device->CreateOffscreenPlainSurface(kEffectCanvasWidth, kEffectCanvasHeight, D3DFMT_X8R8G8B8,
+                                                   D3DPOOL_SYSTEMMEM, &state.previewReadback, nullptr))) {
+        state.previewReadback = nullptr;
+        ReleaseEffectEditorPreview();
+        return;
     }
     if (state.previewDepth == nullptr &&
         FAILED(Device->CreateDepthStencilSurface(kEffectCanvasWidth, kEffectCanvasHeight, D3DFMT_D24S8,
@@ -422,12 +446,11 @@ void EditorApp::RenderEffectEditorPreview() {
     IDirect3DSurface9* savedDepth = nullptr;
     Device->GetRenderTarget(0, &savedTarget);
     Device->GetDepthStencilSurface(&savedDepth);
-    IDirect3DSurface9* backBuffer = nullptr;
-    state.previewSwapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     IDirect3DStateBlock9* states = nullptr;
     Device->CreateStateBlock(D3DSBT_ALL, &states);
-    if (states != nullptr && backBuffer != nullptr) {
-        Device->SetRenderTarget(0, backBuffer);
+    bool drawn = false;
+    if (states != nullptr) {
+        Device->SetRenderTarget(0, state.previewSurface);
         Device->SetDepthStencilSurface(state.previewDepth);
         const D3DVIEWPORT9 viewport{0, 0, kEffectCanvasWidth, kEffectCanvasHeight, 0.0f, 1.0f};
         Device->SetViewport(&viewport);
@@ -463,12 +486,20 @@ void EditorApp::RenderEffectEditorPreview() {
                                         state.previewClock, 0, false);
             Device->EndScene();
         }
-        if (state.framingCountdown > 0) {
-            --state.framingCountdown;
-            FrameFromBackBuffer(Device, backBuffer, view, distance, state);
+        D3DLOCKED_RECT locked{};
+        if (SUCCEEDED(Device->GetRenderTargetData(state.previewSurface, state.previewReadback)) &&
+            SUCCEEDED(state.previewReadback->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            if (state.framingCountdown > 0) {
+                --state.framingCountdown;
+                FrameFromPixels(locked, view, distance, state);
+            }
+            KeepPreviewPicture(locked, state);
+            state.previewReadback->UnlockRect();
+            drawn = true;
         }
         if (IsCaptureMode() && CaptureFrameCounter == kPreviewCaptureFrame) {
-            SaveEffectEditorCapture(Device, state.window, backBuffer, CapturePath + L".effect-editor.png");
+            SaveEffectEditorCapture(Device, state.window, state.previewSurface,
+                                    CapturePath + L".effect-editor.png");
         }
     }
     if (savedTarget != nullptr) Device->SetRenderTarget(0, savedTarget);
@@ -480,8 +511,13 @@ void EditorApp::RenderEffectEditorPreview() {
     Device->SetViewport(&savedViewport);
     ReleaseInterface(savedTarget);
     ReleaseInterface(savedDepth);
-    ReleaseInterface(backBuffer);
-    if (visible) state.previewSwapChain->Present(nullptr, nullptr, nullptr, nullptr, 0);
+    if (visible && drawn && state.previewPicture != nullptr) {
+        HDC dc = GetDC(state.canvas);
+        if (dc != nullptr) {
+            PaintPreviewPicture(state, dc);
+            ReleaseDC(state.canvas, dc);
+        }
+    }
 }
 
 }  // namespace qor

@@ -6,6 +6,7 @@
 
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
+#include "editor/ui/Toolbar.h"
 #include "editor/ui/UiPalette.h"
 
 namespace qor {
@@ -106,8 +107,14 @@ void EditorApp::DrawButton(const UiRect& rect, const std::wstring& label, bool a
 
 void EditorApp::DrawUndoRedoButton(const UiRect& rect, bool redo, bool enabled) {
     DrawButton(rect, std::wstring(), false, enabled, false);
+    const wchar_t* const text = redo ? L"Redo" : L"Undo";
+    const RECT label{static_cast<LONG>(rect.left) + 24, static_cast<LONG>(rect.top), static_cast<LONG>(rect.right),
+                     static_cast<LONG>(rect.bottom)};
+    // A label without room leaves the arrow alone in the middle and becomes its tooltip.
+    const bool alone = FitUiLabel(text, label.right - label.left, true) == LabelForm::kIconOnly;
+    SetToolbarTip(redo ? kRedoButton : kUndoButton, alone ? text : L"");
     const D3DCOLOR arrow = enabled ? UiPalette::Accent : UiPalette::Muted;
-    const float cx = rect.left + 13.0f;
+    const float cx = alone ? (rect.left + rect.right) / 2.0f : rect.left + 13.0f;
     const float cy = (rect.top + rect.bottom) / 2.0f;
     const float s = redo ? -1.0f : 1.0f;
     for (int i = 0; i < 14; ++i) {
@@ -118,9 +125,7 @@ void EditorApp::DrawUndoRedoButton(const UiRect& rect, bool redo, bool enabled) 
     }
     DrawLine(cx - 3.0f * s, cy - 5.0f, cx - 7.0f * s, cy - 5.0f, arrow);
     DrawLine(cx - 3.0f * s, cy - 5.0f, cx - 3.0f * s, cy - 9.0f, arrow);
-    const RECT label{static_cast<LONG>(rect.left) + 24, static_cast<LONG>(rect.top), static_cast<LONG>(rect.right),
-                     static_cast<LONG>(rect.bottom)};
-    DrawUiText(redo ? L"Redo" : L"Undo", label, enabled ? UiPalette::Text : UiPalette::Muted, 0x24, false, true);
+    if (!alone) DrawUiText(text, label, enabled ? UiPalette::Text : UiPalette::Muted, 0x24, false, true);
 }
 
 }  // namespace qor

@@ -134,17 +134,22 @@ void DrawIconShape(GlyphCanvas& canvas, int kind, float x0, float y0, std::uint3
     }
 }
 
-void PaintIconGlyph(GlyphCanvas& canvas, const UiRect& rect, const std::wstring& label, int kind, bool highlighted,
-                    bool enabled) {
-    if (rect.left >= rect.right) return;
+LabelForm PaintIconGlyph(GlyphCanvas& canvas, const UiRect& rect, const std::wstring& label, int kind,
+                         bool highlighted, bool enabled) {
+    if (rect.left >= rect.right) return LabelForm::kIconOnly;
     canvas.Button(rect, highlighted, enabled);
-    const float x0 = label.empty() ? (rect.left + rect.right - 16.0f) / 2.0f : rect.left + 12.0f;
-    const float y0 = (rect.top + rect.bottom - 16.0f) / 2.0f;
-    DrawIconShape(canvas, kind, x0, y0, enabled ? UiPalette::Accent : kDisabledIcon);
-    if (label.empty()) return;
     const RECT text{static_cast<LONG>(rect.left) + 36, static_cast<LONG>(rect.top), static_cast<LONG>(rect.right - 8.0f),
                     static_cast<LONG>(rect.bottom)};
-    canvas.Label(label, text, enabled ? UiPalette::Text : UiPalette::Muted, kind == 15 || kind == 16);
+    const bool compact = kind == 15 || kind == 16;
+    const LabelForm form =
+        label.empty() ? LabelForm::kIconOnly : canvas.FitLabel(label, text.right - text.left, compact);
+    const bool alone = form == LabelForm::kIconOnly;
+    const float x0 = alone ? (rect.left + rect.right - 16.0f) / 2.0f : rect.left + 12.0f;
+    const float y0 = (rect.top + rect.bottom - 16.0f) / 2.0f;
+    DrawIconShape(canvas, kind, x0, y0, enabled ? UiPalette::Accent : kDisabledIcon);
+    if (alone) return form;
+    canvas.Label(label, text, enabled ? UiPalette::Text : UiPalette::Muted, compact || form == LabelForm::kCompact);
+    return form;
 }
 
 namespace {
@@ -162,6 +167,9 @@ public:
     void Label(const std::wstring& text, const RECT& rect, std::uint32_t colour, bool compact) override {
         app_.DrawUiText(text, rect, colour, DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER, !compact, compact);
     }
+    LabelForm FitLabel(const std::wstring& text, int width, bool compact) override {
+        return app_.FitUiLabel(text, width, compact);
+    }
 
 private:
     EditorApp& app_;
@@ -169,9 +177,10 @@ private:
 
 }  // namespace
 
-void DrawIconGlyph(EditorApp& app, const UiRect& rect, const std::wstring& label, int kind, bool active, bool enabled) {
+LabelForm DrawIconGlyph(EditorApp& app, const UiRect& rect, const std::wstring& label, int kind, bool active,
+                        bool enabled) {
     AppCanvas canvas(app);
-    PaintIconGlyph(canvas, rect, label, kind, active, enabled);
+    return PaintIconGlyph(canvas, rect, label, kind, active, enabled);
 }
 
 }  // namespace qor

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/ui/TextTextures.h"
 #include "editor/ui/UiRect.h"
 
 namespace qor {
@@ -23,13 +24,18 @@ public:
     virtual void Frame(const UiRect& rect, std::uint32_t colour) = 0;
     // Translated, one line, vertically centred, ellipsis at the end; small or compact font.
     virtual void Label(const std::wstring& text, const RECT& rect, std::uint32_t colour, bool compact) = 0;
+    // How the label fits `width` pixels; a canvas that cannot measure keeps its own font.
+    virtual LabelForm FitLabel(const std::wstring& /*text*/, int /*width*/, bool /*compact*/) {
+        return LabelForm::kOwn;
+    }
 };
 
 // The 16 x 16 shape of `kind` at (x0, y0); kinds without a shape draw nothing.
 void DrawIconShape(GlyphCanvas& canvas, int kind, float x0, float y0, std::uint32_t colour);
 
-// The button face, the icon and the label (when not empty); nothing for an empty rectangle.
-void PaintIconGlyph(GlyphCanvas& canvas, const UiRect& rect, const std::wstring& label, int kind, bool highlighted,
+// The button face, the icon and the label (when not empty and it has room: else the icon is
+// centred alone); nothing for an empty rectangle. Returns how the label was shown.
+LabelForm PaintIconGlyph(GlyphCanvas& canvas, const UiRect& rect, const std::wstring& label, int kind, bool highlighted,
                     bool enabled);
 
 }  // namespace qor

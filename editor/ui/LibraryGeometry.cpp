@@ -45,9 +45,11 @@ float EditorApp::LibraryListTop() const {
         folders = Catalogue.collections.size();
     } else if (LibraryTab == 2) {
         folders = Textures.folders.size();
-    } else {
+    } else if (LibraryTab != 0) {
         return searchBottom + 10.0f;
     }
+    // The maps tab has its filter row ("Alle Karten" / favourites) where the other tabs have
+    // their collection line, so its rows start below it in the same way.
     return searchBottom + 44.0f + kCollectionRowPitch * static_cast<float>(std::min(folders, kShownCollections));
 }
 

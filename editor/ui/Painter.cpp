@@ -163,7 +163,10 @@ void EditorApp::DrawToolbar() {
     for (int index = 0; index < kToolbarButtonCount; ++index) {
         if (index == kUndoButton || index == kRedoButton || index == 10) continue;
         const ToolbarButtonState state = ToolbarState(index);
-        DrawIconGlyph(*this, ToolbarButtonRects[index], ToolbarLabel(index), index, state.active, state.enabled);
+        const wchar_t* label = ToolbarLabel(index);
+        const LabelForm form =
+            DrawIconGlyph(*this, ToolbarButtonRects[index], label, index, state.active, state.enabled);
+        SetToolbarTip(index, form == LabelForm::kIconOnly ? label : L"");
     }
 
     const UiRect& lang = LanguageButtonRect;

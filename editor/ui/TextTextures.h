@@ -20,6 +20,10 @@ struct TextTexture {
 
 enum class UiFontKind { Normal, Small, Compact };
 
+// How a label is shown in the room it has: in its own font, in the compact font, or not at all
+// (the button keeps its icon and the label becomes its tooltip) when neither fits.
+enum class LabelForm { kOwn, kCompact, kIconOnly };
+
 // The compact flag wins over the small one.
 UiFontKind FontKindOf(bool small, bool compact);
 

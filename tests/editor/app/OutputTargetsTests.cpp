@@ -266,6 +266,25 @@ TEST(MapToolsPanelPlacement, ThePanelStaysInsideTheLeftPanelWhileItIsShown) {
     app->LeftPanelRect = UiRect{0.0f, 100.0f, 300.0f, 150.0f};  // very short
     app->PlaceMapToolsPanel();
     EXPECT_EQ(placed(), (std::vector<LONG>{10, 152, 280, 40}));
+    DestroyWindow(panel);
+
+    // Owned by the main window: placed in screen coordinates over its client area, following it
+    // when it moves, and hidden while it is hidden.
+    panel = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 50, 50, main, nullptr, nullptr, nullptr);
+    app->ToolWindows.mapTools = panel;
+    app->LeftPanelRect = UiRect{0.0f, 100.0f, 300.0f, 800.0f};
+    app->PlaceMapToolsPanel();
+    EXPECT_FALSE(visible());  // the main window is not shown yet
+    ShowWindow(main, SW_SHOWNA);
+    for (int x : {0, 120}) {
+        SetWindowPos(main, nullptr, x, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        app->PlaceMapToolsPanel();
+        EXPECT_TRUE(visible());
+        EXPECT_EQ(placed(), (std::vector<LONG>{10, 152, 280, 642})) << x;
+    }
+    ShowWindow(main, SW_HIDE);
+    app->PlaceMapToolsPanel();
+    EXPECT_FALSE(visible());
     DestroyWindow(main);
 }
 

@@ -127,7 +127,9 @@ TEST_F(ToolWindows, MapToolsPanelHoldsItsControlsAndOpensOnce) {
     h.app->SearchActive = true;
     const HWND panel = Panel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(GetParent(panel), h.app->MainWindow);
+    // Owned by the main window, not its child: the Direct3D view would paint over a child.
+    EXPECT_EQ(GetWindow(panel, GW_OWNER), h.app->MainWindow);
+    EXPECT_EQ(GetWindowLongW(panel, GWL_STYLE) & WS_CHILD, 0);
     ExpectControls(panel, {{601, L"Edit", nullptr},
                            {602, L"Edit", nullptr},
                            {603, L"Button", L"Global · inklusive Base"},

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "editor/effects/EffectEditorWindow.h"
 #include "tests/editor/view/MapViewJobFixture.h"
 #include "tests/support/LanguageScope.h"
+#include "tests/support/ScreenShot.h"
 
 namespace qor {
 namespace {
@@ -110,7 +112,7 @@ TEST_F(EffectEditorWindow, CaptureRunOpensTheSelectedEffectAndWritesThePicture) 
     EXPECT_EQ(state.framingCountdown, 0);
     EXPECT_NE(state.previewZoom, 1.0f);  // the framing looked at the pixels
     EXPECT_NEAR(state.previewClock, 0.2f, 1e-4f);
-    ASSERT_NE(state.previewSwapChain, nullptr);
+    ASSERT_NE(state.previewSurface, nullptr);
 
     const std::wstring png = folder_ / L"shot.effect-editor.png";
     app_->CaptureFrameCounter = 5;
@@ -150,6 +152,43 @@ TEST_F(EffectEditorWindow, CaptureRunOpensTheSelectedEffectAndWritesThePicture) 
     EXPECT_EQ(pixel(2, 2), 0x171D26u);  // the dialog brush around the controls
     surface->UnlockRect();
     surface->Release();
+}
+
+// The preview on the screen: the canvas shows the effect the editor drew, read on the X display.
+TEST_F(EffectEditorWindow, ThePreviewReachesTheScreen) {
+    SelectDemoEffect();
+    app_->OpenEffectEditor();
+    const EffectEditorState& state = app_->EffectEditor;
+    ASSERT_NE(state.window, nullptr);
+    ASSERT_TRUE(IsWindowVisible(state.window));
+    ASSERT_NE(state.previewEffect, nullptr);
+    SetWindowPos(state.window, HWND_TOP, 700, 100, 0, 0, SWP_NOSIZE);
+    for (int frame = 0; frame < 12; ++frame) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        now += 50'000'000;
+        app_->RenderEffectEditorPreview();
+        Sleep(10);
+    }
+    test::ScreenShot shot;
+    std::string error;
+    ASSERT_TRUE(test::TakeScreenShot(folder_.Path(), shot, error)) << error;
+    const RECT canvas = test::ClientRectOnScreen(state.canvas);
+    ASSERT_EQ(canvas.right - canvas.left, kEffectCanvasWidth);
+    // The flames are bright; the preview's background is the canvas's own dark blue.
+    int bright = 0;
+    for (int y = canvas.top; y < canvas.bottom; ++y) {
+        for (int x = canvas.left; x < canvas.right; ++x) {
+            const std::uint32_t p = shot.At(x, y);
+            bright += std::max({(p >> 16) & 255u, (p >> 8) & 255u, p & 255u}) > 96u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 200);
+    EXPECT_GT(shot.CountOf(canvas, 0x0E141Cu, 3), kEffectCanvasWidth * kEffectCanvasHeight / 4);
+
 }
 
 TEST_F(EffectEditorWindow, ChildrenByIdWithClassAndRectangle) {

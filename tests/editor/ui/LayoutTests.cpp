@@ -189,7 +189,10 @@ TEST(Layout, FooterLinksHitWithTheirEdges) {
 
 TEST(LibraryGeometry, ListTopStarsAndCollectionRows) {
     const auto app = AppOfSize(1440, 900);  // left panel 288 wide, search box bottom 191
-    EXPECT_FLOAT_EQ(app->LibraryListTop(), 201.0f);
+    // The maps tab's first row lies below its filter buttons.
+    EXPECT_FLOAT_EQ(app->LibraryListTop(), 191.0f + 44.0f);
+    EXPECT_GT(app->LibraryListTop(), app->LibraryFilterRects[0].bottom);
+    EXPECT_EQ(app->LibraryRowAt(230), -1);
     app->Catalogue.collections = {L"Favoriten", L"Häuser"};
     EXPECT_EQ(app->HitCollectionArea(20.0f, 240.0f), -1);  // only on the objects tab
     app->LibraryTab = 1;
@@ -218,12 +221,12 @@ namespace qor {
 namespace {
 
 TEST(LibraryGeometry, WholeRowsBelowTheListTopAndAFirstRowPulledBack) {
-    const auto app = AppOfSize(1440, 900);  // maps: rows of 29 px from 201 to the arrow zone at 840
-    EXPECT_EQ(app->LibraryVisibleRows(), 22);
+    const auto app = AppOfSize(1440, 900);  // maps: rows of 29 px from 235 to the arrow zone at 840
+    EXPECT_EQ(app->LibraryVisibleRows(), 20);
     app->VisibleMapRows.assign(30, 0);
     app->FirstVisibleRow = 25;  // beyond the last full page
     app->ClampLibraryScroll();
-    EXPECT_EQ(app->FirstVisibleRow, 8);
+    EXPECT_EQ(app->FirstVisibleRow, 10);
     app->VisibleMapRows.assign(5, 0);
     app->ClampLibraryScroll();
     EXPECT_EQ(app->FirstVisibleRow, 0);

@@ -1,0 +1,185 @@
+// The editor's main window shown on the screen with a real device, checked on the X display
+// itself: the map tools panel over the Direct3D view, and real wheel input over it.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "editor/app/EditorApp.h"
+#include "editor/app/ToolWindows.h"
+#include "tests/editor/ui/InputHarness.h"
+#include "tests/editor/view/MapViewFixtures.h"
+#include "tests/support/ScreenShot.h"
+#include "tests/support/TempFolder.h"
+
+namespace qor {
+namespace {
+
+using test::ScreenShot;
+
+constexpr std::uint32_t kDialogBrush = 0x171D26;   // the tool windows' background
+constexpr std::uint32_t kControlBrush = 0x0E141C;  // edit fields
+
+// Ends the test program when the window stops answering: a hang would otherwise hold the run.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : thread_([this, seconds] {
+              for (int i = 0; i < seconds * 10 && !done_; ++i) Sleep(100);
+              if (done_) return;
+              std::fputs("the editor's window stopped answering\n", stderr);
+              std::fflush(stderr);
+              ExitProcess(3);
+          }) {}
+    ~Watchdog() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+class EditorScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        ShowWindow(h.app->MainWindow, SW_SHOWNORMAL);
+        ASSERT_TRUE(h.app->CreateDevice());
+        test::ViewMapSpec spec;
+        const std::wstring map = test::WriteViewMap(folder.Path(), L"meadow", spec);
+        h.app->MapLibrary.push_back({map, L"meadow"});
+        ASSERT_TRUE(h.app->OpenLibraryMap(h.app->MapLibrary.size() - 1));
+        SetForegroundWindow(h.app->MainWindow);
+    }
+    void TearDown() override {
+        if (h.app->ToolWindows.mapTools != nullptr) DestroyWindow(h.app->ToolWindows.mapTools);
+        h.app->ToolWindows.mapTools = nullptr;
+        h.app->ReleaseDeviceResources();
+    }
+    // The editor loop's message part: tool windows first.
+    void Pump() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            const HWND tool = h.app->ToolWindows.mapTools;
+            if (tool != nullptr && IsDialogMessageW(tool, &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    // One pass of the editor's loop: its messages, then a frame.
+    void Pass() {
+        Pump();
+        h.app->RenderFrame();
+        Sleep(5);
+    }
+    void Passes(int count) {
+        for (int i = 0; i < count; ++i) Pass();
+    }
+    ScreenShot Screen() {
+        Passes(8);
+        if (h.app->ToolWindows.mapTools != nullptr) {
+            RedrawWindow(h.app->ToolWindows.mapTools, nullptr, nullptr,
+                         RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        }
+        Passes(2);
+        ScreenShot shot;
+        std::string error;
+        EXPECT_TRUE(test::TakeScreenShot(folder.Path(), shot, error)) << error;
+        return shot;
+    }
+    RECT ControlOnScreen(int id) {
+        RECT rect{};
+        GetWindowRect(GetDlgItem(h.app->ToolWindows.mapTools, id), &rect);
+        return rect;
+    }
+
+    test::TempFolder folder;
+    InputHarness h;
+};
+
+// Disabled: under this Wine and Xvfb the owned panel's area reads back black from the X root
+// (xwd), while the effect editor's top-level window reads back as drawn; not resolved yet.
+TEST_F(EditorScreen, DISABLED_TheMapToolsPanelReachesTheScreenOverTheView) {
+    h.app->ShowMapToolsPanel();
+    const HWND panel = h.app->ToolWindows.mapTools;
+    ASSERT_NE(panel, nullptr);
+    const ScreenShot shot = Screen();
+    const RECT client = test::ClientRectOnScreen(panel);
+    const RECT main = test::ClientRectOnScreen(h.app->MainWindow);
+    ASSERT_GT(client.bottom - client.top, 200);
+    EXPECT_GE(client.left, main.left);
+    EXPECT_LE(client.right, main.left + static_cast<LONG>(h.app->LeftPanelRect.right));
+
+    // The margin left of the controls is the panel's own background, all the way down.
+    const RECT margin{client.left, client.top, client.left + 5, client.bottom};
+    EXPECT_EQ(shot.CountOtherThan(margin, kDialogBrush, 2), 0);
+    // The Goto fields are edit fields, and the heading label shows its text.
+    RECT field = ControlOnScreen(601);
+    InflateRect(&field, -3, -3);
+    EXPECT_GT(shot.CountOf(field, kControlBrush, 2), (field.right - field.left) * (field.bottom - field.top) / 2);
+    const RECT heading{client.left + 6, client.top + 4, client.left + 200, client.top + 27};
+    EXPECT_GT(shot.CountOtherThan(heading, kDialogBrush, 8), 40);
+
+    // Collapsed, the left panel has no room for it; expanded again, it is back on the screen.
+    h.app->LeftPanelExpanded = false;
+    h.app->LayoutUi();
+    Passes(2);
+    EXPECT_FALSE(IsWindowVisible(panel));
+    h.app->LeftPanelExpanded = true;
+    h.app->LayoutUi();
+    const ScreenShot again = Screen();
+    EXPECT_EQ(again.CountOtherThan(margin, kDialogBrush, 2), 0);
+}
+
+TEST_F(EditorScreen, ManyWheelNotchesBothWaysOverThePanel) {
+    h.app->ShowMapToolsPanel();
+    const HWND panel = h.app->ToolWindows.mapTools;
+    ASSERT_NE(panel, nullptr);
+    Passes(4);
+    RECT client{};
+    GetClientRect(panel, &client);
+    const int page = client.bottom;
+    ASSERT_LT(page, kMapToolsContentHeight);
+    const int top = ControlOnScreen(601).top - test::ClientRectOnScreen(panel).top;
+    const RECT onScreen = test::ClientRectOnScreen(panel);
+    SetCursorPos((onScreen.left + onScreen.right) / 2, (onScreen.top + onScreen.bottom) / 2);
+
+    Watchdog watchdog(150);
+    int& offset = h.app->ToolWindows.mapToolsScroll;
+    // Real wheel input, one notch at a time; then the messages are taken until the panel has
+    // reached where the notches lead (input arrives late under load), at most 10 s.
+    const auto notches = [&](int count, int delta, int expected) {
+        for (int i = 0; i < count; ++i) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+            input.mi.mouseData = static_cast<DWORD>(delta);
+            ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+            Pump();
+        }
+        for (int waited = 0; waited < 10000 && offset != expected; waited += 20) {
+            Sleep(20);
+            Pump();
+        }
+        Pass();
+    };
+    const auto fieldTop = [&] { return ControlOnScreen(601).top - test::ClientRectOnScreen(panel).top; };
+    for (int round = 0; round < 2; ++round) {
+        notches(24, -WHEEL_DELTA, kMapToolsContentHeight - page);
+        EXPECT_EQ(offset, kMapToolsContentHeight - page);
+        EXPECT_EQ(fieldTop(), top - offset);  // every child moved by the offset, once
+        notches(24, WHEEL_DELTA, 0);
+        EXPECT_EQ(offset, 0);
+        EXPECT_EQ(fieldTop(), top);
+    }
+    // The view still answers.
+    EXPECT_EQ(SendMessageW(h.app->MainWindow, WM_NULL, 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace qor
