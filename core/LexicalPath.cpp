@@ -46,6 +46,14 @@ struct NormalPath {
 
 std::wstring LexicallyNormalPath(const std::wstring& path) {
     if (path.empty()) return std::wstring();
+    if (path.find_first_not_of(L"\\/") == std::wstring::npos) {
+        // Only separators: the library keeps them all as the root.
+        std::wstring slashed = path;
+        for (wchar_t& c : slashed) {
+            if (c == L'/') c = L'\\';
+        }
+        return slashed;
+    }
     const std::filesystem::path parsed(path);
     NormalPath out;
     out.rootName = parsed.root_name().native();
