@@ -1,6 +1,6 @@
 // The readers of files that map makers pass around, fed damaged inputs that once cost them
 // time or memory far beyond their size: each input once and at ten times its size. For every
-// reader it prints the times (median of three), their ratio (at most 15 is linear enough) and
+// reader it prints the times (fastest of five), their ratio (at most 15 is linear enough) and
 // the largest heap growth during a read as a multiple of the input's bytes. Run by hand.
 
 // clang-format off
@@ -74,7 +74,6 @@ void operator delete[](void* pointer, std::size_t) noexcept { Free(pointer); }
 namespace {
 
 using qor::bench::Clock;
-using qor::bench::Median;
 using qor::bench::MsSince;
 
 // One prepared input: its size in bytes and the read of it.
@@ -319,7 +318,7 @@ struct Figures {
 Figures Measure(const Input& input) {
     std::vector<double> times;
     std::size_t grown = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         const std::size_t before = g_heapNow.load();
         g_heapPeak = before;
         const Clock::time_point start = Clock::now();
@@ -327,7 +326,8 @@ Figures Measure(const Input& input) {
         times.push_back(MsSince(start));
         grown = std::max(grown, g_heapPeak.load() - before);
     }
-    return {Median(times), static_cast<double>(grown) / static_cast<double>(input.bytes)};
+    // The fastest round: the machine's other work only ever adds to a time.
+    return {*std::min_element(times.begin(), times.end()), static_cast<double>(grown) / static_cast<double>(input.bytes)};
 }
 
 IDirect3DDevice9* MakeDevice() {
