@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/FileIo.h"
+#include "core/NumberText.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -34,7 +35,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A stream that reads numbers the same way whatever locale the process may have set.
 std::istringstream NumberStream(std::string_view text) {
-    std::istringstream in{std::string(text)};
+    std::istringstream in{CapNumberRuns(text)};
     in.imbue(std::locale::classic());
     return in;
 }

@@ -8,6 +8,7 @@
 #include "core/ByteView.h"
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
+#include "core/NumberText.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -56,7 +57,7 @@ bool ParseMapSettings(std::string_view text, MapSettings& settings, std::wstring
     for (const TextLine& line : SplitLinesKeepingEnds(text)) {
         const std::string trimmed = TrimWhitespace(line.text);
         if (trimmed.empty() || trimmed[0] == '#' || trimmed[0] == ';') continue;
-        std::istringstream in(trimmed);
+        std::istringstream in(CapNumberRuns(trimmed));
         std::string key;
         in >> key;
         key = ToLowerNarrow(key);

@@ -11,6 +11,7 @@
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
 #include "core/MapModel.h"
+#include "core/NumberText.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -68,7 +69,7 @@ std::wstring SlotTexturePath(std::string_view line, const std::wstring& assetRoo
 // Stream extraction: other text stores 0, an empty or blank line keeps the value.
 template <typename T>
 void ReadValueLine(std::string_view line, T& value) {
-    std::istringstream in{std::string(line)};
+    std::istringstream in{CapNumberRuns(line)};
     in.imbue(std::locale::classic());
     in >> value;
 }

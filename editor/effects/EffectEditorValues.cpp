@@ -11,6 +11,8 @@
 #include <locale>
 #include <sstream>
 
+#include "core/NumberText.h"
+
 namespace qor {
 
 namespace {
@@ -157,7 +159,7 @@ void MergeEffectColorPresets(const std::string& bytes, std::vector<EffectColorPr
         if (tab == std::string::npos) continue;
         const std::wstring name = Utf8ToWideStrict(line.substr(0, tab));
         if (name.empty() || name.size() > 64) continue;
-        std::istringstream numbers(line.substr(tab + 1));
+        std::istringstream numbers(CapNumberRuns(std::string_view(line).substr(tab + 1)));
         numbers.imbue(std::locale::classic());
         float red = 0.0f, green = 0.0f, blue = 0.0f;
         if (!(numbers >> red >> green >> blue)) continue;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/FileIo.h"
+#include "core/NumberText.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -25,14 +26,7 @@ std::string_view NextToken(std::string_view line, std::size_t from, std::size_t&
     return line.substr(start, end - start);
 }
 
-// strtof over a copy that ends with a zero byte; `consumed` is how many characters it took.
-float ReadNumber(std::string_view text, std::size_t& consumed) {
-    const std::string copy(text);
-    char* end = nullptr;
-    const float value = std::strtof(copy.c_str(), &end);
-    consumed = static_cast<std::size_t>(end - copy.c_str());
-    return value;
-}
+float ReadNumber(std::string_view text, std::size_t& consumed) { return ReadCappedFloat(text, consumed); }
 
 }  // namespace
 

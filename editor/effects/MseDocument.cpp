@@ -3,6 +3,7 @@
 
 #include "editor/effects/MseDocument.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/FileIo.h"
@@ -48,17 +49,21 @@ bool IsEffectGroupLine(const MseLine& line) {
 
 }  // namespace
 
-std::vector<MseLine> TokenizeMse(std::string_view text, bool* wellFormed) {
-    std::vector<MseLine> lines;
+bool VisitMseLines(std::string_view text, const std::function<bool(const MseLine&)>& visit, bool* wellFormed) {
     std::vector<std::string> open;
     std::string pending;
     bool namePending = false;
     bool ok = true;
-    for (const TextLine& cut : SplitLinesKeepingEnds(text)) {
-        MseLine line;
-        line.start = static_cast<std::uint32_t>(cut.start);
-        line.end = static_cast<std::uint32_t>(cut.end);
-        if (!CutTokens(text, cut.start, cut.end, line.tokens)) ok = false;
+    MseLine line;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t lf = text.find('\n', start);
+        const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+        line.start = static_cast<std::uint32_t>(start);
+        line.end = static_cast<std::uint32_t>(end);
+        start = end;
+        line.tokens.clear();
+        line.block.clear();
+        if (!CutTokens(text, line.start, line.end, line.tokens)) ok = false;
         if (!open.empty()) line.block = open.back();
         if (!line.tokens.empty()) {
             const std::string first = ToLowerNarrow(line.tokens[0].text);
@@ -86,9 +91,22 @@ std::vector<MseLine> TokenizeMse(std::string_view text, bool* wellFormed) {
                 }
             }
         }
-        lines.push_back(std::move(line));
+        if (!visit(line)) return false;
     }
     if (wellFormed != nullptr) *wellFormed = ok && open.empty() && !namePending;
+    return true;
+}
+
+std::vector<MseLine> TokenizeMse(std::string_view text, bool* wellFormed) {
+    std::vector<MseLine> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    VisitMseLines(
+        text,
+        [&lines](const MseLine& line) {
+            lines.push_back(line);
+            return true;
+        },
+        wellFormed);
     return lines;
 }
 
@@ -106,12 +124,13 @@ bool MseDocument::Read(const std::wstring& path, std::wstring& message) {
 bool MseDocument::SetText(std::string newText, std::wstring& message) {
     bool wellFormed = false;
     bool hasEffectGroup = false;
-    for (const MseLine& line : TokenizeMse(newText, &wellFormed)) {
-        if (IsEffectGroupLine(line)) {
-            hasEffectGroup = true;
-            break;
-        }
-    }
+    VisitMseLines(
+        newText,
+        [&hasEffectGroup](const MseLine& line) {
+            hasEffectGroup = hasEffectGroup || IsEffectGroupLine(line);
+            return true;
+        },
+        &wellFormed);
     if (!wellFormed || !hasEffectGroup || newText.find('\0') != std::string::npos) {
         message = L"Keine gültige MSE-Datei: Effektgruppen oder Klammern fehlen.";
         return false;

@@ -4,6 +4,7 @@
 // place, so comments, order, spacing, unknown keys and the file's line ends survive a save.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,11 @@ public:
 // Lines and tokens with their offsets. `wellFormed`, when given, is cleared by unbalanced
 // blocks, a block keyword without a name, two keywords before a "{", or an open quote.
 std::vector<MseLine> TokenizeMse(std::string_view text, bool* wellFormed = nullptr);
+// The same lines handed to `visit` one at a time, so that only one is held: the whole list
+// takes many times the text. Stops, returning false, when `visit` does; `wellFormed` is then
+// not set.
+bool VisitMseLines(std::string_view text, const std::function<bool(const MseLine&)>& visit,
+                   bool* wellFormed = nullptr);
 
 // The whole token as a finite float in the C locale; a quoted token is never a number.
 bool ParseMseNumber(std::string_view token, float& value);

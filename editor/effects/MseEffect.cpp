@@ -160,6 +160,8 @@ void MseEffect::Reset() {
     adjustedParticleElements.clear();
     matrixHistory.clear();
     mdeFilesRead_.clear();
+    texturesByReference_.clear();
+    texturesByFile_.clear();
     adjustment = EffectAdjustment();
     boundsCentre = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
     baseDisplayRadius = 100.0f;
@@ -181,6 +183,8 @@ bool MseEffect::Load(IDirect3DDevice9* device, const std::wstring& msePath, cons
         // What loaded before the failure stays.
     }
     mdeFilesRead_.clear();
+    texturesByReference_.clear();
+    texturesByFile_.clear();
     ComputeBounds();
     return !meshElements.empty() || !particleElements.empty();
 }

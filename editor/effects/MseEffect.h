@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <deque>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +215,16 @@ private:
 
     // Keyed by the full lower-cased path; emptied before and after each load.
     std::map<std::wstring, std::vector<LoadedMdeObject>> mdeFilesRead_;
+    // Each image named gets a texture of its own per reference, up to a few; from then on its
+    // references share the first, so that a script naming one image on thousands of lines
+    // makes a few textures, not thousands. The references are resolved once each. Both are
+    // emptied before and after each load like the MDE files.
+    struct ImageTextures {
+        bool failed = false;
+        std::vector<IDirect3DTexture9*> made;
+    };
+    std::map<std::pair<std::wstring, std::string>, std::wstring> texturesByReference_;  // file path, or empty
+    std::map<std::wstring, ImageTextures> texturesByFile_;  // by file, one key for its spellings
 };
 
 std::unique_ptr<MseEffect> MakeMseEffect();

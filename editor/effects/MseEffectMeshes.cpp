@@ -15,8 +15,10 @@ namespace qor {
 
 namespace {
 
+constexpr std::size_t kMaxTexturesPerImage = 4;
+
 // One key for the spellings of one path ("a\b\..\c.mde", "A/C.MDE").
-std::wstring MeshFileKey(const std::wstring& path) {
+std::wstring AssetFileKey(const std::wstring& path) {
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return FoldAscii(path);
     std::wstring full(needed, L'\0');
@@ -31,7 +33,7 @@ std::wstring MeshFileKey(const std::wstring& path) {
 bool MseEffect::LoadMde(IDirect3DDevice9* device, const std::wstring& mdePath, const std::wstring& assetRoot,
                         const MseMeshElement& meshTemplate) {
     try {
-        const std::wstring key = MeshFileKey(mdePath);
+        const std::wstring key = AssetFileKey(mdePath);
         auto found = mdeFilesRead_.find(key);
         if (found == mdeFilesRead_.end())
             found = mdeFilesRead_.emplace(key, ReadMdeFile(device, mdePath, assetRoot)).first;
@@ -96,12 +98,25 @@ std::vector<MseEffect::LoadedMdeObject> MseEffect::ReadMdeFile(IDirect3DDevice9*
 IDirect3DTexture9* MseEffect::LoadTexture(IDirect3DDevice9* device, const std::wstring& assetRoot,
                                           const std::wstring& baseFolder, std::string_view reference) {
     if (device == nullptr) return nullptr;
-    const std::wstring path = ResolveEffectAssetPath(assetRoot, baseFolder, CleanValueText(reference));
+    auto byReference = texturesByReference_.find({baseFolder, std::string(reference)});
+    if (byReference == texturesByReference_.end()) {
+        const std::wstring resolved = ResolveEffectAssetPath(assetRoot, baseFolder, CleanValueText(reference));
+        byReference =
+            texturesByReference_.emplace(std::make_pair(baseFolder, std::string(reference)), resolved).first;
+    }
+    const std::wstring& path = byReference->second;
     if (path.empty()) return nullptr;
+    ImageTextures& image = texturesByFile_[AssetFileKey(path)];
+    if (image.failed) return nullptr;
+    if (image.made.size() >= kMaxTexturesPerImage) return image.made.front();
     IDirect3DTexture9* created = nullptr;
-    if (FAILED(D3DXCreateTextureFromFileW(device, path.c_str(), &created)) || created == nullptr) return nullptr;
+    if (FAILED(D3DXCreateTextureFromFileW(device, path.c_str(), &created)) || created == nullptr) {
+        image.failed = true;
+        return nullptr;
+    }
     OwnedTexture owned(created);
     textures.push_back(std::move(owned));  // on failure `owned` still releases it
+    image.made.push_back(created);
     return created;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/NumberText.h"
 #include "core/TextHelpers.h"
 #include "editor/effects/MseDocument.h"
 
@@ -163,10 +164,9 @@ void InsertColours(const Patch& patch, const MseLine& line, const std::string& f
 
 bool ParseMseNumber(std::string_view token, float& value) {
     if (token.empty() || token.front() == '"') return false;
-    const std::string copy(token);
-    char* end = nullptr;
-    const float parsed = std::strtof(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(parsed)) return false;
+    std::size_t consumed = 0;
+    const float parsed = ReadCappedFloat(token, consumed);
+    if (consumed != token.size() || !std::isfinite(parsed)) return false;
     value = parsed;
     return true;
 }
@@ -227,17 +227,20 @@ std::string MseDocument::ApplyAdjustment(const EffectAdjustment& adjustment) con
     patch.colour = {adjustment.red, adjustment.green, adjustment.blue};
     patch.lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
 
-    const std::vector<MseLine> lines = TokenizeMse(text);
+    // Two walks over the text rather than one list of its lines, which would take many times
+    // its size.
     std::vector<TextEdit> edits;
     std::vector<ColourListTrack> lists;
-    for (const MseLine& line : lines) {
+    VisitMseLines(text, [&](const MseLine& line) {
         if (!line.tokens.empty()) ScaleValues(patch, line, ToLowerNarrow(line.tokens[0].text), edits, lists);
-    }
+        return true;
+    });
     if (adjustment.colorOverride) {
         std::vector<ColourBlockTrack> blocks;
-        for (const MseLine& line : lines) {
+        VisitMseLines(text, [&](const MseLine& line) {
             if (!line.tokens.empty()) InsertColours(patch, line, ToLowerNarrow(line.tokens[0].text), edits, blocks);
-        }
+            return true;
+        });
     }
     return ApplyTextEdits(text, std::move(edits));
 }

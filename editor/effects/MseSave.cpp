@@ -66,10 +66,11 @@ bool MseDocument::Save(const std::wstring& target, const std::wstring& assetRoot
 
     std::vector<PathAndText> copies;
     std::vector<TextEdit> edits;
-    for (const MseLine& line : TokenizeMse(patched)) {
+    // Line by line: a list of all lines would take many times the text.
+    const bool complete = VisitMseLines(patched, [&](const MseLine& line) {
         bool isMesh = false;
         const MseToken* token = line.tokens.empty() ? nullptr : AssetReference(line, isMesh);
-        if (token == nullptr) continue;
+        if (token == nullptr) return true;
         const std::wstring source = ResolveMseAssetPath(assetRoot, sourceFolder, token->text);
         if (source.empty()) {
             return Fail(message, L"Ein Effekt-Asset fehlt: " + AnsiToWideWithFallback(UnquoteMseValue(token->text)));
@@ -89,7 +90,9 @@ bool MseDocument::Save(const std::wstring& target, const std::wstring& assetRoot
             return Fail(message, L"Der Assetpfad enthält nicht darstellbare Zeichen.");
         }
         edits.push_back({token->offset, token->length, "\"" + reference + "\""});
-    }
+        return true;
+    });
+    if (!complete) return false;
     outputs = std::move(copies);
     outputs.push_back({target, ApplyTextEdits(patched, std::move(edits))});
     message.clear();

@@ -24,20 +24,20 @@ bool SameEvents(const std::vector<MseTimeEvent>& a, const std::vector<MseTimeEve
 double CycleOf(const EmissionSettings& settings) { return std::max(settings.cycleLength, 0.001f); }
 
 // The spawn index whose due time is the last at or before `time` (0 when none).
-std::uint64_t LastIndexDueBy(const EmissionSettings& settings, double time) {
-    const double due = std::floor(CumulativeEmission(settings, time) + 0.5);
+std::uint64_t LastIndexDueBy(const EmissionSettings& settings, const EmissionIntegral& integral, double time) {
+    const double due = std::floor(CumulativeEmission(settings, integral, time) + 0.5);
     if (!(due > 0.0)) return 0;
     return static_cast<std::uint64_t>(std::min(due, kLargestSpawnCount));
 }
 
 // The time at which the cumulative emission reaches index - 0.5, within [0, upTo].
-float SpawnTime(const EmissionSettings& settings, std::uint64_t index, double upTo) {
+float SpawnTime(const EmissionSettings& settings, const EmissionIntegral& integral, std::uint64_t index, double upTo) {
     const double target = static_cast<double>(index) - 0.5;
     double lo = 0.0;
     double hi = upTo;
     for (int step = 0; step < kBisections; ++step) {
         const double mid = (lo + hi) / 2.0;
-        if (CumulativeEmission(settings, mid) < target) {
+        if (CumulativeEmission(settings, integral, mid) < target) {
             lo = mid;
         } else {
             hi = mid;
@@ -63,24 +63,43 @@ float HashUnit(std::uint32_t x) {
     return static_cast<float>(x & 0xFFFFFFu) * (1.0f / 16777216.0f);
 }
 
-double CycleEmissionIntegral(const std::vector<MseTimeEvent>& rateEvents, double x, float rateAtStart) {
-    if (!(x > 0.0)) return 0.0;
-    double previousValue = TimeEventValueAt(rateEvents, 0.0f, rateAtStart);
-    double previousTime = 0.0;
-    double sum = 0.0;
-    for (const MseTimeEvent& event : rateEvents) {
-        if (event.time <= 0.0f) continue;
-        const double m = std::min(static_cast<double>(event.time), x);
-        const double value = TimeEventValueAt(rateEvents, static_cast<float>(m), rateAtStart);
-        sum += (m - previousTime) * (previousValue + value) / 2.0;
-        if (m >= x) return sum;
-        previousValue = event.value;
-        previousTime = m;
+EmissionIntegral::EmissionIntegral(const std::vector<MseTimeEvent>& rateEvents, float rateAtStart)
+    : events_(rateEvents), rateAtStart_(rateAtStart) {
+    while (firstPositive_ < events_.size() && events_[firstPositive_].time <= 0.0f) ++firstPositive_;
+    steps_.reserve(events_.size() - firstPositive_ + 1);
+    Step step{0.0, 0.0, TimeEventValueAt(events_, 0.0f, rateAtStart_)};
+    steps_.push_back(step);
+    for (std::size_t i = firstPositive_; i < events_.size(); ++i) {
+        const double m = events_[i].time;
+        const double value = TimeEventValueAt(events_, static_cast<float>(m), rateAtStart_);
+        step.sum += (m - step.time) * (step.value + value) / 2.0;
+        step.value = events_[i].value;
+        step.time = m;
+        steps_.push_back(step);
     }
-    return sum + (x - previousTime) * previousValue;
+}
+
+double EmissionIntegral::UpTo(double x) const {
+    if (!(x > 0.0)) return 0.0;
+    // The first event at or after x ends the sum there; the same arithmetic as a walk.
+    const auto at = std::lower_bound(events_.begin() + static_cast<std::ptrdiff_t>(firstPositive_), events_.end(), x,
+                                     [](const MseTimeEvent& event, double t) { return event.time < t; });
+    const std::size_t k = static_cast<std::size_t>(at - events_.begin()) - firstPositive_;
+    const Step& before = steps_[k];
+    if (at == events_.end()) return before.sum + (x - before.time) * before.value;
+    const double value = TimeEventValueAt(events_, static_cast<float>(x), rateAtStart_);
+    return before.sum + (x - before.time) * (before.value + value) / 2.0;
+}
+
+double CycleEmissionIntegral(const std::vector<MseTimeEvent>& rateEvents, double x, float rateAtStart) {
+    return EmissionIntegral(rateEvents, rateAtStart).UpTo(x);
 }
 
 double CumulativeEmission(const EmissionSettings& settings, double time) {
+    return CumulativeEmission(settings, EmissionIntegral(settings.rateEvents, settings.rateAtStart), time);
+}
+
+double CumulativeEmission(const EmissionSettings& settings, const EmissionIntegral& integral, double time) {
     if (!(time > 0.0)) return 0.0;
     const double cycle = CycleOf(settings);
     if (settings.cycleLoopEnabled && settings.loopCount > 0) {
@@ -90,8 +109,8 @@ double CumulativeEmission(const EmissionSettings& settings, double time) {
     }
     const double cycles = std::floor(time / cycle);
     const double within = time - cycles * cycle;
-    const double perCycle = cycles > 0.0 ? CycleEmissionIntegral(settings.rateEvents, cycle, settings.rateAtStart) : 0.0;
-    return cycles * perCycle + CycleEmissionIntegral(settings.rateEvents, within, settings.rateAtStart);
+    const double perCycle = cycles > 0.0 ? integral.UpTo(cycle) : 0.0;
+    return cycles * perCycle + integral.UpTo(within);
 }
 
 void SpawnSchedule::PruneExpired(float time) {
@@ -132,7 +151,8 @@ const std::vector<SpawnRecord>& SpawnSchedule::Update(const EmissionSettings& se
         return records;
     }
 
-    const double emitted = std::floor(CumulativeEmission(settings, c));
+    const EmissionIntegral integral(settings.rateEvents, settings.rateAtStart);
+    const double emitted = std::floor(CumulativeEmission(settings, integral, c));
     const std::uint64_t total = emitted > 0.0 ? static_cast<std::uint64_t>(std::min(emitted, kLargestSpawnCount)) : 0;
     float longest = lifetimeNow;
     if (!lifetimeEventsNow.empty()) {
@@ -158,7 +178,7 @@ const std::vector<SpawnRecord>& SpawnSchedule::Update(const EmissionSettings& se
     const bool capCanFill = LargestRate(settings) * (longestLife + margin) + 3.0 >= cap;
     const double walkFrom = c - (capCanFill ? kCappedWalkLifetimes : 1.0) * longestLife - margin;
     if (walkFrom > 0.0) {
-        const std::uint64_t first = LastIndexDueBy(settings, walkFrom);
+        const std::uint64_t first = LastIndexDueBy(settings, integral, walkFrom);
         if (first > nextSpawnIndex) {
             records.clear();  // all ended before `c`
             nextSpawnIndex = first;
@@ -168,13 +188,13 @@ const std::vector<SpawnRecord>& SpawnSchedule::Update(const EmissionSettings& se
     const double cycle = CycleOf(settings);
     while (nextSpawnIndex <= total) {
         const std::uint64_t i = nextSpawnIndex;
-        const float t = SpawnTime(settings, i, c);
+        const float t = SpawnTime(settings, integral, i, c);
         // Ended records only matter to a full cap; pruning them only then gives the same set.
         if (static_cast<int>(records.size()) >= cap) PruneExpired(t);
         if (static_cast<int>(records.size()) >= cap) {
             float earliestEnd = records.front().spawnTime + records.front().lifetime;
             for (const SpawnRecord& r : records) earliestEnd = std::min(earliestEnd, r.spawnTime + r.lifetime);
-            nextSpawnIndex = std::max(i + 1, LastIndexDueBy(settings, earliestEnd) + 1);
+            nextSpawnIndex = std::max(i + 1, LastIndexDueBy(settings, integral, earliestEnd) + 1);
             continue;
         }
         const float phase = static_cast<float>(std::fmod(std::max(static_cast<double>(t), 0.0), cycle));
@@ -190,7 +210,7 @@ const std::vector<SpawnRecord>& SpawnSchedule::Update(const EmissionSettings& se
             nextSpawnIndex = total + 1;
         } else if (deadForCycle) {
             const double nextCycle = (std::floor(t / cycle) + 1.0) * cycle;
-            nextSpawnIndex = std::max(i + 1, LastIndexDueBy(settings, nextCycle) + 1);
+            nextSpawnIndex = std::max(i + 1, LastIndexDueBy(settings, integral, nextCycle) + 1);
         } else {
             nextSpawnIndex = i + 1;
         }

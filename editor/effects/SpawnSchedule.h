@@ -53,10 +53,31 @@ private:
                       float lifetimeNow, int cap) const;
 };
 
+// Particles emitted within one cycle from its start up to a time (trapezoids between events,
+// the last value held). The sums up to each event are made once, so that every later time
+// costs a binary search, not a walk over the events: a spawn's time is searched for with many
+// such integrals. Borrows the events.
+class EmissionIntegral {
+public:
+    EmissionIntegral(const std::vector<MseTimeEvent>& rateEvents, float rateAtStart);
+    double UpTo(double x) const;
+
+private:
+    // The walk's state before an event of positive time: the sum so far and the last point.
+    struct Step {
+        double sum = 0.0;
+        double time = 0.0;
+        double value = 0.0;
+    };
+    const std::vector<MseTimeEvent>& events_;
+    float rateAtStart_;
+    std::size_t firstPositive_ = 0;
+    std::vector<Step> steps_;  // one per event from firstPositive_, then the state after all
+};
+
 // Particles emitted from local time 0 up to `time`, over the cycles the loop settings allow.
 double CumulativeEmission(const EmissionSettings& settings, double time);
-// Particles emitted within one cycle from its start up to `x` (trapezoids between events,
-// the last value held).
+double CumulativeEmission(const EmissionSettings& settings, const EmissionIntegral& integral, double time);
 double CycleEmissionIntegral(const std::vector<MseTimeEvent>& rateEvents, double x, float rateAtStart);
 // A well-mixed hash of `x` as a float in [0, 1).
 float HashUnit(std::uint32_t x);

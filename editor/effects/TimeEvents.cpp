@@ -15,11 +15,14 @@ void SortByTime(std::vector<Event>& events) {
 }
 
 // The index of the first event after the first whose time is greater than t, or the size.
+// A binary search: the events are sorted by time, and curves of thousands of events are read
+// per particle.
 template <typename Event>
 std::size_t FirstLaterEvent(const std::vector<Event>& events, float t) {
-    std::size_t next = 1;
-    while (next < events.size() && !(events[next].time > t)) ++next;
-    return next;
+    if (events.size() <= 1) return events.size();
+    const auto later = std::upper_bound(events.begin() + 1, events.end(), t,
+                                        [](float time, const Event& event) { return event.time > time; });
+    return static_cast<std::size_t>(later - events.begin());
 }
 
 float SegmentFraction(float t, float from, float to) { return (t - from) / std::max(to - from, 0.000001f); }

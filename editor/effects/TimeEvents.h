@@ -31,8 +31,7 @@ struct MsePositionEvent {
 void ReadTimeEvents(const GroupTextNode& node, std::string_view listName, std::vector<MseTimeEvent>& events);
 void ReadPositionEvents(const GroupTextNode& node, std::vector<MsePositionEvent>& events);
 
-// Both scan the sorted events from the start and allocate nothing: they run per particle and
-// per frame.
+// Both search the sorted events and allocate nothing: they run per particle and per frame.
 float TimeEventValueAt(const std::vector<MseTimeEvent>& events, float t, float fallback);
 void PositionEventAt(const std::vector<MsePositionEvent>& events, float t, float out[3]);
 

@@ -2,13 +2,14 @@
 
 #include <cstdlib>
 #include <string>
+#include "core/NumberText.h"
 
 namespace qor {
 
 namespace {
 
 // Long runs of digits or blanks are cut: no number of these files needs more.
-constexpr std::size_t kNumberWindow = 256;
+constexpr std::size_t kNumberWindow = kMaxNumberChars;
 
 std::size_t LeadingSpaces(std::string_view rest) {
     std::size_t start = 0;

@@ -46,6 +46,11 @@ bool ExistsAsFileOrFolder(const std::wstring& path) {
 
 std::wstring FolderOfPath(const std::wstring& path) { return std::filesystem::path(path).parent_path().wstring(); }
 
+bool RegularFileCache::IsFile(const std::wstring& path) {
+    const auto found = known_.find(path);
+    return found != known_.end() ? found->second : known_.emplace(path, IsRegularFile(path)).first->second;
+}
+
 std::wstring FileNameOfPath(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);

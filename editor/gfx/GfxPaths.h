@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace qor {
 
@@ -28,5 +29,15 @@ std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder
 // The folder part of a path (without its last component), and its last component.
 std::wstring FolderOfPath(const std::wstring& path);
 std::wstring FileNameOfPath(const std::wstring& path);
+
+// Whether paths are regular files, each looked at on disk once: lists and race data name the
+// same files on many lines, and every look is slow under some systems.
+class RegularFileCache {
+public:
+    bool IsFile(const std::wstring& path);
+
+private:
+    std::unordered_map<std::wstring, bool> known_;
+};
 
 }  // namespace qor

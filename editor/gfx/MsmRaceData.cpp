@@ -1,6 +1,8 @@
 #include "editor/gfx/MsmRaceData.h"
 
+#include <map>
 #include <string_view>
+#include <utility>
 
 #include "assets/LineReader.h"
 #include "assets/WideText.h"
@@ -39,7 +41,7 @@ public:
         } else if (frames_.empty()) {
             if (key == L"basemodelfilename") {
                 const std::wstring base = Resolve(baseFolder_, Quoted(line));
-                if (IsRegularFile(base)) data_.BaseModel = base;
+                if (IsFile(base)) data_.BaseModel = base;
             }
         } else {
             ReadGroupKey(key, rest, line);
@@ -51,9 +53,17 @@ public:
 private:
     static std::wstring Quoted(std::string_view line) { return AnsiToWideWithFallback(QuotedGameValue(line)); }
 
-    std::wstring Resolve(const std::wstring& folder, const std::wstring& text) const {
-        return ResolveMsmPath(rule_, baseFolder_, assetRoot_, folder, text);
+    // Race data repeat folders and names on many lines: each is resolved once per reading.
+    std::wstring Resolve(const std::wstring& folder, const std::wstring& text) {
+        auto found = resolved_.find({folder, text});
+        if (found == resolved_.end()) {
+            const std::wstring path = ResolveMsmPath(rule_, baseFolder_, assetRoot_, folder, text);
+            found = resolved_.emplace(std::make_pair(folder, text), path).first;
+        }
+        return found->second;
     }
+
+    bool IsFile(const std::wstring& path) { return files_.IsFile(path); }
 
     void OpenGroup() {
         if (hiddenDepth_ > 0 || frames_.size() >= kMaxGroupDepth) {
@@ -74,7 +84,7 @@ private:
         if (frames_.empty()) return;
         MsmGroupFrame frame = std::move(frames_.back());
         frames_.pop_back();
-        if (frame.Model.empty() || !IsRegularFile(frame.Model)) return;
+        if (frame.Model.empty() || !IsFile(frame.Model)) return;
         std::vector<MsmPart>* list = BeginsWith(frame.Name, L"shapedata")  ? &data_.ArmorParts
                                      : BeginsWith(frame.Name, L"hairdata") ? &data_.HairParts
                                                                            : nullptr;
@@ -101,7 +111,7 @@ private:
             const std::wstring text = Quoted(line);
             std::wstring target = Resolve(frame.Folder, text);
             // Skins often lie beside the model rather than in the group's folder.
-            if (!IsRegularFile(target) && !frame.Model.empty()) target = Resolve(FolderOfPath(frame.Model), text);
+            if (!IsFile(target) && !frame.Model.empty()) target = Resolve(FolderOfPath(frame.Model), text);
             frame.Skins.push_back({std::move(frame.PendingSource), std::move(target)});
             frame.PendingSource.clear();
         }
@@ -114,6 +124,8 @@ private:
     std::size_t hiddenDepth_ = 0;
     std::wstring pendingName_;
     MsmRaceData data_;
+    std::map<std::pair<std::wstring, std::wstring>, std::wstring> resolved_;
+    RegularFileCache files_;
 };
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <array>
+#include <iterator>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "assets/ExportWork.h"
@@ -45,6 +48,9 @@ bool CanonicalFolder(const std::wstring& text, std::wstring& canonical) {
 std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::wstring& assetRoot) {
     std::vector<NpcCatalogEntry> entries;
     std::unordered_set<std::wstring> taken;
+    // Each folder named is resolved once per reading, each file checked once.
+    std::unordered_map<std::wstring, std::array<std::wstring, std::size(kNpcBaseFolders)>> modelFolders;
+    RegularFileCache files;
     LineReader lines(file);
     std::string_view line;
     while (lines.IsOpen() && lines.Next(line)) {
@@ -57,11 +63,17 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
         const std::wstring id = AnsiToWideWithFallback(idToken);
         const std::wstring name = AnsiToWideWithFallback(nameToken);
         const std::wstring folderName = AnsiToWideWithFallback(folderToken);
-        for (const wchar_t* base : kNpcBaseFolders) {
-            const std::wstring modelFolder = ResolveGfxPath(assetRoot, JoinPath(assetRoot, base), folderName);
+        auto folders = modelFolders.find(folderName);
+        if (folders == modelFolders.end()) {
+            folders = modelFolders.emplace(folderName, std::array<std::wstring, std::size(kNpcBaseFolders)>()).first;
+            for (std::size_t b = 0; b < std::size(kNpcBaseFolders); ++b) {
+                folders->second[b] = ResolveGfxPath(assetRoot, JoinPath(assetRoot, kNpcBaseFolders[b]), folderName);
+            }
+        }
+        for (const std::wstring& modelFolder : folders->second) {
             for (const std::wstring& fileName : {name + L".gr2", folderName + L".gr2", std::wstring(L"model.gr2")}) {
                 const std::wstring candidate = JoinPath(modelFolder, fileName);
-                if (!IsRegularFile(candidate) || !taken.insert(ToLowerCase(candidate)).second) continue;
+                if (!files.IsFile(candidate) || !taken.insert(ToLowerCase(candidate)).second) continue;
                 entries.push_back({id + L" \u00B7 " + name, candidate, modelFolder});
                 break;
             }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assets/WideText.h"
+#include "core/LexicalPath.h"
 #include "core/MapFolderScan.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
@@ -70,7 +71,7 @@ std::wstring NormalizeMapFolder(const std::wstring& folder) {
     for (wchar_t& c : slashed) {
         if (c == L'/') c = L'\\';
     }
-    std::wstring normal = std::filesystem::path(slashed).lexically_normal().wstring();
+    std::wstring normal = LexicallyNormalPath(slashed);
     for (wchar_t& c : normal) {
         if (c == L'/') c = L'\\';
     }

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cwctype>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "assets/FavoritesFile.h"
 #include "assets/WideText.h"
@@ -86,6 +88,11 @@ void TextureCatalogue::Open(const std::wstring& root, const std::wstring& favori
 void TextureCatalogue::ReadFavoritesFile() {
     std::string bytes;
     if (!ReadWholeFile(favouritesFile, bytes)) return;
+    // Looked up per line: a long list must not be searched from the start each time.
+    std::unordered_set<std::wstring> knownFolders(folders.begin(), folders.end());
+    std::unordered_map<std::wstring, std::size_t> absentByKey;
+    std::unordered_set<std::wstring> checkedMissing;
+    for (std::size_t i = 0; i < absentEntries.size(); ++i) absentByKey.emplace(absentEntries[i].key, i);
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -98,27 +105,29 @@ void TextureCatalogue::ReadFavoritesFile() {
         const std::wstring tag = StrictUtf8ToWide(line.substr(0, tab));
         const std::wstring value = StrictUtf8ToWide(line.substr(tab + 1));
         if (tag == L"@folder") {
-            if (!value.empty() && std::find(folders.begin(), folders.end(), value) == folders.end()) {
-                folders.push_back(value);
-            }
+            if (!value.empty() && knownFolders.insert(value).second) folders.push_back(value);
         } else {
             const std::wstring folder = tag == L"@file" ? std::wstring() : tag;
-            AddEntry(value, true, true);
             const std::wstring key = TextureKey(value);
+            // A texture found missing on an earlier line is not looked for on disk again.
+            if (checkedMissing.count(key) == 0 && !AddEntry(value, true, true) && index.count(key) == 0) {
+                checkedMissing.insert(key);
+            }
             const auto found = index.find(key);
             if (found != index.end()) {
                 if (!folder.empty()) entries[static_cast<std::size_t>(found->second)].folder = folder;
             } else if (HasDdsExtension(value)) {
-                KeepAbsentLine(value, key, folder);
+                KeepAbsentLine(value, key, folder, absentByKey);
             }
         }
     }
 }
 
-void TextureCatalogue::KeepAbsentLine(const std::wstring& path, const std::wstring& key, const std::wstring& folder) {
-    for (TextureCatalogueEntry& absent : absentEntries) {
-        if (absent.key != key) continue;
-        if (!folder.empty()) absent.folder = folder;
+void TextureCatalogue::KeepAbsentLine(const std::wstring& path, const std::wstring& key, const std::wstring& folder,
+                                      std::unordered_map<std::wstring, std::size_t>& absentByKey) {
+    const auto found = absentByKey.emplace(key, absentEntries.size());
+    if (!found.second) {
+        if (!folder.empty()) absentEntries[found.first->second].folder = folder;
         return;
     }
     absentEntries.push_back(TextureCatalogueEntry{path, folder, true, key});

@@ -53,7 +53,9 @@ public:
     bool Save() const;
     // Paths that no longer exist are left out, so the next save drops them.
     void ReadFavoritesFile();
-    void KeepAbsentLine(const std::wstring& path, const std::wstring& key, const std::wstring& folder);
+    // `absentByKey` indexes absentEntries by key.
+    void KeepAbsentLine(const std::wstring& path, const std::wstring& key, const std::wstring& folder,
+                        std::unordered_map<std::wstring, std::size_t>& absentByKey);
 
     std::vector<TextureCatalogueEntry> entries;
     // Favourites whose file is missing now (an unplugged drive): not offered, but written

@@ -28,13 +28,16 @@ public:
     // "group" and "list" announce a block, "{" opens it, "}" closes the innermost one (none at
     // top level); false, and nothing changed, for any other word.
     bool Take(const std::string& word, std::istringstream& words);
-    // "/" followed by the open names joined by "/"; empty at top level.
-    std::string Path() const;
+    // "/" followed by the open names joined by "/"; empty at top level. Kept as blocks open
+    // and close, so that a deeply nested text costs no rebuilding per line.
+    const std::string& Path() const { return path_; }
+    std::size_t Depth() const { return names_.size(); }
     bool AtTopLevel() const { return names_.empty(); }
     bool InList() const { return lists_ != 0; }
 
 private:
     std::vector<std::string> names_;
+    std::string path_;
     std::vector<bool> isList_;
     int lists_ = 0;
     std::string pending_;

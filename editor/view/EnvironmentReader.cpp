@@ -6,6 +6,7 @@
 
 #include "core/DevicePaths.h"
 #include "core/FileIo.h"
+#include "core/NumberText.h"
 #include "core/TextHelpers.h"
 #include "editor/view/EnvironmentFile.h"
 
@@ -133,6 +134,8 @@ bool EnvironmentBlocks::Take(const std::string& word, std::istringstream& words)
         pending_ = FirstWord(words);
         pendingList_ = word == "list";
     } else if (word == "{") {
+        path_ += '/';
+        path_ += pending_;
         names_.push_back(pending_);
         isList_.push_back(pendingList_ || InList());
         lists_ += isList_.back() ? 1 : 0;
@@ -141,6 +144,7 @@ bool EnvironmentBlocks::Take(const std::string& word, std::istringstream& words)
     } else if (word == "}") {
         if (names_.empty()) return true;
         lists_ -= isList_.back() ? 1 : 0;
+        path_.resize(path_.size() - names_.back().size() - 1);
         names_.pop_back();
         isList_.pop_back();
     } else {
@@ -149,17 +153,11 @@ bool EnvironmentBlocks::Take(const std::string& word, std::istringstream& words)
     return true;
 }
 
-std::string EnvironmentBlocks::Path() const {
-    std::string path;
-    for (const std::string& name : names_) path += "/" + name;
-    return path;
-}
-
 void ReadEnvironmentText(std::string_view text, MapEnvironment& environment,
                          const std::function<void(int face, const std::string& quoted)>& faceName) {
     EnvironmentBlocks blocks;
     for (const TextLine& line : SplitLinesKeepingEnds(text)) {
-        std::istringstream words{std::string(line.text)};
+        std::istringstream words{CapNumberRuns(line.text)};
         const std::string word = EnvironmentBlocks::FirstWord(words);
         if (word.empty() || word[0] == '#' || blocks.Take(word, words)) continue;
         if (!blocks.AtTopLevel() && !blocks.InList()) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "core/TextHelpers.h"
@@ -95,6 +96,19 @@ struct EnvironmentPatch {
     std::map<std::string, std::string> patch;
     std::set<std::string> written;
     std::set<std::string> seen;
+    std::set<std::string> blocks;  // the blocks that keys lie in and those above them, top level ("") too
+
+    explicit EnvironmentPatch(std::map<std::string, std::string> keys) : patch(std::move(keys)) {
+        for (const auto& entry : patch) {
+            for (std::size_t slash = entry.first.find('/'); slash != std::string::npos;
+                 slash = entry.first.find('/', slash + 1)) {
+                blocks.insert(entry.first.substr(0, slash));
+            }
+        }
+    }
+
+    // Only these blocks get keys or groups written; every other block is copied as it stands.
+    bool Patched(const std::string& block) const { return blocks.count(block) != 0; }
 
     // The keys of `block` itself that are not written yet, one line each.
     std::string MissingKeys(const std::string& block) {
@@ -132,16 +146,19 @@ struct EnvironmentPatch {
 }  // namespace
 
 std::string WriteEnvironmentText(const MapEnvironment& environment, const std::array<std::string, 6>& faceTexts) {
-    EnvironmentPatch writer{PatchSet(environment, faceTexts), {}, {}};
+    EnvironmentPatch writer(PatchSet(environment, faceTexts));
     const std::string_view source = environment.SourceText.empty() ? EnvironmentTemplate : environment.SourceText;
     std::string out;
     out.reserve(source.size() + 1024);
     EnvironmentBlocks blocks;  // list blocks are copied through untouched
     for (const TextLine& line : SplitLinesKeepingEnds(source)) {
-        const std::string path = blocks.Path();
+        // Copied only for the few blocks that are patched: a deeply nested text must not cost
+        // its whole path per line.
+        const bool patched = !blocks.InList() && writer.Patched(blocks.Path());
+        const std::string path = patched ? blocks.Path() : std::string();
         std::istringstream words{std::string(line.text)};
         const std::string word = EnvironmentBlocks::FirstWord(words);
-        if (word == "}" && !blocks.InList()) {
+        if (word == "}" && patched) {
             // Complete the block before its closing brace.
             out += writer.MissingKeys(path);
             for (const std::string& child : writer.ChildBlocks(path)) {
@@ -149,8 +166,8 @@ std::string WriteEnvironmentText(const MapEnvironment& environment, const std::a
             }
         }
         if (blocks.Take(word, words)) {
-            if (word == "{" && !blocks.InList()) writer.seen.insert(blocks.Path());
-        } else if (!blocks.AtTopLevel() && !blocks.InList()) {
+            if (word == "{" && !blocks.InList() && writer.Patched(blocks.Path())) writer.seen.insert(blocks.Path());
+        } else if (patched) {
             const std::string key = path + "/" + word;
             const auto found = writer.patch.find(key);
             if (found != writer.patch.end()) {

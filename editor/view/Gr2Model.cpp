@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "assets/WideText.h"
@@ -21,6 +22,17 @@ namespace {
 struct LoadTextures {
     std::unordered_map<std::wstring, IDirect3DTexture9*> byPath;
     std::unordered_map<IDirect3DTexture9*, bool> punchThrough;
+    MaterialTextureSearch search;
+    // Each texture name is looked for on disk once per load, however many groups use it.
+    std::unordered_map<const GrannyTexture*, std::wstring> resolved;
+
+    const std::wstring& Resolve(const std::wstring& modelPath, const GrannyTexture* texture) {
+        auto found = resolved.find(texture);
+        if (found == resolved.end()) {
+            found = resolved.emplace(texture, ResolveModelTexturePath(modelPath, texture->SourceFileName)).first;
+        }
+        return found->second;
+    }
 };
 
 // The file-name part of a narrow name, converted.
@@ -56,18 +68,17 @@ void ApplyMaterial(Gr2Model& model, IDirect3DDevice9* device, const std::wstring
         second = GrannyGetMaterialTextureByType(material, GrannyOpacityTexture);
     }
     if (diffuse == nullptr) diffuse = material->Texture;
-    for (int i = 0; diffuse == nullptr && i < material->MapCount && material->Maps != nullptr; ++i) {
-        diffuse = FindMaterialTexture(material->Maps[i].Material, 1);
-    }
+    // The material's own texture is null here, so this is the search of its maps at depth 1.
+    if (diffuse == nullptr) diffuse = FindMaterialTexture(material, 0, made.search);
 
-    if (second != nullptr && !ResolveModelTexturePath(modelPath, second->SourceFileName).empty()) {
+    if (second != nullptr && !made.Resolve(modelPath, second).empty()) {
         subset.alphaTest = true;
     }
     subset.skinLike = (material->Name != nullptr && IsSkinLikeName(AnsiToWideWithFallback(material->Name))) ||
                       (diffuse != nullptr && IsSkinLikeName(WideFileNamePart(diffuse->SourceFileName)));
 
     if (diffuse == nullptr) return;
-    const std::wstring resolved = ResolveModelTexturePath(modelPath, diffuse->SourceFileName);
+    const std::wstring resolved = made.Resolve(modelPath, diffuse);
     if (resolved.empty()) return;
     const std::wstring key = ToLowerCase(resolved);
     const auto found = made.byPath.find(key);
@@ -156,6 +167,17 @@ void Gr2Model::Release() {
 }
 
 bool Gr2Model::Load(IDirect3DDevice9* device, const std::wstring& path, std::wstring& error) {
+    try {
+        return LoadFile(device, path, error);
+    } catch (const std::bad_alloc&) {
+        // A model too large for the memory fails its own load, not the editor.
+        Release();
+        error = L"Granny konnte die GR2-Datei nicht lesen.";
+        return false;
+    }
+}
+
+bool Gr2Model::LoadFile(IDirect3DDevice9* device, const std::wstring& path, std::wstring& error) {
     Release();
     std::error_code failure;
     if (device == nullptr || !std::filesystem::exists(std::filesystem::path(path), failure) || failure) {

@@ -94,6 +94,8 @@ public:
     void Release();
     // On failure `error` gets a user message and the model is empty; on success it is untouched.
     bool Load(IDirect3DDevice9* device, const std::wstring& path, std::wstring& error);
+    // Load without the guard against running out of memory.
+    bool LoadFile(IDirect3DDevice9* device, const std::wstring& path, std::wstring& error);
     bool IsLoaded() const { return vertexBuffer != nullptr && indexBuffer != nullptr; }
 
     // ---- skinning and animation (Gr2ModelAnimation.cpp) ----
@@ -180,6 +182,12 @@ private:
 std::wstring ResolveModelTexturePath(const std::wstring& modelPath, const char* textureName);
 std::wstring ExistingFileOrDds(const std::wstring& path);
 GrannyTexture* FindMaterialTexture(const GrannyMaterial* material, int depth);
+// The searches of one model share what they found per material and depth: materials whose
+// maps lead back to each other would otherwise be searched once per path through them.
+struct MaterialTextureSearch {
+    std::map<std::pair<const GrannyMaterial*, int>, GrannyTexture*> found;
+};
+GrannyTexture* FindMaterialTexture(const GrannyMaterial* material, int depth, MaterialTextureSearch& search);
 bool IsSkinLikeName(std::wstring_view text);
 // Level 0 is DXT1 and has a transparent texel (index 3 in a block whose colour 0 <= colour 1).
 bool HasDxt1PunchThrough(IDirect3DTexture9* texture);

@@ -76,13 +76,22 @@ std::wstring ResolveModelTexturePath(const std::wstring& modelPath, const char* 
     return std::wstring();
 }
 
-GrannyTexture* FindMaterialTexture(const GrannyMaterial* material, int depth) {
+GrannyTexture* FindMaterialTexture(const GrannyMaterial* material, int depth, MaterialTextureSearch& search) {
     if (material == nullptr || depth > kMaxMaterialDepth) return nullptr;
     if (material->Texture != nullptr) return material->Texture;
-    for (int i = 0; i < material->MapCount && material->Maps != nullptr; ++i) {
-        if (GrannyTexture* texture = FindMaterialTexture(material->Maps[i].Material, depth + 1)) return texture;
+    const auto known = search.found.find({material, depth});
+    if (known != search.found.end()) return known->second;
+    GrannyTexture* texture = nullptr;
+    for (int i = 0; texture == nullptr && i < material->MapCount && material->Maps != nullptr; ++i) {
+        texture = FindMaterialTexture(material->Maps[i].Material, depth + 1, search);
     }
-    return nullptr;
+    search.found.emplace(std::make_pair(material, depth), texture);
+    return texture;
+}
+
+GrannyTexture* FindMaterialTexture(const GrannyMaterial* material, int depth) {
+    MaterialTextureSearch search;
+    return FindMaterialTexture(material, depth, search);
 }
 
 bool IsSkinLikeName(std::wstring_view text) {

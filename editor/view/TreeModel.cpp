@@ -7,10 +7,12 @@
 #include <cctype>
 #include <climits>
 #include <filesystem>
+#include <new>
 #include <sstream>
 
 #include "core/DevicePaths.h"
 #include "core/FileIo.h"
+#include "core/NumberText.h"
 #include "editor/app/ReleaseInterface.h"
 
 namespace qor {
@@ -47,7 +49,7 @@ void ParseTreeParameters(const std::string& text, TreeParameters& parameters) {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        std::istringstream words(line);
+        std::istringstream words(CapNumberRuns(line));
         std::string key;
         if (!(words >> key)) continue;
         std::transform(key.begin(), key.end(), key.begin(),
@@ -109,6 +111,11 @@ void AppendStripTriangles(const CSpeedTreeRT::SGeometry::SStrips& strips, std::v
         }
         vertices.push_back(vertex);
     };
+    std::size_t added = 0;
+    for (int s = 0; s < strips.StripCount; ++s) {
+        if (strips.StripIndices[s] != nullptr && strips.StripLengths[s] > 2) added += 3 * (strips.StripLengths[s] - 2);
+    }
+    vertices.reserve(vertices.size() + added);  // exactly: no doubling of a large list
     for (int s = 0; s < strips.StripCount; ++s) {
         const unsigned short* indices = strips.StripIndices[s];
         const int length = strips.StripLengths[s];
@@ -123,12 +130,25 @@ void AppendStripTriangles(const CSpeedTreeRT::SGeometry::SStrips& strips, std::v
 }
 
 bool TreeModel::Load(IDirect3DDevice9* device, const std::wstring& treePath, const std::wstring& propertyPath) {
+    try {
+        return LoadFile(device, treePath, propertyPath);
+    } catch (const std::bad_alloc&) {
+        // A tree too large for the memory fails its own load; the model is left empty.
+        ReleaseInterface(branchTexture);
+        ReleaseInterface(leafTexture);
+        branchVertices = std::vector<TreeVertex>();
+        frondVertices = std::vector<TreeVertex>();
+        DestroySpeedTree();
+        return false;
+    }
+}
+
+bool TreeModel::LoadFile(IDirect3DDevice9* device, const std::wstring& treePath, const std::wstring& propertyPath) {
     std::string bytes;
     if (!ReadWholeFile(treePath, bytes) || bytes.empty() || bytes.size() > UINT_MAX) return false;
-    CSpeedTreeRT* made = new CSpeedTreeRT;
+    std::unique_ptr<CSpeedTreeRT> made(new CSpeedTreeRT);
     if (!made->LoadTree(reinterpret_cast<const unsigned char*>(bytes.data()),
                         static_cast<unsigned int>(bytes.size()))) {
-        delete made;
         return false;
     }
     made->SetBranchLightingMethod(0);
@@ -144,10 +164,7 @@ bool TreeModel::Load(IDirect3DDevice9* device, const std::wstring& treePath, con
         ParseTreeParameters(properties, parameters);
     }
     if (parameters.size > 0.0f) made->SetTreeSize(parameters.size, parameters.variance);
-    if (!made->Compute(nullptr, parameters.seed, true)) {
-        delete made;
-        return false;
-    }
+    if (!made->Compute(nullptr, parameters.seed, true)) return false;
     made->SetLodLevel(1.0f);
     CSpeedTreeRT::SetDropToBillboard(false);
     made->GetGeometry(geometry, CSpeedTreeRT::BranchGeometry | CSpeedTreeRT::FrondGeometry |
@@ -171,7 +188,7 @@ bool TreeModel::Load(IDirect3DDevice9* device, const std::wstring& treePath, con
     radius = std::max(1.0f, D3DXVec3Length(&diagonal) * 0.5f);
 
     DestroySpeedTree();
-    tree = made;
+    tree = made.release();
     return !branchVertices.empty() || !frondVertices.empty() || geometry.Leaves.LeafCount > 0;
 }
 

@@ -60,6 +60,8 @@ public:
     float radius = 1.0f;
 
 private:
+    // Load without the guard against running out of memory.
+    bool LoadFile(IDirect3DDevice9* device, const std::wstring& treePath, const std::wstring& propertyPath);
     friend std::unique_ptr<TreeModel> MakeTreeModel();
     TreeModel() = default;
 };

@@ -34,5 +34,9 @@ constexpr std::uint32_t kSptHasTexCoords = 2;
 constexpr std::size_t kSptLeafBytes = 12 + 8 + 16;  // centre, width and height, texture rectangle
 // Strip indices are 16 bits wide.
 constexpr std::uint32_t kSptMaxVertices = 65536;
+// Indices of all strips of one set together: each becomes up to three drawn vertices in the
+// editor, so a tree of a few bytes per index must not grow into gigabytes there. Real trees
+// use some thousands.
+constexpr std::uint32_t kSptMaxStripIndices = 262144;
 
 }  // namespace qor::layout

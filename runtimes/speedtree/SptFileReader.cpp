@@ -1,6 +1,7 @@
 // Parser of the ".spt" layout (docs/model-file-layouts.md). Counts are checked against the
 // bytes that are left before anything is allocated for them, strip indices against the vertex
-// list, and the file must end exactly after its last record.
+// list and their total against the layout's limit, and the file must end exactly after its
+// last record.
 
 #include "runtimes/common/LayoutReader.h"
 #include "runtimes/speedtree/SpeedTreeInternal.h"
@@ -45,9 +46,12 @@ bool ReadStripSet(LayoutReader& in, StripSet& set) {
     std::uint32_t stripCount = 0;
     if (!in.Count(stripCount, 4)) return false;
     set.strips.resize(stripCount);
+    std::uint32_t indices = 0;
     for (std::vector<std::uint16_t>& strip : set.strips) {
         std::uint32_t length = 0;
         if (!in.Count(length, 2)) return false;
+        if (length > layout::kSptMaxStripIndices - indices) return in.Fail();
+        indices += length;
         strip.resize(length);
         for (std::uint16_t& index : strip) {
             if (!in.U16(index)) return false;

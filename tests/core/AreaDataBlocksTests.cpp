@@ -254,6 +254,22 @@ TEST(AreaDataParse, RotationAndBlockRanges) {
     EXPECT_TRUE(c.blockText.empty());
 }
 
+TEST(AreaDataParse, HugeNumbersAreReadFromTheirFirstDigits) {
+    // One number of 300,000 fraction digits in every numeric line: read as short ones, and the
+    // block and the text stay whole.
+    const std::string digits(300000, '0');
+    const std::string block = Block("000", "1.5" + digits + " -2 3." + digits, "11", "10.25" + digits + "#20#30");
+    MapDocument document = MakeDocument(1, 1);
+    Load(document, 0, 0, "ObjectCount 1" + digits + "\r\n" + block);
+    ASSERT_EQ(document.placedObjects.size(), 1u);
+    const MapObject& object = document.placedObjects[0];
+    EXPECT_EQ(object.propertyId, 11u);
+    EXPECT_FLOAT_EQ(object.worldHeight, 3.0f);
+    EXPECT_FLOAT_EQ(object.tiltX, 10.25f);
+    EXPECT_FLOAT_EQ(object.heading, 30.0f);
+    EXPECT_EQ(object.blockText, block);
+}
+
 TEST(AreaDataBlockText, FreshBlockAndRenumbering) {
     MapObject placed;
     placed.propertyId = 4000000000u;

@@ -284,6 +284,21 @@ TEST(SpeedTreeTest, RefusesDamagedFiles) {
     EXPECT_FALSE(LoadTree(flagged));
 }
 
+TEST(SpeedTreeTest, StripsHoldAtMostTheLimitOfIndicesPerSet) {
+    // Each index becomes up to three drawn vertices: a file of millions would fill the memory.
+    const auto withIndices = [](std::size_t branchIndices, std::size_t frondIndices) {
+        SptFileContent content = MakeTree();
+        content.branches.strips = {std::vector<std::uint16_t>(branchIndices / 2, 1),
+                                   std::vector<std::uint16_t>(branchIndices - branchIndices / 2, 2)};
+        content.fronds.strips = {std::vector<std::uint16_t>(frondIndices, 0)};
+        return EncodeSptFile(content);
+    };
+    EXPECT_TRUE(LoadTree(withIndices(262144, 262144)));
+    EXPECT_FALSE(LoadTree(withIndices(262145, 3)));
+    EXPECT_FALSE(LoadTree(withIndices(3, 262145)));
+    EXPECT_FALSE(LoadTree(withIndices(4000000, 3)));
+}
+
 TEST(SpeedTreeTest, RefusesEveryTruncation) {
     const std::string bytes = EncodeSptFile(MakeTree());
     for (std::size_t size = 1; size < bytes.size(); ++size) {

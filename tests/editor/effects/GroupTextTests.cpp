@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "editor/effects/GroupText.h"
 #include "tests/support/TempFolder.h"
@@ -104,6 +105,16 @@ TEST(GroupText, NumbersFromValues) {
         EXPECT_FLOAT_EQ(root.GetFloat("key", 7.0f), c.expected);
     }
     EXPECT_FLOAT_EQ(ParseGroupText("").GetFloat("key", 7.0f), 7.0f);
+}
+
+TEST(GroupText, HugeNumbersAreReadFromTheirFirstDigits) {
+    const std::string digits(300000, '0');
+    const GroupTextNode root = ParseGroupText("Key 2.5" + digits + "\nList L\n{\n1." + digits + "5 -0.25" + digits +
+                                              " 3" + digits + "x\n}\n");
+    EXPECT_FLOAT_EQ(root.GetFloat("key", 7.0f), 2.5f);
+    ASSERT_NE(root.FindChild("l"), nullptr);
+    // A whole token of digits counts; one with other text after them does not.
+    EXPECT_EQ(ParseFloatList(root.FindChild("l")->lines[0]), (std::vector<float>{1.0f, -0.25f}));
 }
 
 TEST(GroupText, FloatListsVectorsAndFirstEventValues) {

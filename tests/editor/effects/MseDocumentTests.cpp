@@ -83,6 +83,28 @@ TEST(MseTokenizer, OffsetsAndLineEndsAreBytesOfTheText) {
     }
 }
 
+TEST(MseTokenizer, VisitingHandsOutTheSameLinesOneAtATime) {
+    const std::string text = "Group Mesh\r\n{\r\n\tKey  \"v 1\"\r\n}\r\nGroup";
+    bool listed = true;
+    const std::vector<std::string> expected = Describe(TokenizeMse(text, &listed));
+    std::vector<MseLine> visited;
+    bool wellFormed = true;
+    EXPECT_TRUE(VisitMseLines(
+        text,
+        [&visited](const MseLine& line) {
+            visited.push_back(line);
+            return true;
+        },
+        &wellFormed));
+    EXPECT_EQ(Describe(visited), expected);
+    EXPECT_FALSE(wellFormed);
+    EXPECT_FALSE(listed);
+    // A visit that says stop ends the walk there.
+    std::size_t seen = 0;
+    EXPECT_FALSE(VisitMseLines(text, [&seen](const MseLine&) { return ++seen < 2; }));
+    EXPECT_EQ(seen, 2u);
+}
+
 TEST(MseDocument, AcceptsOnlyWellFormedTextsWithAnEffectGroup) {
     struct Case {
         const char* name;

@@ -99,6 +99,25 @@ TEST_F(EffectLoading, TheDemoCampfireLoads) {
     EXPECT_FLOAT_EQ(flame.position[2], 10.0f);
 }
 
+TEST_F(EffectLoading, AnImageNamedOnManyLinesMakesOnlyAFewTextures) {
+    // Thousands of lines of one image: each made a texture of its own, one device texture per
+    // line. The first few still do; the others share the first.
+    WriteTexture(L"a.dds");
+    WriteTexture(L"b.dds", 8);
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += i % 2 == 0 ? "\"a.dds\"\r\n" : "A.DDS\r\n";
+    MseEffect effect;
+    ASSERT_TRUE(Load(effect, ParticleGroup("", "", "", "b.dds\"\r\n" + lines + "            missing.dds\r\n\"b.dds")));
+    ASSERT_EQ(effect.particleElements.size(), 1u);
+    const std::vector<IDirect3DTexture9*>& frames = effect.particleElements[0].textures;
+    ASSERT_EQ(frames.size(), 3002u);  // the missing image is left out
+    EXPECT_EQ(effect.textures.size(), 6u);  // b twice, a four times
+    EXPECT_NE(frames[0], frames[3001]);
+    EXPECT_EQ(TextureWidth(frames[3001]), 8u);
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_NE(frames[i], frames[i + 1]);
+    for (std::size_t i = 5; i < 3001; ++i) ASSERT_EQ(frames[i], frames[1]) << i;
+}
+
 TEST_F(EffectLoading, ParticleKeysWithDefaultsAndClamps) {
     WriteTexture(L"a.dds");
     MseEffect effect;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -188,6 +189,71 @@ TEST(SpawnSchedule, SkippingEndedSpawnsMatchesTheWalk) {
     }
     EXPECT_EQ(steady.Fresh(100.3f).size(), 10u);
     EXPECT_TRUE(limited.Fresh(100.3f).empty());
+}
+
+}  // namespace
+}  // namespace qor
+
+namespace qor {
+namespace {
+
+// The emission sums as one walk over the events per time, as they were first computed.
+float WalkedValueAt(const std::vector<MseTimeEvent>& events, float t, float fallback) {
+    if (events.empty()) return fallback;
+    if (t <= events.front().time) return events.front().value;
+    std::size_t next = 1;
+    while (next < events.size() && !(events[next].time > t)) ++next;
+    if (next == events.size()) return events.back().value;
+    const MseTimeEvent& a = events[next - 1];
+    const MseTimeEvent& b = events[next];
+    return a.value + (b.value - a.value) * ((t - a.time) / std::max(b.time - a.time, 0.000001f));
+}
+
+double WalkedIntegral(const std::vector<MseTimeEvent>& events, double x, float rateAtStart) {
+    if (!(x > 0.0)) return 0.0;
+    double previousValue = WalkedValueAt(events, 0.0f, rateAtStart);
+    double previousTime = 0.0;
+    double sum = 0.0;
+    for (const MseTimeEvent& event : events) {
+        if (event.time <= 0.0f) continue;
+        const double m = std::min(static_cast<double>(event.time), x);
+        const double value = WalkedValueAt(events, static_cast<float>(m), rateAtStart);
+        sum += (m - previousTime) * (previousValue + value) / 2.0;
+        if (m >= x) return sum;
+        previousValue = event.value;
+        previousTime = m;
+    }
+    return sum + (x - previousTime) * previousValue;
+}
+
+TEST(EmissionIntegral, PreparedSumsEqualTheWalkExactly) {
+    const std::vector<std::vector<MseTimeEvent>> curves = {
+        {},
+        {{0.5f, 8.0f}},
+        {{-1.0f, 3.0f}, {0.0f, 5.0f}, {0.25f, 20.0f}, {0.25f, 2.0f}, {0.7f, 0.0f}, {0.9f, 40.0f}},
+        {{0.1f, 1.0f}, {0.2f, 7.5f}, {0.3f, 2.25f}, {0.4f, 9.0f}},
+    };
+    const double times[] = {-1.0, 0.0, 0.05, 0.1, 0.25, 0.2500001, 0.5, 0.7, 0.95, 1.0, 3.0,
+                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    for (const std::vector<MseTimeEvent>& events : curves) {
+        const EmissionIntegral integral(events, 10.0f);
+        for (double x : times) {
+            SCOPED_TRACE(testing::Message() << events.size() << " events at " << x);
+            EXPECT_EQ(integral.UpTo(x), WalkedIntegral(events, x, 10.0f));
+            EXPECT_EQ(TimeEventValueAt(events, static_cast<float>(x), 10.0f),
+                      WalkedValueAt(events, static_cast<float>(x), 10.0f));
+        }
+    }
+}
+
+TEST(EmissionIntegral, ThousandsOfRateEventsScheduleQuickly) {
+    // 30,000 events: a walk over them for every step of every spawn's search took hours.
+    Emitter emitter;
+    for (int i = 0; i < 30000; ++i) emitter.rateEvents.push_back({i / 30000.0f, 20.0f + i % 3});
+    emitter.cap = 64;
+    const std::vector<SpawnRecord> live = emitter.Fresh(5.0f);
+    EXPECT_FALSE(live.empty());
+    EXPECT_LE(live.size(), 64u);
 }
 
 }  // namespace

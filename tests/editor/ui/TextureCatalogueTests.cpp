@@ -71,6 +71,27 @@ TEST(TextureCatalogueScan, FindsDdsFilesOnceAndKeepsFavouritesFromTheFile) {
 }
 
 // A folder line without "@folder", lines of missing textures and a save that cannot finish.
+TEST(TextureCatalogueFile, LongListsKeepTheFirstFolderOrderAndTheLastFolderOfEachTexture) {
+    // 30,000 lines: each was once looked up by a search from the start of the list.
+    CatalogueTree t;
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+        const std::string n = std::to_string(i % 50);
+        text += "@folder\tF" + n + "\r\nF" + n + "\tZ:\\gone\\t" + std::to_string(i % 70) + ".dds\r\n";
+        text += "@file\tZ:\\gone\\T" + std::to_string(i % 70) + ".DDS\r\n";
+    }
+    ASSERT_TRUE(test::WriteFileBytes(t.file, text));
+    t.catalogue.Open(t.root.Path(), t.file, false, false);
+    ASSERT_EQ(t.catalogue.folders.size(), 51u);
+    EXPECT_EQ(t.catalogue.folders[1], L"F0");
+    EXPECT_EQ(t.catalogue.folders[50], L"F49");
+    ASSERT_EQ(t.catalogue.absentEntries.size(), 70u);
+    EXPECT_EQ(t.catalogue.absentEntries[0].path, L"Z:\\gone\\t0.dds");
+    // t0 is named last on line 9,940, by folder F40.
+    EXPECT_EQ(t.catalogue.absentEntries[0].folder, L"F40");
+    EXPECT_EQ(t.catalogue.absentEntries[69].folder, L"F39");  // line 9,939
+}
+
 TEST(TextureCatalogueFile, KeepsWhatItCannotShowAndNeverHalfWritesTheFile) {
     CatalogueTree t;
     const std::string grass = WideToUtf8(t.Texture(L"gras.dds"));

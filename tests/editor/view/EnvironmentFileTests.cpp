@@ -375,6 +375,36 @@ TEST_F(EnvironmentText, AnExtraTopLevelBraceWritesTheMissingGroupsBeforeIt) {
     EXPECT_EQ(Rewrite(source), expected + "}\n");
 }
 
+TEST_F(EnvironmentText, DeeplyNestedGroupsAreCopiedAndReadAtTheirOwnPath) {
+    // 40,000 nested groups named like the known ones, each with a key: only the outermost are
+    // the fog and the filter. Rebuilding the whole path per line took minutes on this.
+    std::string nested;
+    for (int i = 0; i < 20000; ++i) nested += "Group Fog\r\n{\r\nNearDistance 7\r\nGroup Filter\r\n{\r\nEnable 1\r\n";
+    for (int i = 0; i < 40000; ++i) nested += "}\r\n";
+    const std::string fog = DefaultBlock("Group Fog");
+    const std::string source = Replaced(kDefaultText, fog, "") + nested;
+    const std::string written = Rewrite(source);
+    EXPECT_EQ(app_->Environment.FogNear, 7.0f);       // the outermost fog group
+    EXPECT_FALSE(app_->Environment.FilterEnable);      // /fog/filter is no filter group
+    // The outermost fog group gets its missing keys before its closing brace; the rest stays.
+    const std::string fogKeys =
+        "    color 0.690000 0.740000 0.840000 1.000000 \r\n    enable 0\r\n    fardistance 20000.000000 \r\n";
+    std::string expected = Replaced(kDefaultText, fog, "") +
+                           Replaced(nested, "NearDistance 7\r\n", "neardistance 7.000000 \r\n");
+    expected.resize(expected.size() - 3);
+    EXPECT_EQ(written, expected + fogKeys + "}\r\n");
+}
+
+TEST_F(EnvironmentText, HugeNumbersAreReadFromTheirFirstDigits) {
+    const std::string digits(300000, '0');
+    const std::string source = Replaced(Replaced(kDefaultText, "neardistance 5000.000000", "neardistance 25." + digits),
+                                        "color 0.690000 0.740000", "color 0.5" + digits + " 0.740000");
+    Rewrite(source);
+    EXPECT_EQ(app_->Environment.FogNear, 25.0f);
+    EXPECT_EQ(app_->Environment.FogColor[0], 0.5f);
+    EXPECT_EQ(app_->Environment.FogColor[1], 0.74f);
+}
+
 TEST_F(EnvironmentText, ALastKeyLineWithoutLineFeedEndsWithOne) {
     const std::string written = Rewrite("Group SkyBox\n{\nScale 1 2 3");
     EXPECT_NE(written.find("{\nscale 1.000000 2.000000 3.000000 \n"), std::string::npos) << written;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/TextHelpers.h"
 #include "editor/view/Gr2Model.h"
@@ -325,6 +326,53 @@ TEST(ModelTexturePaths, FindMaterialTextureSearchesMapsToDepthEight) {
     self.MapCount = 1;
     self.Maps = &selfMap;
     EXPECT_EQ(FindMaterialTexture(&self, 0), nullptr);
+}
+
+TEST(ModelTexturePaths, MaterialsThatMapToEachOtherAreSearchedOncePerDepth) {
+    // Two materials with twenty maps each, all to each other and themselves: a search along
+    // every path would take 40^8 steps. Only the texture at depth 8 below `a` is found.
+    GrannyTexture texture{"far.dds"};
+    GrannyMaterial a{}, b{}, chain[7]{}, end{};
+    std::vector<GrannyMaterialMap> loops;
+    for (int i = 0; i < 20; ++i) loops.push_back({2, i % 2 == 0 ? &a : &b});
+    std::vector<GrannyMaterialMap> aMaps = loops;
+    GrannyMaterialMap toChain{2, &chain[0]};
+    aMaps.push_back(toChain);  // a -> chain[0] -> ... -> chain[6] -> end
+    a.Maps = aMaps.data();
+    a.MapCount = static_cast<int>(aMaps.size());
+    b.Maps = loops.data();
+    b.MapCount = static_cast<int>(loops.size());
+    GrannyMaterialMap links[7]{};
+    for (int i = 0; i < 7; ++i) {
+        links[i] = {2, i + 1 < 7 ? &chain[i + 1] : &end};
+        chain[i].Maps = &links[i];
+        chain[i].MapCount = 1;
+    }
+    end.Texture = &texture;
+    EXPECT_EQ(FindMaterialTexture(&a, 0), &texture);
+    EXPECT_EQ(FindMaterialTexture(&a, 1), nullptr);  // `end` would lie at depth 9
+    EXPECT_EQ(FindMaterialTexture(&b, 0), nullptr);  // through a, `end` lies at depth 9
+    MaterialTextureSearch search;
+    EXPECT_EQ(FindMaterialTexture(&b, 1, search), nullptr);
+    EXPECT_EQ(FindMaterialTexture(&a, 0, search), &texture);  // what the first search stored stays right
+}
+
+TEST(Gr2ModelLoad, AMaterialOfManyMapsToItselfLoadsWithoutTexture) {
+    test::TestDevice device;
+    ASSERT_NE(device.Get(), nullptr);
+    TempFolder folder;
+    Gr2FileContent content = test::MakeQuadModel({0});
+    Gr2FileContent::Material self;
+    self.name = std::string("loop");
+    self.maps.assign(20, Gr2FileContent::MaterialMap{2, 0});
+    content.materials = {self};
+    ASSERT_TRUE(test::WriteGr2(folder / L"loop.gr2", content));
+    Gr2Model model;
+    std::wstring error;
+    ASSERT_TRUE(model.Load(device.Get(), folder / L"loop.gr2", error));
+    ASSERT_EQ(model.subsets.size(), 1u);
+    EXPECT_EQ(model.subsets[0].texture, nullptr);
+    EXPECT_TRUE(model.textures.empty());
 }
 
 TEST(ModelTexturePaths, SkinLikeNames) {
