@@ -1,0 +1,167 @@
+#include "tests/editor/capture/ScenarioRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "assets/WideText.h"
+#include "core/UserFiles.h"
+#include "demo/CaptureAssetRoot.h"
+
+namespace qor::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::uint64_t Fnv1a64(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// The user files beside the built program: a run that wrote its settings or favourites there
+// instead of beside its own copy would change them. A missing file hashes as size and hash 0.
+FolderHashes HashProgramUserFiles() {
+    const std::wstring exe = EditorBuildPath();
+    const std::wstring folder = exe.substr(0, exe.find_last_of(L'\\'));
+    FolderHashes hashes;
+    for (int kind = 0; kind < kUserFileKindCount; ++kind) {
+        for (const wchar_t* name : {UserFileCurrentName(static_cast<UserFileKind>(kind)),
+                                    UserFileLegacyName(static_cast<UserFileKind>(kind))}) {
+            const std::wstring path = folder + L"\\" + name;
+            const std::string bytes = FileExists(path) ? ReadFileBytes(path) : std::string();
+            hashes[path] = {bytes.size(), FileExists(path) ? Fnv1a64(bytes) : 0};
+        }
+    }
+    return hashes;
+}
+
+void ExpectSameFiles(const FolderHashes& before, const FolderHashes& after, const std::wstring& what) {
+    if (before == after) return;
+    std::string changed;
+    for (const auto& [path, hash] : after) {
+        const auto old = before.find(path);
+        if (old == before.end()) changed += "  added " + WideToUtf8(path) + "\n";
+        else if (old->second != hash) changed += "  changed " + WideToUtf8(path) + "\n";
+    }
+    for (const auto& [path, hash] : before) {
+        if (after.count(path) == 0) changed += "  removed " + WideToUtf8(path) + "\n";
+    }
+    ADD_FAILURE() << "the run changed files outside its folder (" << WideToUtf8(what) << "):\n" << changed;
+}
+
+}  // namespace
+
+const std::wstring& CaptureDataRoot() {
+    static const std::wstring root = [] {
+        wchar_t value[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableW(L"DIVOZE_CAPTURE_ROOT", value, MAX_PATH);
+        if (length > 0 && length < MAX_PATH && fs::is_directory(fs::path(value))) {
+            std::wstring root(value);
+            std::replace(root.begin(), root.end(), L'/', L'\\');
+            return root;
+        }
+        // Run by hand, outside CTest: a root of this process's own, removed at its end.
+        static TempFolder own;
+        std::wstring message;
+        const std::wstring folder = own / L"capture root";
+        if (!WriteCaptureAssetRoot(folder, message)) ADD_FAILURE() << WideToUtf8(message);
+        return folder;
+    }();
+    return root;
+}
+
+std::vector<std::string> ScenarioReport::Values(const std::string& key) const {
+    std::vector<std::string> values;
+    for (const auto& [k, v] : entries) {
+        if (k == key) values.push_back(v);
+    }
+    return values;
+}
+
+ScenarioReport ReadScenarioReport(const std::wstring& path) {
+    ScenarioReport report;
+    report.exists = FileExists(path);
+    report.text = ReadFileBytes(path);
+    std::istringstream lines(report.text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            report.freeLines.push_back(line);
+        } else {
+            report.entries.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+        }
+    }
+    return report;
+}
+
+FolderHashes HashFolder(const std::wstring& folder) {
+    FolderHashes hashes;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(fs::path(folder), error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file()) continue;
+        const std::string bytes = ReadFileBytes(it->path().wstring());
+        hashes[it->path().wstring()] = {bytes.size(), Fnv1a64(bytes)};
+    }
+    if (error) ADD_FAILURE() << "cannot list " << WideToUtf8(folder);
+    return hashes;
+}
+
+ScenarioRun::ScenarioRun(ScenarioSpec spec) : spec_(std::move(spec)) {
+    exe_ = CopyEditor(folder_.Path());
+    EXPECT_TRUE(CreateDirectoryW((folder_ / L"capture").c_str(), nullptr));
+    capture_ = folder_ / L"capture\\shot.png";
+    mapRoot_ = CaptureDataRoot();
+    if (spec_.copyRoot) {
+        mapRoot_ = folder_ / L"vira work";
+        std::error_code error;
+        fs::copy(fs::path(CaptureDataRoot()), fs::path(mapRoot_), fs::copy_options::recursive, error);
+        EXPECT_FALSE(error) << "cannot copy the capture data root";
+    }
+    EXPECT_TRUE(WriteFileBytes(folder_ / L"DivozeMapEditor.ini", "[Project]\r\nMapRoot=" + WideToUtf8(mapRoot_) + "\r\n"));
+}
+
+void ScenarioRun::Run() {
+    const FolderHashes rootBefore = HashFolder(CaptureDataRoot());
+    const FolderHashes userBefore = HashProgramUserFiles();
+    EnvironmentVariables variables = spec_.variables;
+    variables.push_back({L"REVIZER_CAPTURE_UI", capture_});
+    if (!spec_.map.empty()) variables.push_back({L"REVIZER_CAPTURE_MAP", spec_.map});
+    const EditorRun run = RunEditorWithVariables(exe_, variables);
+    EXPECT_EQ(run.exitCode, 0u);
+    ExpectSameFiles(rootBefore, HashFolder(CaptureDataRoot()), CaptureDataRoot());
+    ExpectSameFiles(userBefore, HashProgramUserFiles(), L"user files beside the built program");
+}
+
+ScenarioReport ScenarioRun::ExpectReport(const std::wstring& suffix, const FlagExceptions& exceptions) const {
+    const ScenarioReport report = ReadScenarioReport(Beside(suffix));
+    if (!report.exists) {
+        ADD_FAILURE() << "no report " << WideToUtf8(Beside(suffix));
+        return report;
+    }
+    std::string failed;
+    for (const auto& [key, value] : report.entries) {
+        if (value == "0" && exceptions.count(key) == 0) failed += "  " + key + "=0\n";
+    }
+    if (!failed.empty()) ADD_FAILURE() << "flags not set:\n" << failed << "the report:\n" << report.text;
+    return report;
+}
+
+Picture ScenarioRun::ExpectPicture(const std::wstring& path, int width, int height) const {
+    Picture picture;
+    if (!ReadPng(path, picture)) {
+        ADD_FAILURE() << "no picture at " << WideToUtf8(path);
+        return {};
+    }
+    EXPECT_EQ(picture.width, width) << WideToUtf8(path);
+    EXPECT_EQ(picture.height, height) << WideToUtf8(path);
+    return picture;
+}
+
+}  // namespace qor::test
