@@ -32,6 +32,9 @@ inline constexpr std::uint32_t kCaptureMissingTextureId = 3900000001u;  // names
 // Placed on the capture map without any property file.
 inline constexpr std::uint32_t kCaptureUnknownId = 4000000001u;
 
+// A mesh effect of one flat colour, magenta (255, 0, 255), relative to the root.
+inline constexpr wchar_t kCaptureMarkerEffectPath[] = L"effect\\capture\\capture_marker.mse";
+
 // Height of the bridges' walkable decks above their feet, in their ".mdatr" files.
 inline constexpr float kCaptureBridgeDeckHeight = 320.0f;
 

@@ -173,6 +173,12 @@ bool WriteCaptureEffects(DemoRootWriter& writer) {
     writer.Write("3d/sura.mde", WheelMde("sword_red.dds", 60.0f, 2));
     writer.Write("3d/sword_red.mse", MeshScript("sura.mde"));
 
+    // A marker of one flat colour, for pictures that must show where an effect stands.
+    writer.Write("effect/capture/capture_marker.dds",
+                 EncodeDds(8, 8, [](float, float, int, int) { return Rgba{255, 0, 255}; }));
+    writer.Write("effect/capture/capture_marker.mde", WheelMde("capture_marker.dds", 300.0f, 6));
+    writer.Write(kCaptureMarkerEffect, MeshScript("capture_marker.mde"));
+
     // Weapon and armour shining effects of the GFX studio.
     WriteParticleEffect(writer, "effect/003_koa_weapon/003_koa.mse", "003_koa.dds", Rgba{60, 200, 240});
     WriteParticleEffect(writer, "affect/sword_shining.mse", "sword_shining.dds", Rgba{240, 220, 120});

@@ -20,6 +20,7 @@ inline constexpr char kCaptureWaterwheelEffect[] = "effect/etc/waterwheel_big.ms
 inline constexpr char kCaptureDecoEffect[] = "effect/capture/deco00.mse";
 inline constexpr char kCaptureDragonfireEffect[] = "effect/capture/dragonfire_grass_2.mse";
 inline constexpr char kCaptureKamiEffects[2][40] = {"effect/capture/kami_flame.mse", "effect/capture/kami_smoke.mse"};
+inline constexpr char kCaptureMarkerEffect[] = "effect/capture/capture_marker.mse";
 inline constexpr char kCaptureMissingTextureEffect[] = "effect/capture/broken_texture.mse";
 
 // The triangles of one of the models above as written, or 0 for another name.

@@ -117,6 +117,7 @@ TEST(CaptureDataRoot, ModelsEffectsAndTheWarriorLoad) {
         bool particles;
     } const effects[] = {
         {L"effect\\etc\\waterwheel_big.mse", true, false}, {L"3d\\sword_red.mse", true, false},
+        {kCaptureMarkerEffectPath, true, false},
         {L"effect\\capture\\kami_portal.mse", false, true}, {L"effect\\etc\\testwaterfall.mse", false, true},
         {L"effect\\003_koa_weapon\\003_koa.mse", false, true},
         {L"effect\\capture\\broken_texture.mse", false, false},  // its only texture is missing

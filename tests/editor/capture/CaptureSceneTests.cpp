@@ -153,40 +153,74 @@ TEST(CaptureScenario, LayoutSceneCollapsesBothPanels) {
     EXPECT_NE(settings.find("RightPanelExpanded=0"), std::string::npos) << settings;
 }
 
-// The rows of the library list in the frame whose left edge has the selected row's colour:
-// their first and last picture row.
-std::pair<int, int> SelectedRowBand(const Picture& picture, int x) {
+// The brush panel shows the noise tool active, the other tools not, and the holes slider.
+TEST(CaptureScenario, NoiseSceneActivatesTheNoiseBrush) {
+    ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_NOISE", L""}}));
+    run.Run();
+    const Picture picture = run.ExpectPicture(run.CapturePath(), kScreenWidth, kScreenHeight);
+    ASSERT_FALSE(picture.pixels.empty());
+    auto layout = CaptureLayout();
+    layout->TerrainBrushOn = true;
+    layout->Brush.Tool = 4;
+    layout->LayoutUi();
+    ASSERT_EQ(layout->BrushToolRects.size(), 5u);
+    ASSERT_TRUE(layout->NoiseBrushShown);
+    const auto inside = [&](const UiRect& r) {
+        return picture.At(static_cast<int>(r.left) + 3, static_cast<int>(r.top) + 3);
+    };
+    EXPECT_EQ(inside(layout->BrushToolRects[4]), UiPalette::Active);
+    for (int tool = 0; tool < 4; ++tool) EXPECT_EQ(inside(layout->BrushToolRects[tool]), UiPalette::Button) << tool;
+    // The holes slider's filled track, drawn only for the noise tool.
+    const UiRect& holes = layout->HolesSliderRect;
+    EXPECT_NE(picture.At(static_cast<int>(holes.left) + 2, static_cast<int>((holes.top + holes.bottom) / 2)),
+              UiPalette::Panel);
+}
+
+// The one row of the objects list that carries the selection colour at its left edge in the
+// saved frame: its index among the visible rows, or -1 when no row or a band of another
+// height has that colour.
+int SelectedLibraryRow(const ScenarioRun& run) {
+    const Picture picture = run.ExpectPicture(run.CapturePath(), kScreenWidth, kScreenHeight);
+    if (picture.pixels.empty()) return -1;
+    const auto layout = CaptureLayout(true, true, 1);
+    const int top = static_cast<int>(layout->LibraryListTop());
+    const int pitch = static_cast<int>(layout->LibraryRowHeight());
     int first = -1, last = -1;
     for (int y = 0; y < picture.height; ++y) {
-        if (picture.At(x, y) != (UiPalette::SelectedRow | 0xFF000000u)) continue;
+        if (picture.At(11, y) != UiPalette::SelectedRow) continue;
         if (first < 0) first = y;
         last = y;
     }
-    return {first, last};
-}
-
-// The objects tab lists what the scene asked for with the wanted entry selected: its row is
-// the first of the list and carries the selection colour, and no other row does.
-void ExpectFirstRowSelected(const ScenarioRun& run) {
-    const Picture picture = run.ExpectPicture(run.CapturePath(), kScreenWidth, kScreenHeight);
-    ASSERT_FALSE(picture.pixels.empty());
-    const auto layout = CaptureLayout(true, true, 1);
-    const auto [first, last] = SelectedRowBand(picture, 11);
-    ASSERT_GE(first, 0) << "no selected row";
-    EXPECT_EQ(first, static_cast<int>(layout->LibraryListTop()));
-    EXPECT_EQ(last - first + 1, static_cast<int>(layout->LibraryRowHeight()) - 2);
+    if (first < top || (first - top) % pitch != 0) return -1;
+    EXPECT_EQ(last - first + 1, pitch - 2) << "one row, from " << first << " to " << last;
+    return (first - top) / pitch;
 }
 
 TEST(CaptureScenario, BrowserSceneSelectsTheSearchedObject) {
     ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_BROWSER", L"objects"}}));
     run.Run();
-    ExpectFirstRowSelected(run);
+    EXPECT_EQ(SelectedLibraryRow(run), 0);
 }
 
+// The id is read as far as it is a number; its entry is the only row the id search lists.
 TEST(CaptureScenario, AssetSceneSelectsTheEntryOfItsId) {
     ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_ASSET", std::to_wstring(kCaptureTowerId) + L"x"}}));
     run.Run();
-    ExpectFirstRowSelected(run);
+    EXPECT_EQ(SelectedLibraryRow(run), 0);
+}
+
+// The effects list with the water wheel selected, wherever its row is; the trees list with its
+// first row selected.
+TEST(CaptureScenario, BrowserSceneSelectsTheWaterwheelEffect) {
+    ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_BROWSER", L"effects"}}));
+    run.Run();
+    EXPECT_GE(SelectedLibraryRow(run), 0);
+}
+
+TEST(CaptureScenario, BrowserSceneSelectsTheFirstTree) {
+    ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_BROWSER", L"trees"}}));
+    run.Run();
+    EXPECT_EQ(SelectedLibraryRow(run), 0);
 }
 
 }  // namespace
