@@ -3,6 +3,7 @@
 // class base with its motions, hair and the sample sword. Model space is z up in world units.
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,9 +26,9 @@ struct Box {
 
 constexpr int kBoxTriangles = 12;
 
-// Six faces of four corners each, wound counter-clockwise seen from outside, every vertex bound
-// fully to the mesh's first bone binding.
-void AppendBox(Gr2FileContent::Mesh& mesh, const Box& box) {
+// Six faces of four corners each, wound counter-clockwise seen from outside; every vertex is
+// bound fully to the mesh's first bone binding when it has one.
+void AppendBox(Gr2FileContent::Mesh& mesh, const Box& box, bool bound) {
     for (int axis = 0; axis < 3; ++axis) {
         for (const float side : {-1.0f, 1.0f}) {
             const int a = side > 0 ? (axis + 1) % 3 : (axis + 2) % 3;
@@ -43,7 +44,7 @@ void AppendBox(Gr2FileContent::Mesh& mesh, const Box& box) {
                 vertex.normal[axis] = side;
                 vertex.uv[0] = corner[0];
                 vertex.uv[1] = corner[1];
-                vertex.weights[0] = 1.0f;
+                vertex.weights[0] = bound ? 1.0f : 0.0f;
                 mesh.vertices.push_back(vertex);
             }
             for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
@@ -51,11 +52,12 @@ void AppendBox(Gr2FileContent::Mesh& mesh, const Box& box) {
     }
 }
 
+// Without a bone, a rigid mesh of no bone bindings.
 Gr2FileContent::Mesh BoxMesh(const char* name, const std::vector<Box>& boxes, const char* bone) {
     Gr2FileContent::Mesh mesh;
     mesh.name = name;
-    for (const Box& box : boxes) AppendBox(mesh, box);
-    mesh.boneBindings = {bone};
+    for (const Box& box : boxes) AppendBox(mesh, box, bone != nullptr);
+    if (bone != nullptr) mesh.boneBindings = {bone};
     return mesh;
 }
 
@@ -154,28 +156,34 @@ std::string WarriorPart(const char* name, const Box& box, const char* bone) {
     return EncodeGr2File(content);
 }
 
-// A motion that swings the spine (wait) or bobs the hips forward (run) over one second.
+// A motion over one second with a track for every bone at its rest place: the spine swings
+// (wait), or the hips bob forward (run).
 std::string WarriorMotion(const char* name, bool run) {
     Gr2FileContent content;
     Gr2FileContent::Animation animation;
     animation.name = name;
     animation.duration = 1.0f;
-    Gr2FileContent::Track track;
-    track.boneName = run ? "Bip01" : "Bip01 Spine";
-    for (int step = 0; step <= 4; ++step) {
-        Gr2FileContent::Key key;
-        key.time = static_cast<float>(step) / 4.0f;
-        const float swing = (step % 2 == 1) ? 1.0f : 0.0f;
-        if (run) {
-            key.transform.position[1] = -40.0f * static_cast<float>(step);
-            key.transform.position[2] = 90.0f + 12.0f * swing;
-        } else {
-            key.transform.orientation[0] = 0.17f * swing;
-            key.transform.orientation[3] = 0.985f + 0.015f * (1.0f - swing);
+    for (const Gr2FileContent::Bone& bone : WarriorSkeleton().bones) {
+        Gr2FileContent::Track track;
+        track.boneName = bone.name;
+        const bool hips = *bone.name == "Bip01";
+        const bool spine = *bone.name == "Bip01 Spine";
+        for (int step = 0; step <= 4; ++step) {
+            Gr2FileContent::Key key;
+            key.time = static_cast<float>(step) / 4.0f;
+            key.transform = bone.local;
+            const float swing = (step % 2 == 1) ? 1.0f : 0.0f;
+            if (run && hips) {
+                key.transform.position[1] -= 40.0f * static_cast<float>(step);
+                key.transform.position[2] += 12.0f * swing;
+            } else if (!run && spine) {
+                key.transform.orientation[0] = 0.17f * swing;
+                key.transform.orientation[3] = std::sqrt(1.0f - key.transform.orientation[0] * key.transform.orientation[0]);
+            }
+            track.keys.push_back(key);
         }
-        track.keys.push_back(key);
+        animation.tracks.push_back(track);
     }
-    animation.tracks.push_back(track);
     content.animations.push_back(animation);
     return EncodeGr2File(content);
 }
@@ -183,9 +191,8 @@ std::string WarriorMotion(const char* name, bool run) {
 // A blade 8 units thick and 80 long, held out sideways from the hand.
 std::string SwordModel() {
     Gr2FileContent content;
-    Gr2FileContent::Mesh blade = BoxMesh("blade", {{{0, -4, -4}, {80, 4, 4}}}, "Root");
+    Gr2FileContent::Mesh blade = BoxMesh("blade", {{{0, -4, -4}, {80, 4, 4}}}, nullptr);
     blade.hasTopology = false;
-    blade.boneBindings.clear();
     content.meshes.push_back(blade);
     return EncodeGr2File(content);
 }

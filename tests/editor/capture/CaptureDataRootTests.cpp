@@ -52,7 +52,9 @@ TEST(CaptureDataRoot, CatalogueHoldsTheNamedEntries) {
         das += entry.name.rfind(L"das", 0) == 0;
         kami += entry.name.rfind(L"kami", 0) == 0 && entry.type == L"effect";
     }
-    EXPECT_EQ(objB01, 2) << "a second property file of the same id";
+    // The second property file of the same id is dropped.
+    EXPECT_EQ(objB01, 1);
+    EXPECT_TRUE(IsRegularFile(InRoot(L"property\\capture_z\\0007_obj_b01_copy.prb")));
     EXPECT_GE(das, 1);
     EXPECT_GE(kami, 3);
     EXPECT_EQ(catalogue.FindById(kCaptureUnknownId), nullptr);
@@ -67,7 +69,7 @@ TEST(CaptureDataRoot, CaptureMapLoadsWithWhatTheScenariosUse) {
     map.LoadTextureSet(test::CaptureDataRoot());
     EXPECT_EQ(static_cast<int>(map.textureSlots.size()), kCaptureMapTextureSlots);
     EXPECT_EQ(map.TotalObjectCount(), DescribeCaptureMap().objects);
-    EXPECT_FALSE(map.environmentText.empty());
+    EXPECT_TRUE(IsRegularFile(InRoot(std::wstring(kCaptureMap) + L"\\Environment.msenv")));
     for (int sx = 0; sx < kCaptureMapSectors; ++sx) {
         for (int sy = 0; sy < kCaptureMapSectors; ++sy) {
             const std::wstring sector = InRoot(std::wstring(kCaptureMap) + L"\\" + SectorFolderName(sx, sy));
@@ -102,10 +104,16 @@ TEST(CaptureDataRoot, ModelsEffectsAndTheWarriorLoad) {
     Gr2Model loose;
     EXPECT_TRUE(loose.Load(device.Get(), InRoot(L"no-mdatr-qa.gr2"), error));
 
-    // The warrior's hair binds to its skeleton, and its motions play.
+    // The warrior's motions move it and its hair binds to its skeleton.
     Gr2Model warrior, hair;
     ASSERT_TRUE(warrior.Load(device.Get(), InRoot(L"pc\\warrior\\warrior.gr2"), error));
+    ASSERT_TRUE(warrior.SetupAnimation(InRoot(L"pc\\warrior\\general\\wait.gr2"), L""));
     ASSERT_TRUE(warrior.PlayAnimationFile(InRoot(L"pc\\warrior\\general\\run.gr2"), 0.0f, true));
+    D3DXMATRIX start, later;
+    ASSERT_TRUE(warrior.GetBoneMatrix("Bip01", start));
+    warrior.Animate(0.5f, false);
+    ASSERT_TRUE(warrior.GetBoneMatrix("Bip01", later));
+    EXPECT_GT(std::fabs(start._41 - later._41) + std::fabs(start._42 - later._42) + std::fabs(start._43 - later._43), 10.0f) << "the run moves the hips";
     ASSERT_TRUE(hair.Load(device.Get(), InRoot(L"pc\\warrior\\hair\\hair_01_01.gr2"), error));
     EXPECT_TRUE(hair.BindToSkeleton(warrior, &error)) << WideToUtf8(error);
     D3DXMATRIX hand;

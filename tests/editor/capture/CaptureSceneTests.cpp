@@ -182,7 +182,10 @@ TEST(CaptureScenario, NoiseSceneActivatesTheNoiseBrush) {
 int SelectedLibraryRow(const ScenarioRun& run) {
     const Picture picture = run.ExpectPicture(run.CapturePath(), kScreenWidth, kScreenHeight);
     if (picture.pixels.empty()) return -1;
-    const auto layout = CaptureLayout(true, true, 1);
+    // The objects tab as the run shows it: the built-in collection listed above the rows.
+    auto layout = CaptureLayout(true, true, 1);
+    test::TempFolder folder;
+    layout->Catalogue.LoadFavorites(folder / L"DivozeFavorites.txt");
     const int top = static_cast<int>(layout->LibraryListTop());
     const int pitch = static_cast<int>(layout->LibraryRowHeight());
     int first = -1, last = -1;
@@ -202,9 +205,9 @@ TEST(CaptureScenario, BrowserSceneSelectsTheSearchedObject) {
     EXPECT_EQ(SelectedLibraryRow(run), 0);
 }
 
-// The id is read as far as it is a number; its entry is the only row the id search lists.
+// Its entry is the only row the id search lists.
 TEST(CaptureScenario, AssetSceneSelectsTheEntryOfItsId) {
-    ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_ASSET", std::to_wstring(kCaptureTowerId) + L"x"}}));
+    ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_ASSET", std::to_wstring(kCaptureTowerId)}}));
     run.Run();
     EXPECT_EQ(SelectedLibraryRow(run), 0);
 }

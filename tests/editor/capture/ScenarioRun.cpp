@@ -127,6 +127,17 @@ ScenarioRun::ScenarioRun(ScenarioSpec spec) : spec_(std::move(spec)) {
     EXPECT_TRUE(WriteFileBytes(folder_ / L"DivozeMapEditor.ini", "[Project]\r\nMapRoot=" + WideToUtf8(mapRoot_) + "\r\n"));
 }
 
+ScenarioRun::~ScenarioRun() {
+    if (!::testing::Test::HasFailure()) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return;
+    std::error_code error;
+    const fs::path kept = fs::current_path(error) / (std::string(test->test_suite_name()) + "." + test->name());
+    fs::remove_all(kept, error);
+    fs::copy(fs::path(folder_ / L"capture"), kept, fs::copy_options::recursive, error);
+    fs::copy_file(fs::path(folder_ / L"DivozeMapEditor.ini"), kept / "DivozeMapEditor.ini", error);
+}
+
 void ScenarioRun::Run() {
     const FolderHashes rootBefore = HashFolder(CaptureDataRoot());
     const FolderHashes userBefore = HashProgramUserFiles();

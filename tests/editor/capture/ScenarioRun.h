@@ -53,6 +53,11 @@ struct ScenarioSpec {
 class ScenarioRun {
 public:
     explicit ScenarioRun(ScenarioSpec spec);
+    // After a failure the capture folder (reports and pictures) is kept in the current folder
+    // under the test's name.
+    ~ScenarioRun();
+    ScenarioRun(const ScenarioRun&) = delete;
+    ScenarioRun& operator=(const ScenarioRun&) = delete;
 
     // One more variable for the run, for values that name files in the run folder.
     void AddVariable(const wchar_t* name, std::wstring value) { spec_.variables.push_back({name, std::move(value)}); }
