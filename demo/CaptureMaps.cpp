@@ -1,6 +1,6 @@
 // The maps of the capture root: the capture map, 2 x 2 sectors with seven texture slots, a
-// pond, attributes, baked-looking sector shadows, an environment of its own and every object
-// the scenarios look for; and a small second map. Positions and radii are in height cells.
+// pond, attributes, baked-looking sector shadows, the root's environment and every object the
+// scenarios look for; and a small second map. Positions and radii are in height cells.
 
 #include <iterator>
 #include <string>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/ByteView.h"
-#include "core/FileIo.h"
 #include "demo/CaptureAssetRoot.h"
 #include "demo/CaptureRootParts.h"
 #include "demo/DemoImages.h"
@@ -86,12 +85,6 @@ void ShapeCaptureMap(DemoRootWriter& writer, MapSketch& map) {
     map.Mark(kAttributeNoPvp, {64, 64}, 16, false);
     map.Mark(kAttributeBlock, {150, 200}, 3, true);
     for (const Placement& object : kCaptureObjects) map.Place(object);
-
-    std::string environment;
-    if (ReadWholeFile(writer.PathOf("environment/_2nd.msenv"), environment)) {
-        document.environmentText = environment;
-        document.environmentChanged = true;
-    }
     AddShadows(document);
 }
 

@@ -69,7 +69,7 @@ TEST(CaptureDataRoot, CaptureMapLoadsWithWhatTheScenariosUse) {
     map.LoadTextureSet(test::CaptureDataRoot());
     EXPECT_EQ(static_cast<int>(map.textureSlots.size()), kCaptureMapTextureSlots);
     EXPECT_EQ(map.TotalObjectCount(), DescribeCaptureMap().objects);
-    EXPECT_TRUE(IsRegularFile(InRoot(std::wstring(kCaptureMap) + L"\\Environment.msenv")));
+    EXPECT_TRUE(IsRegularFile(InRoot(Utf8ToWide(map.settings.Environment))));
     for (int sx = 0; sx < kCaptureMapSectors; ++sx) {
         for (int sy = 0; sy < kCaptureMapSectors; ++sy) {
             const std::wstring sector = InRoot(std::wstring(kCaptureMap) + L"\\" + SectorFolderName(sx, sy));

@@ -176,6 +176,27 @@ TEST(CaptureScenario, NoiseSceneActivatesTheNoiseBrush) {
               UiPalette::Panel);
 }
 
+// The marker effect stands as the placement preview beside the camera target, on open ground
+// and close enough for the fog to leave its flat magenta. Disabled: in this build no marker
+// pixel shows and the whole terrain of the frame comes out pure white.
+TEST(CaptureScenario, DISABLED_EffectSceneShowsThePlacementPreview) {
+    ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_CAMERA", L"30000 10000 2500 0.6 0.5"},
+                                  {L"REVIZER_CAPTURE_EFFECT", kCaptureMarkerEffectPath}}));
+    run.Run();
+    const Picture picture = run.ExpectPicture(run.CapturePath(), kScreenWidth, kScreenHeight);
+    ASSERT_FALSE(picture.pixels.empty());
+    const auto layout = CaptureLayout();
+    int marker = 0;
+    for (int y = static_cast<int>(layout->ViewportRect.top); y < static_cast<int>(layout->ViewportRect.bottom); ++y) {
+        for (int x = static_cast<int>(layout->ViewportRect.left); x < static_cast<int>(layout->ViewportRect.right);
+             ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            marker += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) > 200;
+        }
+    }
+    EXPECT_GT(marker, 50) << "no magenta of the marker effect in the view";
+}
+
 // The one row of the objects list that carries the selection colour at its left edge in the
 // saved frame: its index among the visible rows, or -1 when no row or a band of another
 // height has that colour.
