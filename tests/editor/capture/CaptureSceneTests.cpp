@@ -176,6 +176,19 @@ TEST(CaptureScenario, NoiseSceneActivatesTheNoiseBrush) {
               UiPalette::Panel);
 }
 
+// The top view's own controls are drawn over the view, shown only while it is on.
+TEST(CaptureScenario, OverviewSceneSwitchesToTheTopView) {
+    ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_OVERVIEW", L""}}));
+    run.Run();
+    const Picture picture = run.ExpectPicture(run.CapturePath(), kScreenWidth, kScreenHeight);
+    ASSERT_FALSE(picture.pixels.empty());
+    const auto layout = CaptureLayout();
+    for (const UiRect& button : layout->TopViewButtonRects) {
+        EXPECT_EQ(picture.At(static_cast<int>(button.left) + 3, static_cast<int>(button.top) + 3), UiPalette::Button)
+            << button.left << "," << button.top;
+    }
+}
+
 // The marker effect stands as the placement preview beside the camera target, on open ground
 // and close enough for the fog to leave its flat magenta. Disabled: in this build no marker
 // pixel shows and the whole terrain of the frame comes out pure white.
