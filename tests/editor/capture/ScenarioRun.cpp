@@ -144,7 +144,9 @@ void ScenarioRun::Run() {
     EnvironmentVariables variables = spec_.variables;
     variables.push_back({L"REVIZER_CAPTURE_UI", capture_});
     if (!spec_.map.empty()) variables.push_back({L"REVIZER_CAPTURE_MAP", spec_.map});
-    const EditorRun run = RunEditorWithVariables(exe_, variables);
+    for (const auto& [name, value] : variables) EXPECT_TRUE(SetEnvironmentVariableW(name, value.c_str()));
+    const EditorRun run = RunEditor(exe_, spec_.arguments);
+    for (const auto& [name, value] : variables) SetEnvironmentVariableW(name, nullptr);
     EXPECT_EQ(run.exitCode, 0u);
     ExpectSameFiles(rootBefore, HashFolder(CaptureDataRoot()), CaptureDataRoot());
     ExpectSameFiles(userBefore, HashProgramUserFiles(), L"user files beside the built program");

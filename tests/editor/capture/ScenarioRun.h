@@ -45,6 +45,7 @@ FolderHashes HashFolder(const std::wstring& folder);
 struct ScenarioSpec {
     EnvironmentVariables variables;  // besides REVIZER_CAPTURE_UI and REVIZER_CAPTURE_MAP
     std::wstring map;                // folder name of the map to open; empty: none
+    std::wstring arguments;          // the command line after the program's path
     // The scenario writes into its asset root or saves maps: it gets a fresh copy of the root
     // in the run folder instead of the shared one.
     bool copyRoot = false;
@@ -61,6 +62,8 @@ public:
 
     // One more variable for the run, for values that name files in the run folder.
     void AddVariable(const wchar_t* name, std::wstring value) { spec_.variables.push_back({name, std::move(value)}); }
+
+    void SetArguments(std::wstring arguments) { spec_.arguments = std::move(arguments); }
 
     // Starts the editor and waits for it, two minutes at most (then it is ended and the test
     // fails); checks exit code 0 and that nothing outside the run folder changed.
