@@ -42,6 +42,11 @@ const Placement kCaptureObjects[] = {
     {kCaptureUnknownId, {230, 230}, 0},
 };
 
+std::wstring BackslashedLower(std::wstring path) {
+    for (wchar_t& c : path) c = c == L'/' ? L'\\' : (c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c);
+    return path;
+}
+
 // shadowmap.raw: 256 x 256 R5G6B5, lit with a dark band along one diagonal.
 std::string ShadowRaw(int seed) {
     std::string bytes;
@@ -69,9 +74,14 @@ void AddShadows(MapDocument& document) {
 
 void ShapeCaptureMap(DemoRootWriter& writer, MapSketch& map) {
     MapDocument& document = map.Document();
-    for (const char* slot : kExtraSlots) {
-        document.SetTextureSlot(writer.PathOf(slot), -1);
-        document.textureSlots.back().texturePath = L"d:\\vira work\\" + DemoRootWriter::WideRelative(slot);
+    for (const char* slot : kExtraSlots) document.SetTextureSlot(writer.PathOf(slot), -1);
+    // The map's own texture set is saved with the slots' paths: in the game's form, found
+    // under whatever folder the root is copied or moved to.
+    const std::wstring root = BackslashedLower(writer.Root()) + L"\\";
+    for (TextureSlot& slot : document.textureSlots) {
+        if (BackslashedLower(slot.texturePath).rfind(root, 0) == 0) {
+            slot.texturePath = L"d:\\vira work\\" + slot.texturePath.substr(root.size());
+        }
     }
     map.Raise({200, 200}, 30, 2400);
     map.Smooth({200, 200}, 20, 40);

@@ -67,7 +67,12 @@ TEST(CaptureDataRoot, CaptureMapLoadsWithWhatTheScenariosUse) {
     EXPECT_EQ(map.settings.MapSize.x, kCaptureMapSectors);
     EXPECT_EQ(map.settings.MapSize.y, kCaptureMapSectors);
     map.LoadTextureSet(test::CaptureDataRoot());
-    EXPECT_EQ(static_cast<int>(map.textureSlots.size()), kCaptureMapTextureSlots);
+    ASSERT_EQ(static_cast<int>(map.textureSlots.size()), kCaptureMapTextureSlots);
+    // Named in the game's form, so that a copy of the root finds them.
+    for (const TextureSlot& slot : map.textureSlots) EXPECT_TRUE(IsRegularFile(slot.texturePath)) << WideToUtf8(slot.texturePath);
+    const std::string set = test::ReadFileBytes(InRoot(std::wstring(kCaptureMap) + L"\\TextureSet.txt"));
+    EXPECT_EQ(set.find("Z:"), std::string::npos) << set;
+    EXPECT_NE(set.find("d:\\vira work\\terrainmaps\\field\\capture_clay.DDS"), std::string::npos) << set;
     EXPECT_EQ(map.TotalObjectCount(), DescribeCaptureMap().objects);
     EXPECT_TRUE(IsRegularFile(InRoot(Utf8ToWide(map.settings.Environment))));
     for (int sx = 0; sx < kCaptureMapSectors; ++sx) {
