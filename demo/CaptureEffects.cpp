@@ -115,7 +115,8 @@ std::string WheelMde(const std::string& texture, float radius, int spokes) {
                 positions.push_back(0.0f);
                 positions.push_back(radius + corner[0] * s + corner[1] * c);
             }
-            for (const std::int32_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+            // Both sides, for a picture from any direction.
+            for (const std::int32_t i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}) indices.push_back(base + i);
         }
         const std::vector<float> coordinates = {0, 0, 1, 0, 1, 1, 0, 1};
         bytes.push_back('\0');
