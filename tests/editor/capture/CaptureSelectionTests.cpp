@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "assets/WideText.h"
 #include "core/FileIo.h"
@@ -21,6 +22,7 @@ TEST(CaptureSelection, AJobRunRunsNoScenario) {
     ScenarioSpec spec;
     spec.map = kCaptureMap;
     spec.variables = {{L"REVIZER_CAPTURE_QUICK", L""}};
+    spec.watchScenarios = true;
     ScenarioRun run(spec);
     const std::wstring job = run.Folder() + L"\\run.job";
     ASSERT_TRUE(test::WriteFileBytes(job, "map=" + WideToUtf8(JoinPath(run.MapRoot(), kCaptureMap)) + "\n"));
@@ -29,6 +31,7 @@ TEST(CaptureSelection, AJobRunRunsNoScenario) {
     EXPECT_TRUE(test::FileExists(job + L".result.json"));
     EXPECT_FALSE(test::FileExists(run.Beside(L".map.txt")));
     EXPECT_FALSE(test::FileExists(run.CapturePath()));
+    EXPECT_TRUE(run.Scenarios().empty());
 }
 
 }  // namespace

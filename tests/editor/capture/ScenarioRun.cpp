@@ -54,6 +54,69 @@ void ExpectSameFiles(const FolderHashes& before, const FolderHashes& after, cons
     ADD_FAILURE() << "the run changed files outside its folder (" << WideToUtf8(what) << "):\n" << changed;
 }
 
+// Runs the program as this thread's debuggee until it ends (two minutes at most, then it is
+// ended and the test fails), collecting its debug strings; its exit code.
+DWORD RunWatched(const std::wstring& exe, const std::wstring& arguments, std::vector<std::string>& strings) {
+    std::wstring line = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
+                        &startup, &process)) {
+        ADD_FAILURE() << "cannot start the editor, error " << GetLastError();
+        return 1;
+    }
+    const ULONGLONG deadline = GetTickCount64() + 120000;
+    DWORD exitCode = 1;
+    bool ended = false;
+    for (bool running = true; running;) {
+        DEBUG_EVENT event{};
+        if (!WaitForDebugEvent(&event, 100)) {
+            if (!ended && GetTickCount64() > deadline) {
+                ended = true;
+                ADD_FAILURE() << "the editor did not end";
+                TerminateProcess(process.hProcess, 99);
+            }
+            continue;
+        }
+        DWORD continuation = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+            case OUTPUT_DEBUG_STRING_EVENT: {
+                const OUTPUT_DEBUG_STRING_INFO& info = event.u.DebugString;
+                std::string text(info.nDebugStringLength, '\0');
+                SIZE_T read = 0;
+                if (!info.fUnicode && ReadProcessMemory(process.hProcess, info.lpDebugStringData, text.data(),
+                                                        text.size(), &read)) {
+                    text.resize(std::min<std::size_t>(read, text.find('\0')));
+                    strings.push_back(text);
+                }
+                break;
+            }
+            case EXCEPTION_DEBUG_EVENT:
+                // The loader's first breakpoint is ours; every other exception is the program's.
+                if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+                    continuation = DBG_EXCEPTION_NOT_HANDLED;
+                }
+                break;
+            case CREATE_PROCESS_DEBUG_EVENT:
+                if (event.u.CreateProcessInfo.hFile != nullptr) CloseHandle(event.u.CreateProcessInfo.hFile);
+                break;
+            case LOAD_DLL_DEBUG_EVENT:
+                if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+                break;
+            case EXIT_PROCESS_DEBUG_EVENT:
+                exitCode = event.u.ExitProcess.dwExitCode;
+                running = false;
+                break;
+            default: break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continuation);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode;
+}
+
 }  // namespace
 
 const std::wstring& CaptureDataRoot() {
@@ -145,9 +208,20 @@ void ScenarioRun::Run() {
     variables.push_back({L"REVIZER_CAPTURE_UI", capture_});
     if (!spec_.map.empty()) variables.push_back({L"REVIZER_CAPTURE_MAP", spec_.map});
     for (const auto& [name, value] : variables) EXPECT_TRUE(SetEnvironmentVariableW(name, value.c_str()));
-    const EditorRun run = RunEditor(exe_, spec_.arguments);
+    DWORD exitCode = 1;
+    if (spec_.watchScenarios) {
+        std::vector<std::string> strings;
+        exitCode = RunWatched(exe_, spec_.arguments, strings);
+        const std::string prefix = "capture scenario ";
+        for (std::string text : strings) {
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            if (text.rfind(prefix, 0) == 0) scenarios_.push_back(text.substr(prefix.size()));
+        }
+    } else {
+        exitCode = RunEditor(exe_, spec_.arguments).exitCode;
+    }
     for (const auto& [name, value] : variables) SetEnvironmentVariableW(name, nullptr);
-    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(exitCode, 0u);
     ExpectSameFiles(rootBefore, HashFolder(CaptureDataRoot()), CaptureDataRoot());
     ExpectSameFiles(userBefore, HashProgramUserFiles(), L"user files beside the built program");
 }

@@ -46,6 +46,9 @@ struct ScenarioSpec {
     EnvironmentVariables variables;  // besides REVIZER_CAPTURE_UI and REVIZER_CAPTURE_MAP
     std::wstring map;                // folder name of the map to open; empty: none
     std::wstring arguments;          // the command line after the program's path
+    // The editor runs under this test as its debugger, which collects the scenarios that start-up
+    // announces as it runs them ("capture scenario <name>" debug strings).
+    bool watchScenarios = false;
     // The scenario writes into its asset root or saves maps: it gets a fresh copy of the root
     // in the run folder instead of the shared one.
     bool copyRoot = false;
@@ -70,6 +73,8 @@ public:
     void Run();
 
     const std::wstring& Folder() const { return folder_.Path(); }
+    // The scenarios announced, in order (with watchScenarios).
+    const std::vector<std::string>& Scenarios() const { return scenarios_; }
     const std::wstring& CapturePath() const { return capture_; }
     const std::wstring& MapRoot() const { return mapRoot_; }
     // The report or picture at the capture path followed by `suffix`.
@@ -87,6 +92,7 @@ private:
     std::wstring exe_;
     std::wstring capture_;
     std::wstring mapRoot_;
+    std::vector<std::string> scenarios_;
 };
 
 }  // namespace qor::test
