@@ -493,6 +493,10 @@ bool EditorApp::ChooseAtlasSize(int& requestedSide) {
     // A job has nobody to answer the window.
     const bool driven = static_cast<bool>(ModalLoopSeam);
     if (!driven && IsJobMode()) return false;
+    if (!driven && IsCaptureMode()) {
+        NoteCaptureAnswer("capture_modal_window", "cancel", kTitle);
+        return false;
+    }
     const AtlasDimensions atlas = AtlasSize(options.sectorsX, options.sectorsY, requestedSide);
     options.size = std::max(atlas.width, atlas.height);
     // A failed render leaves the preview empty: the window works without it.

@@ -15,12 +15,14 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "assets/WideText.h"
 #include "core/FileIo.h"
 #include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
+#include "editor/capture/ReportLines.h"
 #include "editor/online/BannerGif.h"
 #include "editor/online/UpdateServer.h"
 
@@ -34,17 +36,36 @@ constexpr std::uint32_t kCaptureBrowserEffectId = 2198558756u;
 // Set also when empty: only the variable's presence counts.
 bool SwitchSet(const wchar_t* name) { return GetEnvironmentVariableW(name, nullptr, 0) != 0; }
 
+// Says which scenario, summary or scene runs next: to the test's seam, else to the debugger.
+void Announce(EditorApp& app, const char* scenario) {
+    if (app.ScenarioSeam) {
+        app.ScenarioSeam(scenario);
+    } else {
+        OutputDebugStringA((std::string("capture scenario ") + scenario + "\n").c_str());
+    }
+}
+
+// Makes `report` the running report while a scenario writes into it.
+class RunningReport {
+public:
+    RunningReport(EditorApp& app, std::ostream& report) : app_(app), previous_(app.CaptureReport) {
+        app.CaptureReport = &report;
+    }
+    ~RunningReport() { app_.CaptureReport = previous_; }
+    RunningReport(const RunningReport&) = delete;
+    RunningReport& operator=(const RunningReport&) = delete;
+
+private:
+    EditorApp& app_;
+    std::ostream* previous_;
+};
+
 // ---- [SECTION] Reports ----
 
-// A report beside the capture: created anew as bytes (lines end in a bare LF), readable and
-// writable by other processes while it is open (the C runtime's open denies no sharing),
-// flushed after every output unless the row says otherwise. A report that cannot be created
-// is a failed stream: the routine's writes are lost.
+// A report beside the capture, in text mode (lines end in CR LF), flushed after every output
+// unless the row says otherwise.
 std::ofstream OpenCaptureReport(const EditorApp& app, const wchar_t* suffix, bool flushEach) {
-    std::ofstream report(std::filesystem::path(app.CapturePath + suffix),
-                         std::ios::out | std::ios::trunc | std::ios::binary);
-    if (flushEach) report << std::unitbuf;
-    return report;
+    return OpenReportStream(app.CapturePath + suffix, true, flushEach);
 }
 
 // What the scene cache holds for the open map.
@@ -60,38 +81,42 @@ void WriteQuickMapReport(EditorApp& app, const std::wstring&) {
 
 // ---- [SECTION] Scene set-ups of single rows ----
 
-// Up to five numbers separated by blanks; the numbers read before the first that is not one
-// are taken.
+// Up to five numbers read as a stream reads them: missing ones keep their values; the first
+// field that is not a number is stored as the stream leaves it (0) and ends the reading.
 void SetCaptureCamera(EditorApp& app, const std::wstring& value) {
     float* const targets[] = {&app.Camera.Target.x, &app.Camera.Target.z, &app.Camera.Distance, &app.Camera.Pitch,
                               &app.Camera.Yaw};
-    const wchar_t* at = value.c_str();
+    std::wistringstream numbers(value);
     for (float* target : targets) {
-        wchar_t* end = nullptr;
-        const float number = std::wcstof(at, &end);
-        if (end == at || !std::isfinite(number)) break;
+        if ((numbers >> std::ws).eof()) break;
+        float number = 0.0f;
+        const bool read = static_cast<bool>(numbers >> number);
         *target = number;
-        at = end;
+        if (!read) break;
     }
     app.ClampCameraTarget();
 }
 
+// A clock that is not a number, or not finite, starts at 0.
 void SetCaptureTime(EditorApp& app, const std::wstring& value) {
-    wchar_t* end = nullptr;
-    const float seconds = std::wcstof(value.c_str(), &end);
-    if (end != value.c_str() && std::isfinite(seconds)) app.Camera.SceneTime = seconds;
+    const float seconds = std::wcstof(value.c_str(), nullptr);
+    app.Camera.SceneTime = std::isfinite(seconds) ? seconds : 0.0f;
 }
 
 // Rows 3 to 6 exclude each other: a bench, else the height checks, else the default checks
 // unless the quick report was asked for.
 void RunBenchOrChecks(EditorApp& app, const std::wstring&) {
     if (SwitchSet(L"REVIZER_EFFECT_BENCH")) {
+        Announce(app, "RunEffectBench");
         app.RunEffectBench();
     } else if (SwitchSet(L"REVIZER_ATTRIBUTE_BENCH")) {
+        Announce(app, "RunAttributeBench");
         app.RunAttributeBench();
     } else if (SwitchSet(L"REVIZER_CAPTURE_HEIGHT_CHECKS")) {
+        Announce(app, "RunHeightChecks");
         app.RunHeightChecks();
     } else if (!SwitchSet(L"REVIZER_CAPTURE_QUICK")) {
+        Announce(app, "RunDefaultChecks");
         app.RunDefaultChecks();
     }
 }
@@ -147,7 +172,8 @@ void SetUpLibraryBrowser(EditorApp& app, const std::wstring& value) {
 }
 
 void SetUpCaptureAsset(EditorApp& app, const std::wstring& value) {
-    const std::uint32_t id = ParseDecimalId(value);
+    // As wcstoul reads it: leading digits count ("12x" is 12), no digits give 0.
+    const auto id = static_cast<std::uint32_t>(std::wcstoul(value.c_str(), nullptr, 10));
     for (std::size_t position = 0; position < app.Catalogue.entries.size(); ++position) {
         const AssetEntry& entry = app.Catalogue.entries[position];
         if (entry.id != id) continue;
@@ -163,11 +189,12 @@ void SetUpCaptureAsset(EditorApp& app, const std::wstring& value) {
     }
 }
 
-// The effect stands under property id 0 as the placement preview, a little beside the camera
-// target; the placement's heading stays as it was.
+// The effect (below the asset root unless the path is absolute) stands under property id 0 as
+// the placement preview, a little beside the camera target; the placement's heading stays.
 void PlaceCaptureEffect(EditorApp& app, const std::wstring& value) {
     auto effect = std::make_unique<MseEffect>();
-    if (!effect->Load(app.Device, JoinPath(app.MapRoot, value), app.MapRoot)) return;
+    const std::wstring path = std::filesystem::path(value).is_absolute() ? value : JoinPath(app.MapRoot, value);
+    if (!effect->Load(app.Device, path, app.MapRoot)) return;
     app.SceneModels.effects[0] = std::move(effect);
     const float x = app.Camera.Target.x + 350.0f;
     const float z = app.Camera.Target.z + 200.0f;
@@ -191,7 +218,8 @@ using ReportRoutine = void (EditorApp::*)(std::ostream& report);
 
 // One row: a set-up (given the value) or a scenario with the report it writes into.
 struct CaptureSwitch {
-    const wchar_t* variable;  // null: the row decides itself
+    const char* scenario;     // announced before the row runs; null: a set-up of the view
+    const wchar_t* variable;  // null: the row decides and announces itself
     std::size_t valueSize;    // 0: a switch, set even when empty
     SetUp setUp;
     ReportRoutine routine;
@@ -200,38 +228,47 @@ struct CaptureSwitch {
 };
 
 const CaptureSwitch kCaptureSwitches[] = {
-    {L"REVIZER_CAPTURE_CAMERA", 256, SetCaptureCamera, nullptr, nullptr, false},
-    {L"REVIZER_CAPTURE_TIME", 64, SetCaptureTime, nullptr, nullptr, false},
-    {nullptr, 0, RunBenchOrChecks, nullptr, nullptr, false},  // rows 3 to 6
-    {L"REVIZER_CAPTURE_SELECTION_EFFECT_CHECKS", 0, nullptr, &EditorApp::RunSelectionEffectChecks,
-     L".selection-effect-checks.txt", true},
-    {L"REVIZER_CAPTURE_EFFECT_CHECKS", 0, [](EditorApp& app, const std::wstring&) { app.RunEffectChecks(); }, nullptr,
-     nullptr, false},
-    {L"DIVOZE_CAPTURE_NEW_MAP", 0, nullptr, &EditorApp::RunNewMapDialogChecks, L".new-map-checks.txt", true},
-    {L"DIVOZE_CAPTURE_WATER_SHADOW", 0, nullptr, &EditorApp::RunWaterShadowChecks, L".water-shadow-checks.txt", true},
-    {L"DIVOZE_CAPTURE_TERRAIN_VIEW", 0, nullptr, &EditorApp::RunTerrainViewChecks, L".terrain-view-checks.txt", true},
-    {L"DIVOZE_CAPTURE_TERRAIN_SEAM_CHECKS", 0, nullptr, &EditorApp::RunTerrainSeamChecks, L".terrain-seam-checks.txt",
-     true},
-    {L"DIVOZE_CAPTURE_GFX_SPECULAR", 0, nullptr, &EditorApp::RunGfxSpecularChecks, L".gfx-specular-checks.txt", true},
-    {L"DIVOZE_CAPTURE_MAP_BROWSER", 0, nullptr, &EditorApp::RunMapBrowserChecks, L".map-browser-checks.txt", true},
-    {L"DIVOZE_CAPTURE_ASSET_BROWSER", 0, nullptr, &EditorApp::RunAssetBrowserChecks, L".asset-browser-checks.txt",
-     true},
-    {L"DIVOZE_CAPTURE_FEEDBACK_FIXES", 0, nullptr, &EditorApp::RunFeedbackFixChecks, L".feedback-checks.txt", true},
-    {L"DIVOZE_CAPTURE_OBJECT_DRAG", 0, nullptr, &EditorApp::RunObjectDragChecks, L".object-drag-checks.txt", true},
-    {L"DIVOZE_CAPTURE_GFX_USABILITY", 0, nullptr, &EditorApp::RunGfxUsabilityChecks, L".gfx-usability-checks.txt",
-     true},
-    {L"REVIZER_CAPTURE_QUICK", 0, WriteQuickMapReport, nullptr, nullptr, false},
-    {L"DIVOZE_CAPTURE_GFX_EXTRAS", 0, nullptr, &EditorApp::RunGfxExtrasChecks, L".gfx-extras-checks.txt", false},
-    {L"DIVOZE_CAPTURE_MAP_IMAGES", 0, nullptr, &EditorApp::RunMapImageChecks, L".map-image-checks.txt", false},
-    {L"REVIZER_CAPTURE_GFX", 64,
+    {nullptr, L"REVIZER_CAPTURE_CAMERA", 256, SetCaptureCamera, nullptr, nullptr, false},
+    {nullptr, L"REVIZER_CAPTURE_TIME", 64, SetCaptureTime, nullptr, nullptr, false},
+    {nullptr, nullptr, 0, RunBenchOrChecks, nullptr, nullptr, false},  // rows 3 to 6
+    {"RunSelectionEffectChecks", L"REVIZER_CAPTURE_SELECTION_EFFECT_CHECKS", 0, nullptr,
+     &EditorApp::RunSelectionEffectChecks, L".selection-effect-checks.txt", true},
+    {"RunEffectChecks", L"REVIZER_CAPTURE_EFFECT_CHECKS", 0,
+     [](EditorApp& app, const std::wstring&) { app.RunEffectChecks(); }, nullptr, nullptr, false},
+    {"RunNewMapDialogChecks", L"DIVOZE_CAPTURE_NEW_MAP", 0, nullptr, &EditorApp::RunNewMapDialogChecks,
+     L".new-map-checks.txt", true},
+    {"RunWaterShadowChecks", L"DIVOZE_CAPTURE_WATER_SHADOW", 0, nullptr, &EditorApp::RunWaterShadowChecks,
+     L".water-shadow-checks.txt", true},
+    {"RunTerrainViewChecks", L"DIVOZE_CAPTURE_TERRAIN_VIEW", 0, nullptr, &EditorApp::RunTerrainViewChecks,
+     L".terrain-view-checks.txt", true},
+    {"RunTerrainSeamChecks", L"DIVOZE_CAPTURE_TERRAIN_SEAM_CHECKS", 0, nullptr, &EditorApp::RunTerrainSeamChecks,
+     L".terrain-seam-checks.txt", true},
+    {"RunGfxSpecularChecks", L"DIVOZE_CAPTURE_GFX_SPECULAR", 0, nullptr, &EditorApp::RunGfxSpecularChecks,
+     L".gfx-specular-checks.txt", true},
+    {"RunMapBrowserChecks", L"DIVOZE_CAPTURE_MAP_BROWSER", 0, nullptr, &EditorApp::RunMapBrowserChecks,
+     L".map-browser-checks.txt", true},
+    {"RunAssetBrowserChecks", L"DIVOZE_CAPTURE_ASSET_BROWSER", 0, nullptr, &EditorApp::RunAssetBrowserChecks,
+     L".asset-browser-checks.txt", true},
+    {"RunFeedbackFixChecks", L"DIVOZE_CAPTURE_FEEDBACK_FIXES", 0, nullptr, &EditorApp::RunFeedbackFixChecks,
+     L".feedback-checks.txt", true},
+    {"RunObjectDragChecks", L"DIVOZE_CAPTURE_OBJECT_DRAG", 0, nullptr, &EditorApp::RunObjectDragChecks,
+     L".object-drag-checks.txt", true},
+    {"RunGfxUsabilityChecks", L"DIVOZE_CAPTURE_GFX_USABILITY", 0, nullptr, &EditorApp::RunGfxUsabilityChecks,
+     L".gfx-usability-checks.txt", true},
+    {"MapSummary", L"REVIZER_CAPTURE_QUICK", 0, WriteQuickMapReport, nullptr, nullptr, false},
+    {"RunGfxExtrasChecks", L"DIVOZE_CAPTURE_GFX_EXTRAS", 0, nullptr, &EditorApp::RunGfxExtrasChecks,
+     L".gfx-extras-checks.txt", false},
+    {"RunMapImageChecks", L"DIVOZE_CAPTURE_MAP_IMAGES", 0, nullptr, &EditorApp::RunMapImageChecks,
+     L".map-image-checks.txt", false},
+    {"GfxScene", L"REVIZER_CAPTURE_GFX", 64,
      [](EditorApp& app, const std::wstring& value) { app.SetUpGfxCapture(value == L"green"); }, nullptr, nullptr,
      false},
-    {L"REVIZER_CAPTURE_NOISE", 0, SetUpNoiseBrush, nullptr, nullptr, false},
-    {L"REVIZER_CAPTURE_OVERVIEW", 0, SetUpOverview, nullptr, nullptr, false},
-    {L"REVIZER_CAPTURE_BROWSER", 64, SetUpLibraryBrowser, nullptr, nullptr, false},
-    {L"REVIZER_CAPTURE_ASSET", 64, SetUpCaptureAsset, nullptr, nullptr, false},
-    {L"REVIZER_CAPTURE_EFFECT", kLongValue, PlaceCaptureEffect, nullptr, nullptr, false},
-    {L"REVIZER_CAPTURE_LAYOUT", 64, SetCaptureLayout, nullptr, nullptr, false},
+    {"NoiseScene", L"REVIZER_CAPTURE_NOISE", 0, SetUpNoiseBrush, nullptr, nullptr, false},
+    {"OverviewScene", L"REVIZER_CAPTURE_OVERVIEW", 0, SetUpOverview, nullptr, nullptr, false},
+    {"BrowserScene", L"REVIZER_CAPTURE_BROWSER", 64, SetUpLibraryBrowser, nullptr, nullptr, false},
+    {"AssetScene", L"REVIZER_CAPTURE_ASSET", 64, SetUpCaptureAsset, nullptr, nullptr, false},
+    {"EffectScene", L"REVIZER_CAPTURE_EFFECT", kLongValue, PlaceCaptureEffect, nullptr, nullptr, false},
+    {"LayoutScene", L"REVIZER_CAPTURE_LAYOUT", 64, SetCaptureLayout, nullptr, nullptr, false},
 };
 
 // Whether the row runs, and its value. A value too long for the row's buffer reads as empty:
@@ -311,14 +348,23 @@ void EditorApp::RunCaptureSwitches() {
             if (!ReadSwitch(row, value)) continue;
             if (row.routine != nullptr) {
                 std::ofstream report = OpenCaptureReport(*this, row.reportSuffix, row.flushEach);
+                const RunningReport running(*this, report);
+                Announce(*this, row.scenario);
                 (this->*row.routine)(report);
             } else {
+                if (row.scenario != nullptr) Announce(*this, row.scenario);
                 row.setUp(*this, value);
             }
         }
-        if (SwitchSet(L"DIVOZE_CAPTURE_LOCALIZED")) RunLocalizedScreenshots();
+        if (SwitchSet(L"DIVOZE_CAPTURE_LOCALIZED")) {
+            Announce(*this, "RunLocalizedScreenshots");
+            RunLocalizedScreenshots();
+        }
     }
-    if (SwitchSet(L"DIVOZE_CAPTURE_RESPONSIVE")) RunResponsiveLayoutChecks();
+    if (SwitchSet(L"DIVOZE_CAPTURE_RESPONSIVE")) {
+        Announce(*this, "RunResponsiveLayoutChecks");
+        RunResponsiveLayoutChecks();
+    }
 }
 
 }  // namespace qor

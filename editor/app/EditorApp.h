@@ -217,7 +217,17 @@ public:
     // The NPC catalogue of the client's npclist.txt; the figures themselves are GfxFigures.
     std::vector<NpcCatalogEntry> NpcCatalogue;
     // 41
-    std::uint64_t CaptureFrameCounter = 0;
+    std::int32_t CaptureFrameCounter = 0;
+    // The report of the scenario running now (null when none): capture mode writes the answers
+    // it gives in place of questions, dialogs, menus and modal loops into it.
+    std::ostream* CaptureReport = nullptr;
+    // Told the name of every scenario routine, summary and scene just before it runs, so a test
+    // sees which ran and in what order. Empty: the name goes to the debugger output.
+    std::function<void(const char* scenario)> ScenarioSeam;
+    // When not empty, the next frame saves its whole back buffer there before Present (a forced
+    // frame of the capture helpers) and records in CaptureFrameSaved whether that worked.
+    std::wstring CaptureFramePath;
+    bool CaptureFrameSaved = false;
     // 42
     IDirect3D9* Direct3D = nullptr;
     IDirect3DDevice9* Device = nullptr;
@@ -478,6 +488,10 @@ public:
     // A translated message box owned by the main window (or `owner`). A job run shows none and
     // takes `jobModeAnswer` instead, which callers choose so that nothing is lost.
     int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner = nullptr);
+    // AskUser outside capture mode; in capture mode nothing is asked (no box, no seam) and
+    // `captureAnswer` (IDYES or IDOK) is given and noted in the running report.
+    int AskUserUnlessCapture(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer,
+                             int captureAnswer, HWND owner = nullptr);
     // The shell's folder dialog over the main window, title as given; true when an existing
     // file-system folder was chosen, whose path goes to `path` (else left as it was).
     bool PickFolder(const std::wstring& title, std::wstring& path);
@@ -588,6 +602,9 @@ public:
     void PublishCaptureBanner();
     void OpenCaptureMap();
     void RunCaptureSwitches();
+    // Capture mode's answer in place of something modal: written to the running report as
+    // "key=answer what" (what converted to UTF-8).
+    void NoteCaptureAnswer(const char* key, const char* answer, const std::wstring& what);
 
     // ---- view: frame and map view passes ----
     void RenderFrame();

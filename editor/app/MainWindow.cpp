@@ -176,9 +176,9 @@ LRESULT EditorApp::HandleMainWindowMessage(UINT message, WPARAM wParam, LPARAM l
 
 void EditorApp::CloseMainWindow() {
     // In a job run every question keeps the editor open: nothing is discarded unasked.
-    if (EffectEditor.dirty && !IsCaptureMode() &&
-        AskUser(L"Ungespeicherte Effektänderungen verwerfen und den Editor beenden?", L"Effekteditor",
-                MB_YESNO | MB_ICONQUESTION, IDNO) != IDYES) {
+    if (EffectEditor.dirty &&
+        AskUserUnlessCapture(L"Ungespeicherte Effektänderungen verwerfen und den Editor beenden?", L"Effekteditor",
+                             MB_YESNO | MB_ICONQUESTION, IDNO, IDYES) != IDYES) {
         return;
     }
     EndObjectDrag(false);

@@ -185,7 +185,7 @@ bool EditorApp::CloseMapTab(unsigned tab, int answer) {
             std::wstring message;
             if (!SaveMapWithEnvironment(document, message)) {
                 StatusText = message;
-                if (!IsCaptureMode()) AskUser(message, L"Schließen abgebrochen", MB_OK | MB_ICONERROR, IDOK);
+                AskUserUnlessCapture(message, L"Schließen abgebrochen", MB_OK | MB_ICONERROR, IDOK, IDOK);
                 return false;
             }
         } else if (answer != IDNO) {

@@ -75,9 +75,8 @@ void ScrollMapToolsPanel(EditorApp& app, HWND window, UINT message, WPARAM wPara
 // The effect editor's close: unsaved changes are asked about first; false keeps it open.
 bool CloseEffectEditor(EditorApp& app) {
     EffectEditorState& editor = app.EffectEditor;
-    if (editor.dirty && !app.IsCaptureMode() &&
-        app.AskUser(L"Ungespeicherte Effektänderungen verwerfen?", L"Effekteditor", MB_YESNO | MB_ICONQUESTION, IDYES,
-                    editor.window) != IDYES) {
+    if (editor.dirty && app.AskUserUnlessCapture(L"Ungespeicherte Effektänderungen verwerfen?", L"Effekteditor",
+                                                 MB_YESNO | MB_ICONQUESTION, IDYES, IDYES, editor.window) != IDYES) {
         return false;
     }
     editor.adjustment = EffectAdjustment{};

@@ -16,6 +16,7 @@
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
+#include "editor/capture/CaptureAnswers.h"
 
 namespace qor {
 
@@ -23,12 +24,29 @@ int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT ty
     if (AskUserSeam) return AskUserSeam(text, caption, type);
     // A headless run has nobody to answer; a box would hang the calling program.
     if (IsJobMode()) return jobModeAnswer;
+    if (IsCaptureMode()) {
+        const char* word = nullptr;
+        const int answer = CaptureMessageBoxAnswer(type, word);
+        NoteCaptureAnswer("capture_question", word, std::wstring(caption) + L": " + text);
+        return answer;
+    }
     return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
+}
+
+int EditorApp::AskUserUnlessCapture(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer,
+                                     int captureAnswer, HWND owner) {
+    if (!IsCaptureMode()) return AskUser(text, caption, type, jobModeAnswer, owner);
+    NoteCaptureAnswer("capture_question", captureAnswer == IDYES ? "yes" : "ok", std::wstring(caption) + L": " + text);
+    return captureAnswer;
 }
 
 bool EditorApp::PickFolder(const std::wstring& title, std::wstring& path) {
     if (PickFolderSeam) return PickFolderSeam(title, path);
     if (IsJobMode()) return false;
+    if (IsCaptureMode()) {
+        NoteCaptureAnswer("capture_folder_dialog", "cancel", title);
+        return false;
+    }
     IFileOpenDialog* dialog = nullptr;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
                                 reinterpret_cast<void**>(&dialog)))) {
@@ -54,6 +72,10 @@ bool EditorApp::PickFolder(const std::wstring& title, std::wstring& path) {
 bool EditorApp::ChooseColour(COLORREF& colour, HWND owner) {
     if (ChooseColourSeam) return ChooseColourSeam(colour);
     if (IsJobMode()) return false;
+    if (IsCaptureMode()) {
+        NoteCaptureAnswer("capture_colour_dialog", "cancel", std::wstring());
+        return false;
+    }
     // One list for the whole program, so a colour mixed once is offered again everywhere.
     static std::array<COLORREF, 16> customColours{};
     CHOOSECOLORW dialog{};
@@ -85,6 +107,12 @@ bool EditorApp::ChooseFile(HWND owner, bool save, const wchar_t* filter, const w
                            const std::wstring& folder, std::wstring& path, const wchar_t* title) {
     if (ChooseFileSeam) return ChooseFileSeam(save, path);
     if (IsJobMode()) return false;
+    if (IsCaptureMode()) {
+        // The filter's first display name says which dialog it was.
+        NoteCaptureAnswer(save ? "capture_save_dialog" : "capture_open_dialog", "cancel",
+                          filter != nullptr ? std::wstring(filter) : std::wstring());
+        return false;
+    }
     std::vector<wchar_t> buffer(32768, L'\0');
     path.copy(buffer.data(), std::min(path.size(), buffer.size() - 1));
     OPENFILENAMEW dialog{};
@@ -106,6 +134,10 @@ UINT EditorApp::ChoosePopupMenuCommand(HMENU menu, POINT screenPoint, UINT extra
     if (menu == nullptr) return 0;
     if (PopupMenuSeam) return PopupMenuSeam(menu, screenPoint);
     if (IsJobMode()) return 0;
+    if (IsCaptureMode()) {
+        NoteCaptureAnswer("capture_popup_menu", "none", std::wstring());
+        return 0;
+    }
     // The owner must be the foreground window, or the menu stays open after a click elsewhere.
     SetForegroundWindow(MainWindow);
     const UINT command = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | extraFlags,

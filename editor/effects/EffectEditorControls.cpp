@@ -307,9 +307,9 @@ void SaveEffect(EditorApp& app, bool inPlace) {
     const std::filesystem::path source(state.document.sourcePath);
     std::wstring target;
     if (inPlace) {
-        if (!app.IsCaptureMode() &&
-            app.AskUser(L"Geladene MSE mit diesen \u00c4nderungen \u00fcberschreiben? Es wird vorher ein Backup angelegt.",
-                        L"Effekt speichern", MB_YESNO | MB_ICONQUESTION, IDYES, state.window) != IDYES) {
+        if (app.AskUserUnlessCapture(
+                L"Geladene MSE mit diesen \u00c4nderungen \u00fcberschreiben? Es wird vorher ein Backup angelegt.",
+                L"Effekt speichern", MB_YESNO | MB_ICONQUESTION, IDYES, IDYES, state.window) != IDYES) {
             return;
         }
         target = state.document.sourcePath;
@@ -326,9 +326,9 @@ void SaveEffect(EditorApp& app, bool inPlace) {
 
 void LoadEffectCommand(EditorApp& app) {
     EffectEditorState& state = app.EffectEditor;
-    if (state.dirty && !app.IsCaptureMode() &&
-        app.AskUser(L"Aktuelle ungespeicherte Effekt\u00e4nderungen verwerfen?", L"MSE laden",
-                    MB_YESNO | MB_ICONQUESTION, IDYES, state.window) != IDYES) {
+    if (state.dirty &&
+        app.AskUserUnlessCapture(L"Aktuelle ungespeicherte Effekt\u00e4nderungen verwerfen?", L"MSE laden",
+                                 MB_YESNO | MB_ICONQUESTION, IDYES, IDYES, state.window) != IDYES) {
         return;
     }
     std::wstring path;

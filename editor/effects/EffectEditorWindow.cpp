@@ -121,9 +121,9 @@ void LoadEffectPresets(EffectEditorState& state) {
 // Closing: true when the window may go.
 bool CloseEffectEditor(EditorApp& app) {
     EffectEditorState& state = app.EffectEditor;
-    if (state.dirty && !app.IsCaptureMode() &&
-        app.AskUser(L"Ungespeicherte Effekt\u00e4nderungen verwerfen?", L"Effekteditor",
-                    MB_YESNO | MB_ICONQUESTION, IDYES, state.window) != IDYES) {
+    if (state.dirty &&
+        app.AskUserUnlessCapture(L"Ungespeicherte Effekt\u00e4nderungen verwerfen?", L"Effekteditor",
+                                 MB_YESNO | MB_ICONQUESTION, IDYES, IDYES, state.window) != IDYES) {
         return false;
     }
     state.adjustment = EffectAdjustment();

@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
+#include "editor/capture/CaptureHelpers.h"
 #include "editor/view/PngSaving.h"
 #include "editor/view/SectorMesh.h"
 #include "editor/view/TreeModel.h"
@@ -83,6 +84,11 @@ void EditorApp::RenderFrame() {
         if (GfxStudio.window != nullptr) {
             SetDlgItemTextW(GfxStudio.window, kGfxStatusControl, Translate(StatusText).c_str());
         }
+    }
+    // A forced frame of the capture helpers: the swap chain discards the back buffer at Present.
+    if (!CaptureFramePath.empty()) {
+        CaptureFrameSaved = SaveBackBufferPng(Device, CaptureFramePath);
+        CaptureFramePath.clear();
     }
     if (IsCaptureMode() && ++CaptureFrameCounter == kCaptureFrame) {
         SaveBackBuffer(Device, nullptr, CapturePath);

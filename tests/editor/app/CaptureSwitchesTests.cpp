@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,10 +74,116 @@ TEST_F(CaptureSwitches, ReportsAreOpenedBesideTheCaptureOnlyWithAMap) {
     RunSwitches(all);
     for (const auto& [name, suffix] : kReportRows)
         EXPECT_TRUE(FileExists(app_->CapturePath + suffix)) << WideToUtf8(name);
-    // Created anew; the routines of this build write nothing into theirs.
+    // Created anew; the routines of this build write nothing into theirs. Text mode: CR LF.
     EXPECT_EQ(ReadFileBytes(app_->CapturePath + L".new-map-checks.txt"), "");
     EXPECT_EQ(ReadFileBytes(app_->CapturePath + L".map.txt"),
-              "loaded_models=0\nfailed_or_missing_properties=0\nobjects=0\n");
+              "loaded_models=0\r\nfailed_or_missing_properties=0\r\nobjects=0\r\n");
+}
+
+// Which scenarios, summary and scenes run, in their order, as the seam is told.
+TEST_F(CaptureSwitches, SelectionRunsOneOfTheBenchesOrChecksThenTheRowsInTableOrder) {
+    struct Case {
+        Variables variables;
+        std::vector<std::string> ran;
+    };
+    const Case withMap[] = {
+        {{}, {"RunDefaultChecks"}},
+        {{{L"REVIZER_EFFECT_BENCH", L""}, {L"REVIZER_ATTRIBUTE_BENCH", L"1"}}, {"RunEffectBench"}},
+        {{{L"REVIZER_CAPTURE_HEIGHT_CHECKS", L""}, {L"REVIZER_ATTRIBUTE_BENCH", L""}}, {"RunAttributeBench"}},
+        {{{L"REVIZER_CAPTURE_QUICK", L""}, {L"REVIZER_CAPTURE_HEIGHT_CHECKS", L""}}, {"RunHeightChecks", "MapSummary"}},
+        // The summary comes after the rows above it in the table, before those below.
+        {{{L"REVIZER_CAPTURE_LAYOUT", L"both"},
+          {L"DIVOZE_CAPTURE_MAP_IMAGES", L""},
+          {L"REVIZER_CAPTURE_QUICK", L""},
+          {L"DIVOZE_CAPTURE_GFX_EXTRAS", L""},
+          {L"DIVOZE_CAPTURE_MAP_BROWSER", L""}},
+         {"RunMapBrowserChecks", "MapSummary", "RunGfxExtrasChecks", "RunMapImageChecks", "LayoutScene"}},
+        {{{L"DIVOZE_CAPTURE_RESPONSIVE", L""},
+          {L"DIVOZE_CAPTURE_LOCALIZED", L""},
+          {L"REVIZER_CAPTURE_QUICK", L""},
+          {L"REVIZER_CAPTURE_EFFECT_CHECKS", L""},
+          {L"REVIZER_CAPTURE_SELECTION_EFFECT_CHECKS", L""}},
+         {"RunSelectionEffectChecks", "RunEffectChecks", "MapSummary", "RunLocalizedScreenshots",
+          "RunResponsiveLayoutChecks"}},
+    };
+    std::vector<std::string> ran;
+    app_->ScenarioSeam = [&ran](const char* scenario) { ran.push_back(scenario); };
+
+    // Without a map only the responsive checks run.
+    RunSwitches({{L"REVIZER_CAPTURE_QUICK", L""},
+                 {L"DIVOZE_CAPTURE_LOCALIZED", L""},
+                 {L"REVIZER_CAPTURE_NOISE", L""},
+                 {L"DIVOZE_CAPTURE_RESPONSIVE", L""}});
+    EXPECT_EQ(ran, std::vector<std::string>{"RunResponsiveLayoutChecks"});
+    ran.clear();
+    RunSwitches({});
+    EXPECT_TRUE(ran.empty());
+
+    OpenMap();
+    for (const Case& c : withMap) {
+        ran.clear();
+        RunSwitches(c.variables);
+        EXPECT_EQ(ran, c.ran) << "expected first " << c.ran.front();
+    }
+}
+
+// What a scenario meets that would wait for the user is answered, and the answer lands in its
+// report.
+TEST_F(CaptureSwitches, ModalAnswersGoIntoTheRunningReport) {
+    OpenMap();
+    app_->JobPath.clear();
+    app_->ScenarioSeam = [this](const char* scenario) {
+        if (std::string(scenario) == "RunNewMapDialogChecks") {
+            EXPECT_EQ(app_->AskUser(L"Karte\nl\u00f6schen?", L"Frage", MB_YESNO, IDYES), IDNO);
+        }
+    };
+    RunSwitches({{L"DIVOZE_CAPTURE_NEW_MAP", L""}});
+    EXPECT_EQ(ReadFileBytes(app_->CapturePath + L".new-map-checks.txt"),
+              "capture_question=no Frage: Karte l\xc3\xb6schen?\r\n");
+    EXPECT_EQ(app_->CaptureReport, nullptr);
+}
+
+// Every question, dialog, menu and modal window of a capture run: the answer that loses nothing,
+// or Yes where capture mode skips the question, each noted in the running report.
+TEST_F(CaptureSwitches, EveryModalSeamAnswersInCaptureMode) {
+    std::ostringstream report;
+    app_->CaptureReport = &report;
+    bool seamAsked = false;
+    COLORREF colour = RGB(1, 2, 3);
+    std::wstring path = L"kept";
+    int side = 512;
+    EXPECT_EQ(app_->AskUser(L"Sure?", L"A", MB_YESNO, IDYES), IDNO);
+    EXPECT_EQ(app_->AskUser(L"Save?", L"B", MB_YESNOCANCEL, IDYES), IDCANCEL);
+    EXPECT_EQ(app_->AskUser(L"Go on?", L"C", MB_OKCANCEL, IDOK), IDCANCEL);
+    EXPECT_EQ(app_->AskUser(L"Done.", L"D", MB_OK | MB_ICONERROR, IDOK), IDOK);
+    app_->AskUserSeam = [&](const std::wstring&, const wchar_t*, UINT) { return seamAsked = true, IDNO; };
+    EXPECT_EQ(app_->AskUserUnlessCapture(L"Discard?", L"E", MB_YESNO, IDNO, IDYES), IDYES);
+    EXPECT_FALSE(seamAsked);
+    EXPECT_FALSE(app_->PickFolder(L"Folder", path));
+    EXPECT_FALSE(app_->ChooseColour(colour, nullptr));
+    EXPECT_FALSE(app_->ChooseFile(nullptr, true, L"PNG (*.png)\0*.png\0", L"png", L"", path));
+    EXPECT_FALSE(app_->PickOpenFile(L"Skybox", L"*.dds", nullptr, path));
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 7, L"item");
+    EXPECT_EQ(app_->ChoosePopupMenuCommand(menu, POINT{10, 10}), 0u);
+    DestroyMenu(menu);
+    EXPECT_FALSE(app_->ChooseAtlasSize(side));
+    EXPECT_EQ(side, 512);
+    EXPECT_EQ(colour, RGB(1, 2, 3));
+    EXPECT_EQ(path, L"kept");
+    EXPECT_EQ(report.str(),
+              "capture_question=no A: Sure?\n"
+              "capture_question=cancel B: Save?\n"
+              "capture_question=cancel C: Go on?\n"
+              "capture_question=ok D: Done.\n"
+              "capture_question=yes E: Discard?\n"
+              "capture_folder_dialog=cancel Folder\n"
+              "capture_colour_dialog=cancel\n"
+              "capture_save_dialog=cancel PNG (*.png)\n"
+              "capture_open_dialog=cancel Skybox\n"
+              "capture_popup_menu=none\n"
+              "capture_modal_window=cancel Atlas / minimap export\n");
+    app_->CaptureReport = nullptr;
 }
 
 TEST_F(CaptureSwitches, CameraTimeNoiseAndOverviewSetUpTheScene) {
@@ -96,12 +203,24 @@ TEST_F(CaptureSwitches, CameraTimeNoiseAndOverviewSetUpTheScene) {
     EXPECT_TRUE(app_->TerrainBrushOn);
     EXPECT_EQ(app_->Brush.NoiseHoles, 12u);
 
-    // Only the numbers before the first that is not one; the target is clamped onto the map.
+    // The first field that is not a number is stored as 0 and ends the reading; missing fields
+    // keep their values; the target is clamped onto the map.
     RunSwitches({{L"REVIZER_CAPTURE_CAMERA", L"99999 -5 x 1"}, {L"REVIZER_CAPTURE_OVERVIEW", L""}});
     EXPECT_EQ(app_->Camera.Target.x, 25599.0f);
     EXPECT_EQ(app_->Camera.Target.z, 0.0f);
-    EXPECT_EQ(app_->Camera.Distance, 9000.0f);
+    EXPECT_EQ(app_->Camera.Distance, 0.0f);
+    EXPECT_FLOAT_EQ(app_->Camera.Pitch, 0.3f);
     EXPECT_TRUE(app_->Camera.TopView);
+    app_->Camera.Distance = 9000.0f;
+    RunSwitches({{L"REVIZER_CAPTURE_CAMERA", L"1000 abc 5"}, {L"REVIZER_CAPTURE_TIME", L"soon"}});
+    EXPECT_EQ(app_->Camera.Target.x, 1000.0f);
+    EXPECT_EQ(app_->Camera.Target.z, 0.0f);
+    EXPECT_EQ(app_->Camera.Distance, 9000.0f);
+    EXPECT_FLOAT_EQ(app_->Camera.SceneTime, 0.0f);
+    RunSwitches({{L"REVIZER_CAPTURE_CAMERA", L"1200 2400"}});
+    EXPECT_EQ(app_->Camera.Target.x, 1200.0f);
+    EXPECT_EQ(app_->Camera.Target.z, 2400.0f);
+    EXPECT_EQ(app_->Camera.Distance, 9000.0f);
 }
 
 TEST_F(CaptureSwitches, LayoutCollapsesPanelsByTheExactValue) {
@@ -146,7 +265,7 @@ TEST_F(CaptureSwitches, AssetBrowserAndEffectSetUpsChangeNothingForWhatIsNotTher
     EXPECT_FALSE(app_->Placement.placing);
     EXPECT_EQ(app_->SceneModels.effects.count(0), 0u);
 
-    RunSwitches({{L"REVIZER_CAPTURE_ASSET", L"8"}});
+    RunSwitches({{L"REVIZER_CAPTURE_ASSET", L"8x"}});  // read as wcstoul reads it
     EXPECT_EQ(app_->LibraryTab, 1);
     EXPECT_TRUE(app_->TreesOnlyFilter);
     EXPECT_FALSE(app_->EffectsOnlyFilter);
@@ -184,6 +303,12 @@ TEST_F(CaptureSwitches, EffectIsPlacedBesideTheCameraTarget) {
     EXPECT_EQ(app_->Placement.hoverPoint.z, 2200.0f);
     EXPECT_EQ(app_->Placement.hoverPoint.y, app_->Document.TerrainHeightAt(1350.0f, 2200.0f));
     EXPECT_EQ(app_->Placement.heading, 45.0f);
+
+    // An absolute path is used as it stands, not below the asset root.
+    app_->SceneModels.effects.clear();
+    app_->MapRoot = folder_ / L"elsewhere";
+    RunSwitches({{L"REVIZER_CAPTURE_EFFECT", (folder_ / L"effects\\spark.mse").c_str()}});
+    EXPECT_EQ(app_->SceneModels.effects.count(0), 1u);
 }
 
 // The real program in capture mode: the left panel shrinks to its strip and the view takes
@@ -202,7 +327,7 @@ TEST(DivozeMapEditorCapture, LayoutLeftCollapsesTheLeftPanel) {
                                                                       {L"REVIZER_CAPTURE_LAYOUT", L"left"},
                                                                   });
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_NE(ReadFileBytes(capture + L".map.txt").find("objects=0\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(capture + L".map.txt").find("objects=0\r\n"), std::string::npos);
 
     test::Picture picture;
     ASSERT_TRUE(test::ReadPng(capture, picture));
