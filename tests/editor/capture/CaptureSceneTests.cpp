@@ -65,12 +65,14 @@ TEST(CaptureScenario, QuickSummaryAndBannerOnTheCaptureMap) {
     run.Run();
 
     const CaptureMapContent content = DescribeCaptureMap();
+    // A report opened by start-up is a text-mode stream: every line ends in CR LF.
     const std::string text = test::ReadFileBytes(run.Beside(L".map.txt"));
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end == std::string::npos ? text.size() : end + 1;
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a line without CR LF: " << text.substr(at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
     }
     ASSERT_EQ(lines.size(), 3 + content.models.size()) << text;
     EXPECT_EQ(lines[0], "loaded_models=" + std::to_string(content.models.size())) << text;
@@ -239,9 +241,9 @@ TEST(CaptureScenario, BrowserSceneSelectsTheSearchedObject) {
     EXPECT_EQ(SelectedLibraryRow(run), 0);
 }
 
-// Its entry is the only row the id search lists.
+// The id is read as far as it is a number; its entry is the only row the id search lists.
 TEST(CaptureScenario, AssetSceneSelectsTheEntryOfItsId) {
-    ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_ASSET", std::to_wstring(kCaptureTowerId)}}));
+    ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_ASSET", std::to_wstring(kCaptureTowerId) + L"x"}}));
     run.Run();
     EXPECT_EQ(SelectedLibraryRow(run), 0);
 }

@@ -54,22 +54,31 @@ void ExpectSameFiles(const FolderHashes& before, const FolderHashes& after, cons
     ADD_FAILURE() << "the run changed files outside its folder (" << WideToUtf8(what) << "):\n" << changed;
 }
 
-// Runs the program as this thread's debuggee until it ends (two minutes at most, then it is
-// ended and the test fails), collecting its debug strings; its exit code.
-DWORD RunWatched(const std::wstring& exe, const std::wstring& arguments, std::vector<std::string>& strings) {
+// Runs the program until it ends, four minutes at most (then it is ended and the test fails):
+// a loaded machine running many starts side by side slows each a lot. With `strings` the
+// program runs as this thread's debuggee, and its debug strings are collected. Its exit code.
+DWORD RunUntilEnd(const std::wstring& exe, const std::wstring& arguments, std::vector<std::string>* strings) {
     std::wstring line = L"\"" + exe + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
-                        &startup, &process)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, strings ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr,
+                        nullptr, &startup, &process)) {
         ADD_FAILURE() << "cannot start the editor, error " << GetLastError();
         return 1;
     }
-    const ULONGLONG deadline = GetTickCount64() + 120000;
+    const ULONGLONG deadline = GetTickCount64() + 240000;
     DWORD exitCode = 1;
     bool ended = false;
-    for (bool running = true; running;) {
+    while (strings == nullptr && WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+        if (!ended && GetTickCount64() > deadline) {
+            ended = true;
+            ADD_FAILURE() << "the editor did not end";
+            TerminateProcess(process.hProcess, 99);
+        }
+    }
+    if (strings == nullptr) GetExitCodeProcess(process.hProcess, &exitCode);
+    for (bool running = strings != nullptr; running;) {
         DEBUG_EVENT event{};
         if (!WaitForDebugEvent(&event, 100)) {
             if (!ended && GetTickCount64() > deadline) {
@@ -88,7 +97,7 @@ DWORD RunWatched(const std::wstring& exe, const std::wstring& arguments, std::ve
                 if (!info.fUnicode && ReadProcessMemory(process.hProcess, info.lpDebugStringData, text.data(),
                                                         text.size(), &read)) {
                     text.resize(std::min<std::size_t>(read, text.find('\0')));
-                    strings.push_back(text);
+                    strings->push_back(text);
                 }
                 break;
             }
@@ -211,14 +220,14 @@ void ScenarioRun::Run() {
     DWORD exitCode = 1;
     if (spec_.watchScenarios) {
         std::vector<std::string> strings;
-        exitCode = RunWatched(exe_, spec_.arguments, strings);
+        exitCode = RunUntilEnd(exe_, spec_.arguments, &strings);
         const std::string prefix = "capture scenario ";
         for (std::string text : strings) {
             while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
             if (text.rfind(prefix, 0) == 0) scenarios_.push_back(text.substr(prefix.size()));
         }
     } else {
-        exitCode = RunEditor(exe_, spec_.arguments).exitCode;
+        exitCode = RunUntilEnd(exe_, spec_.arguments, nullptr);
     }
     for (const auto& [name, value] : variables) SetEnvironmentVariableW(name, nullptr);
     EXPECT_EQ(exitCode, 0u);

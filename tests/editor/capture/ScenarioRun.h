@@ -68,7 +68,7 @@ public:
 
     void SetArguments(std::wstring arguments) { spec_.arguments = std::move(arguments); }
 
-    // Starts the editor and waits for it, two minutes at most (then it is ended and the test
+    // Starts the editor and waits for it, four minutes at most (then it is ended and the test
     // fails); checks exit code 0 and that nothing outside the run folder changed.
     void Run();
 
