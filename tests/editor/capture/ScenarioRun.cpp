@@ -68,24 +68,20 @@ DWORD RunUntilEnd(const std::wstring& exe, const std::wstring& arguments, std::v
         return 1;
     }
     const ULONGLONG deadline = GetTickCount64() + 240000;
-    DWORD exitCode = 1;
     bool ended = false;
-    while (strings == nullptr && WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
-        if (!ended && GetTickCount64() > deadline) {
-            ended = true;
-            ADD_FAILURE() << "the editor did not end";
-            TerminateProcess(process.hProcess, 99);
-        }
-    }
+    const auto endWhenLate = [&] {
+        if (ended || GetTickCount64() <= deadline) return;
+        ended = true;
+        ADD_FAILURE() << "the editor did not end";
+        TerminateProcess(process.hProcess, 99);
+    };
+    DWORD exitCode = 1;
+    while (strings == nullptr && WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) endWhenLate();
     if (strings == nullptr) GetExitCodeProcess(process.hProcess, &exitCode);
     for (bool running = strings != nullptr; running;) {
         DEBUG_EVENT event{};
         if (!WaitForDebugEvent(&event, 100)) {
-            if (!ended && GetTickCount64() > deadline) {
-                ended = true;
-                ADD_FAILURE() << "the editor did not end";
-                TerminateProcess(process.hProcess, 99);
-            }
+            endWhenLate();
             continue;
         }
         DWORD continuation = DBG_CONTINUE;
