@@ -10,11 +10,13 @@ namespace qor {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 // An existing folder is only used when it is empty: the root is written with new files only,
 // and must never mix with, or overwrite, what a user keeps there.
-bool PrepareFolder(const std::wstring& folder, std::wstring& message) {
+bool PrepareRootFolder(const std::wstring& folder, std::wstring& message) {
+    if (folder.empty()) {
+        message = L"No folder given for the demo assets.";
+        return false;
+    }
     std::error_code error;
     const fs::file_status status = fs::status(fs::path(folder), error);
     if (fs::exists(status)) {
@@ -36,14 +38,8 @@ bool PrepareFolder(const std::wstring& folder, std::wstring& message) {
     return true;
 }
 
-}  // namespace
-
 bool WriteDemoAssetRoot(const std::wstring& folder, std::wstring& message) {
-    if (folder.empty()) {
-        message = L"No folder given for the demo assets.";
-        return false;
-    }
-    if (!PrepareFolder(folder, message)) return false;
+    if (!PrepareRootFolder(folder, message)) return false;
     DemoRootWriter writer(folder);
     const bool written = WriteDemoTerrainTextures(writer) && WriteDemoEnvironment(writer) &&
                          WriteDemoBuildings(writer) && WriteDemoTrees(writer) && WriteDemoEffects(writer) &&

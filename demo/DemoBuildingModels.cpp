@@ -110,27 +110,8 @@ private:
     std::vector<std::vector<Gr2FileContent::Vertex>> triangles_;
 };
 
-// A model file with one mesh, one bone and one material per texture, each using its own
-// texture as the diffuse map.
 std::string ModelFile(const char* name, const std::vector<const char*>& textures, const MeshBuilder& builder) {
-    Gr2FileContent content;
-    for (std::size_t i = 0; i < textures.size(); ++i) {
-        content.textures.push_back(textures[i]);
-        Gr2FileContent::Material material;
-        material.name = textures[i];
-        material.texture = static_cast<std::int32_t>(i);
-        material.maps.push_back({2, static_cast<std::int32_t>(i)});
-        content.materials.push_back(material);
-    }
-    Gr2FileContent::Skeleton skeleton;
-    skeleton.name = name;
-    skeleton.bones.resize(1);
-    skeleton.bones[0].name = "Root";
-    SetRestInverseWorld(skeleton);
-    content.skeletons.push_back(skeleton);
-    content.meshes.push_back(builder.Finish(name));
-    content.models.push_back({name, 0});
-    return EncodeGr2File(content);
+    return OneBoneModelFile(name, textures, builder.Finish(name));
 }
 
 std::vector<Point> Rectangle(float halfX, float halfY) {
@@ -248,6 +229,28 @@ Rgba StonePixel(float u, float v, int, int) {
 }
 
 }  // namespace
+
+std::string OneBoneModelFile(const char* name, const std::vector<const char*>& textures,
+                             const Gr2FileContent::Mesh& mesh) {
+    Gr2FileContent content;
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        content.textures.push_back(textures[i]);
+        Gr2FileContent::Material material;
+        material.name = textures[i];
+        material.texture = static_cast<std::int32_t>(i);
+        material.maps.push_back({2, static_cast<std::int32_t>(i)});
+        content.materials.push_back(material);
+    }
+    Gr2FileContent::Skeleton skeleton;
+    skeleton.name = name;
+    skeleton.bones.resize(1);
+    skeleton.bones[0].name = "Root";
+    SetRestInverseWorld(skeleton);
+    content.skeletons.push_back(skeleton);
+    content.meshes.push_back(mesh);
+    content.models.push_back({name, 0});
+    return EncodeGr2File(content);
+}
 
 bool WriteDemoBuildings(DemoRootWriter& writer) {
     const int side = kModelTextureSide;

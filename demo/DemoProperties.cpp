@@ -12,17 +12,6 @@ namespace qor {
 
 namespace {
 
-struct DemoProperty {
-    const char* file;
-    std::uint32_t id;
-    const char* name;
-    const char* type;
-    const char* modelKey;
-    const char* model;
-    float treeHeight;  // 0 for objects that are no trees
-    bool indexed;      // listed by property\config.txt
-};
-
 const DemoProperty kProperties[kDemoPropertyFileCount] = {
     {"property/building/demo_house.prb", kDemoHouseId, "Demo House", "building", "buildingfile", kDemoHouseModel, 0,
      true},
@@ -39,7 +28,9 @@ const DemoProperty kProperties[kDemoPropertyFileCount] = {
      0, true},
 };
 
-std::string PropertyText(const DemoProperty& property) {
+}  // namespace
+
+std::string DemoPropertyText(const DemoProperty& property) {
     std::string text = "YPRT\r\n" + std::to_string(property.id) + "\r\n";
     text += std::string(property.modelKey) + "\t\"" + property.model + "\"\r\n";
     text += std::string("propertyname\t\"") + property.name + "\"\r\n";
@@ -53,12 +44,10 @@ std::string PropertyText(const DemoProperty& property) {
     return text;
 }
 
-}  // namespace
-
 bool WriteDemoProperties(DemoRootWriter& writer) {
     std::string index = "List Files\r\n{\r\n";
     for (const DemoProperty& property : kProperties) {
-        writer.Write(property.file, PropertyText(property));
+        writer.Write(property.file, DemoPropertyText(property));
         if (property.indexed) index += std::string("    ") + property.file + "\r\n";
     }
     index += "}\r\n";

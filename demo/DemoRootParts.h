@@ -2,7 +2,12 @@
 // The parts of the demo asset root, in the order they are written: the maps come last, since
 // they read the texture set and place the objects of the property files.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "demo/DemoRootWriter.h"
+#include "runtimes/modelwriter/Gr2FileWriter.h"
 
 namespace qor {
 
@@ -20,6 +25,30 @@ inline constexpr char kDemoCampfireEffect[] = "effect/demo/demo_campfire.mse";
 inline constexpr float kDemoPineHeight = 1400.0f;
 inline constexpr float kDemoBirchHeight = 1250.0f;
 inline constexpr float kDemoBushHeight = 280.0f;
+
+// One property file: its relative name, its id and the lines it holds.
+struct DemoProperty {
+    const char* file;
+    std::uint32_t id;
+    const char* name;
+    const char* type;
+    const char* modelKey;
+    const char* model;
+    float treeHeight;  // 0 for objects that are no trees
+    bool indexed;      // listed by property\config.txt
+};
+
+// The text of a property file: "YPRT", the id, the model line, name and type, and for trees
+// their size, variance and seed.
+std::string DemoPropertyText(const DemoProperty& property);
+
+// A model file of one mesh on a skeleton of one bone, "Root", with one material per texture,
+// each using its texture as the diffuse map; the mesh's groups address those materials.
+std::string OneBoneModelFile(const char* name, const std::vector<const char*>& textures,
+                             const Gr2FileContent::Mesh& mesh);
+
+// Makes the folder of a new root, or accepts an empty one; false with a message otherwise.
+bool PrepareRootFolder(const std::wstring& folder, std::wstring& message);
 
 // Each returns false when a write failed; the writer holds the message.
 bool WriteDemoTerrainTextures(DemoRootWriter& writer);  // terrain DDS files and the texture set

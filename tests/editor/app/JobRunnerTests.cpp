@@ -403,8 +403,9 @@ TEST_F(DemoValleyJob, CaptureOpensTheNamedMapWithItsWholeScene) {
     std::wstring message;
     ASSERT_TRUE(LoadMap(document, map, message));
     const std::string report = ReadFileBytes(capture + L".map.txt");
-    EXPECT_EQ(report.rfind("loaded_models=3\nfailed_or_missing_properties=0\nobjects=" +
-                               std::to_string(document.TotalObjectCount()) + "\n",
+    // Written by start-up in text mode: lines end in CR LF.
+    EXPECT_EQ(report.rfind("loaded_models=3\r\nfailed_or_missing_properties=0\r\nobjects=" +
+                               std::to_string(document.TotalObjectCount()) + "\r\n",
                            0),
               0u)
         << report;

@@ -1,0 +1,37 @@
+#pragma once
+// The parts of the capture data root written beside the demo root's own parts. Names are
+// ASCII paths relative to the root with '/' between folders.
+
+#include <string>
+
+#include "demo/DemoRootWriter.h"
+
+namespace qor {
+
+inline constexpr char kCaptureArenaModel[] = "object/capture/colosseum_base.gr2";
+inline constexpr char kCaptureBridgeModels[3][40] = {"object/capture/bridge_01.gr2", "object/capture/bridge_02.gr2",
+                                                     "object/capture/bridge_03.gr2"};
+inline constexpr char kCaptureObjB01Model[] = "object/capture/0007_obj_b01.gr2";
+inline constexpr char kCaptureDasModel[] = "object/capture/das_well.gr2";
+inline constexpr char kCaptureTowerModel[] = "object/capture/capture_tower.gr2";
+
+inline constexpr char kCapturePortalEffect[] = "effect/capture/kami_portal.mse";
+inline constexpr char kCaptureWaterwheelEffect[] = "effect/etc/waterwheel_big.mse";
+inline constexpr char kCaptureDecoEffect[] = "effect/capture/deco00.mse";
+inline constexpr char kCaptureDragonfireEffect[] = "effect/capture/dragonfire_grass_2.mse";
+inline constexpr char kCaptureKamiEffects[2][40] = {"effect/capture/kami_flame.mse", "effect/capture/kami_smoke.mse"};
+inline constexpr char kCaptureMarkerEffect[] = "effect/capture/capture_marker.mse";
+inline constexpr char kCaptureMissingTextureEffect[] = "effect/capture/broken_texture.mse";
+
+// The triangles of one of the models above as written, or 0 for another name.
+int CaptureModelTriangles(const char* model);
+
+// Each returns false when a write failed; the writer holds the message.
+bool WriteCaptureModels(DemoRootWriter& writer);      // buildings, bridges with decks, loose models
+bool WriteCaptureCharacter(DemoRootWriter& writer);   // the warrior class base and the sword
+bool WriteCaptureEffects(DemoRootWriter& writer);     // effect scripts, meshes and their textures
+bool WriteCaptureTerrainMaps(DemoRootWriter& writer); // nested DDS files under terrainmaps
+bool WriteCaptureProperties(DemoRootWriter& writer);
+bool WriteCaptureMaps(DemoRootWriter& writer);
+
+}  // namespace qor
