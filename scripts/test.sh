@@ -25,7 +25,7 @@ status=0
 if [ $status -ne 0 ]; then
   echo
   echo "failed test cases:"
-  tr -d '\r' <"$log" | grep -aoE '^\[  FAILED  \] [^ ]+\.[^ ]+' | cut -c14- | sort -u | sed 's/^/  /' || true
+  tr -d '\r' <"$log" | grep -aoE '^\[  FAILED  \] [^ ]+\.[^ ,]+' | cut -c14- | sort -u | sed 's/^/  /' || true
   grep -aE '^[0-9]+% tests passed' "$log" | tail -n 1 || true
 fi
 exit $status
