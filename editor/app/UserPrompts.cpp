@@ -19,11 +19,12 @@
 
 namespace qor {
 
-int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner) {
+int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner,
+                       const std::vector<std::wstring>& names) {
     if (AskUserSeam) return AskUserSeam(text, caption, type);
     // A headless run has nobody to answer; a box would hang the calling program.
     if (IsJobMode()) return jobModeAnswer;
-    return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
+    return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type, names);
 }
 
 bool EditorApp::PickFolder(const std::wstring& title, std::wstring& path) {
