@@ -175,8 +175,10 @@ TEST(CatalogueLoading, ModelResolvesUnderTheRootAndMustBeAnExistingFile) {
     ASSERT_TRUE(AssetCatalogue::ParsePropertyFile(JoinPath(asset.root, L"property\\dir.prb"), asset.root, entry));
     EXPECT_FALSE(entry.modelPresent);
 
-    // Share and device forms of the existing model are never looked at.
-    const std::string model = WideToAnsi(JoinPath(asset.root, L"Object\\Hut.gr2"));
+    // Share and device forms of an existing model outside the root are never looked at.
+    TempFolder outside;
+    ASSERT_TRUE(WriteFileBytes(outside / L"Hut.gr2", "x"));
+    const std::string model = WideToAnsi(outside / L"Hut.gr2");
     for (const std::string& form : {"\\\\?\\" + model, "//?/" + model, "\\\\.\\" + model, "\\??\\" + model,
                                     std::string("\\??\\UNC\\host\\share\\Hut.gr2")}) {
         SCOPED_TRACE(form);

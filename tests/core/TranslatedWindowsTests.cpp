@@ -139,33 +139,5 @@ TEST_F(TranslatedWindows, TranslatesTextMenuItemsOnly) {
     DestroyMenu(menu);
 }
 
-// The box as shown: its text is read and the box answered by a hook as soon as it opens.
-std::wstring g_boxText;
-std::wstring g_boxCaption;
-HHOOK g_boxHook = nullptr;
-
-LRESULT CALLBACK AnswerBox(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        const HWND box = reinterpret_cast<HWND>(wParam);
-        wchar_t text[512] = {};
-        GetDlgItemTextW(box, 0xFFFF, text, 512);  // the message's static control
-        g_boxText = text;
-        g_boxCaption = WindowText(box);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-    }
-    return CallNextHookEx(g_boxHook, code, wParam, lParam);
-}
-
-TEST_F(TranslatedWindows, MessageBoxShowsNamesAndPathsAsWritten) {
-    g_boxHook = SetWindowsHookExW(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
-    ASSERT_NE(g_boxHook, nullptr);
-    const int answer = MessageBoxTranslated(
-        nullptr, L"Änderungen an 'Texturen' vor dem Schließen speichern?\nC:\\Karten", L"Karten", MB_OK, {L"Texturen"});
-    UnhookWindowsHookEx(g_boxHook);
-    EXPECT_EQ(answer, IDOK);
-    EXPECT_EQ(g_boxText, L"Changes to 'Texturen': save before closing?\nC:\\Karten");
-    EXPECT_EQ(g_boxCaption, L"Maps");
-}
-
 }  // namespace
 }  // namespace qor

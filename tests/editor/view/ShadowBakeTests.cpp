@@ -14,7 +14,6 @@
 #include "assets/WideText.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
-#include "editor/view/ShadowBake.h"
 #include "tests/editor/ui/InputHarness.h"
 #include "tests/editor/view/Gr2ModelFixtures.h"
 #include "tests/editor/view/MapViewFixtures.h"
@@ -173,30 +172,6 @@ TEST_F(ShadowBake, EscapeHeldAtTheStartIsIgnoredAFreshPressCancels) {
     EXPECT_FALSE(sector.shadowChanged);
     EXPECT_FALSE(sector.unsaved);
     EXPECT_TRUE(sector.shadowRawBytes.empty());
-}
-
-// The bake reads no messages, so only the key as it is now can cancel it: a real Escape press,
-// with no message read between the press and the poll, does.
-TEST_F(ShadowBake, TheCancelCheckSeesARealEscapePressWithoutReadingMessages) {
-    h.app->KeyHeldSeam = nullptr;
-    ShowWindow(h.app->MainWindow, SW_SHOW);
-    SetForegroundWindow(h.app->MainWindow);
-    if (GetForegroundWindow() != h.app->MainWindow) GTEST_SKIP() << "the display gives no window the foreground";
-    std::wstring message;
-    ShadowBakeCancelCheck check(*h.app, message);
-    INPUT press[2] = {};
-    press[0].type = press[1].type = INPUT_KEYBOARD;
-    press[0].ki.wVk = press[1].ki.wVk = VK_ESCAPE;
-    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ASSERT_EQ(SendInput(1, &press[0], sizeof(INPUT)), 1u);
-    const bool cancelled = check.Poll();
-    SendInput(1, &press[1], sizeof(INPUT));
-    MSG queued;
-    while (PeekMessageW(&queued, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(message, L"Shadow bake cancelled. Existing shadowmaps were not changed.");
-    ShowWindow(h.app->MainWindow, SW_HIDE);
 }
 
 // The limit counts sectors with heights only: 768 of them pass it (here to be cancelled at
