@@ -9,6 +9,7 @@
 #include "assets/ResourcePaths.h"
 #include "assets/WideText.h"
 #include "core/AsciiCase.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
 #include "core/UserFiles.h"
@@ -97,7 +98,8 @@ bool AssetCatalogue::ParsePropertyFile(const std::wstring& path, const std::wstr
     parsed.propertyRelativePath = RelativeToRoot(path, assetRoot);
     parsed.modelPath = ResolveResourcePath(model, assetRoot, std::wstring());
     parsed.modelRelativePath = RelativeToRoot(parsed.modelPath, assetRoot);
-    parsed.modelPresent = IsRegularFileFollowingLinks(parsed.modelPath);
+    // A share or device named by the file is never looked at, so the entry stays hidden.
+    parsed.modelPresent = !IsNetworkOrDevicePath(parsed.modelPath) && IsRegularFileFollowingLinks(parsed.modelPath);
     if (parsed.name.empty()) parsed.name = StemOf(path);
     if (parsed.type.empty()) parsed.type = L"Unknown";
     entry = std::move(parsed);

@@ -39,5 +39,8 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 bool ReadWholeFileAtMost(const std::wstring& path, std::uint64_t maxBytes, std::string& bytes);
 // Exactly `count` bytes from `offset` into `dest`; false when the file is shorter or unreadable.
 bool ReadFileRange(const std::wstring& path, std::uint64_t offset, void* dest, std::size_t count);
+// Whether two paths name one file as the file system sees it: the same file when both can be
+// opened, else the same full path with letter case ignored as the system ignores it.
+bool NamesSameFile(const std::wstring& a, const std::wstring& b);
 
 }  // namespace qor

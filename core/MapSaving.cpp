@@ -128,9 +128,20 @@ bool ReadSettingsForSave(SaveContext& context, std::wstring& path, std::string& 
 }
 
 // Writes `fileText` to the map folder's `fileName` and points the key of Setting.txt at `value`.
+// The file that the value names is written too, below the map folder, where the value finds it
+// from the map (an export places it under the asset root): a saved map never names a missing file.
 bool SaveSettingFile(SaveContext& context, const wchar_t* fileName, std::string_view fileText, const char* key,
                      const std::string& value) {
     if (!ReplaceFileWithBackup(context, JoinPath(context.mapFolder, fileName), fileText)) return false;
+    std::wstring named(value.begin(), value.end());  // the value is ASCII
+    named = JoinPath(context.mapFolder, named);
+    std::error_code error;
+    fs::create_directories(fs::path(named).parent_path(), error);
+    if (error) {
+        return Fail(context, static_cast<unsigned long>(error.value()),
+                    L"Ordner konnte nicht erstellt werden: " + fs::path(named).parent_path().wstring());
+    }
+    if (!ReplaceFileWithBackup(context, named, fileText)) return false;
     std::wstring settingsPath;
     std::string settings;
     return ReadSettingsForSave(context, settingsPath, settings) &&
@@ -225,6 +236,7 @@ std::vector<bool> ObjectFilesHeldBack(const MapDocument& document) {
 
 // What the sector pass could not write.
 struct Unsaved {
+    int saved = 0;
     int sectors = 0;
     const Sector* firstWithoutHeights = nullptr;
 };
@@ -251,6 +263,7 @@ bool SaveSectors(SaveContext& context, MapDocument& document, Unsaved& unsaved) 
         } else {
             sector.objectsChanged = false;
             sector.unsaved = false;
+            ++unsaved.saved;
         }
     }
     return true;
@@ -313,7 +326,8 @@ bool SaveMap(MapDocument& document, std::wstring& message) {
                   L" Sektor(en) nicht gespeichert. Backup: " + context.backupFolder;
         return false;
     }
-    message = std::to_wstring(changeCount) + L" Sektor(en) gespeichert. Backup: " + context.backupFolder;
+    // The count is of sectors: the environment and the texture set are no sectors.
+    message = std::to_wstring(unsaved.saved) + L" Sektor(en) gespeichert. Backup: " + context.backupFolder;
     return true;
 }
 

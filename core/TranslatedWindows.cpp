@@ -94,8 +94,9 @@ BOOL SetDlgItemTextVerbatim(HWND dialog, int controlId, LPCWSTR text) {
     return SetWindowTextW(control, text);
 }
 
-int MessageBoxTranslated(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    return MessageBoxW(owner, Translate(TextOrEmpty(text)).c_str(), Translate(TextOrEmpty(caption)).c_str(), type);
+int MessageBoxTranslated(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, const std::vector<std::wstring>& names) {
+    return MessageBoxW(owner, TranslateAroundNames(TextOrEmpty(text), names).c_str(),
+                       Translate(TextOrEmpty(caption)).c_str(), type);
 }
 
 BOOL AppendMenuTranslated(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace qor {
 
@@ -21,7 +22,10 @@ BOOL SetDlgItemTextTranslated(HWND dialog, int controlId, LPCWSTR text);
 // Text that came from outside (a server, a file) is shown as it is: no translation now, and
 // the window forgets its source text so that a change of language leaves it alone.
 BOOL SetDlgItemTextVerbatim(HWND dialog, int controlId, LPCWSTR text);
-int MessageBoxTranslated(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// The text is translated around the names and paths in it (TranslateAroundNames), which are
+// shown as written.
+int MessageBoxTranslated(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type,
+                         const std::vector<std::wstring>& names = {});
 // Separators, owner-drawn and bitmap items are appended unchanged.
 BOOL AppendMenuTranslated(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 // A favourites folder item, optionally as "Verschieben nach <folder>" in the current language.

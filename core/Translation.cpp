@@ -97,6 +97,73 @@ std::wstring Translate(const std::wstring& text) { return ProcessTranslator().Tr
 std::wstring TranslateExact(const std::wstring& text) { return ProcessTranslator().TranslateExact(text); }
 std::size_t TranslationCacheSize() { return ProcessTranslator().CacheSize(); }
 
+namespace {
+
+bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// The closing quote for a path that follows `open`, or 0 when `open` is no quote.
+wchar_t ClosingQuote(wchar_t open) {
+    switch (open) {
+        case L'\'':
+        case L'"':
+            return open;
+        case L'\u2018':
+            return L'\u2019';
+        case L'\u201C':
+            return L'\u201D';
+        case L'\u201E':
+            return L'\u201C';
+        default:
+            return 0;
+    }
+}
+
+// Marks the paths of the text: from a drive or share at a word start to the end of the line or
+// the quote that closes the one before it.
+void MarkPaths(const std::wstring& text, std::vector<bool>& keep) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool drive =
+            i + 2 < text.size() && IsAsciiLetter(text[i]) && text[i + 1] == L':' && IsPathSeparator(text[i + 2]);
+        const bool share = i + 1 < text.size() && text[i] == L'\\' && text[i + 1] == L'\\';
+        if (!drive && !share) continue;
+        if (i > 0 && (IsLetter(text[i - 1]) || std::iswdigit(static_cast<std::wint_t>(text[i - 1])) != 0)) continue;
+        const wchar_t close = i > 0 ? ClosingQuote(text[i - 1]) : 0;
+        std::size_t end = text.find(L'\n', i);
+        if (end == std::wstring::npos) end = text.size();
+        if (close != 0) {
+            const std::size_t quote = text.find(close, i);
+            if (quote != std::wstring::npos && quote < end) end = quote;
+        }
+        for (std::size_t k = i; k < end; ++k) keep[k] = true;
+        i = end;
+    }
+}
+
+}  // namespace
+
+std::wstring TranslateAroundNames(const std::wstring& text, const std::vector<std::wstring>& names) {
+    std::vector<bool> keep(text.size(), false);
+    for (const std::wstring& name : names) {
+        if (name.empty()) continue;
+        for (std::size_t at = text.find(name); at != std::wstring::npos; at = text.find(name, at + name.size())) {
+            for (std::size_t k = at; k < at + name.size(); ++k) keep[k] = true;
+        }
+    }
+    MarkPaths(text, keep);
+    std::wstring shown;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && keep[end] == keep[start]) ++end;
+        const std::wstring run = text.substr(start, end - start);
+        shown += keep[start] ? run : Translate(run);
+        start = end;
+    }
+    return shown;
+}
+
 std::wstring FavoritesFolderDisplayName(const std::wstring& name) {
     return name == L"Favoriten" ? TranslateExact(name) : name;
 }

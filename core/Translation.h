@@ -52,6 +52,12 @@ std::wstring Translate(const std::wstring& text);
 std::wstring TranslateExact(const std::wstring& text);
 std::size_t TranslationCacheSize();
 
+// The text translated around names: every occurrence of one of `names` and every path is kept
+// as written, whatever words of the table it holds, and only the text between is translated.
+// A path runs from a drive ("C:\\" or "C:/") or a share ("\\\\") to the end of its line, or to
+// the closing quote when a quote opened it.
+std::wstring TranslateAroundNames(const std::wstring& text, const std::vector<std::wstring>& names = {});
+
 // The built-in favourites folder "Favoriten" in the current language; other names unchanged.
 std::wstring FavoritesFolderDisplayName(const std::wstring& name);
 

@@ -831,6 +831,41 @@ Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: |The texture path
     LR"tbl(Textur konnte nicht in den Favoritenordner verschoben werden.|Could not move the texture to the favorites folder.|Doku favoriler klasörüne taşınamadı.|Textura nu a putut fi mutată în folderul de favorite.|Nie można przenieść tekstury do folderu ulubionych.|Não foi possível mover a textura para a pasta de favoritos.|No se pudo mover la textura a la carpeta de favoritos.|Impossible de déplacer la texture dans le dossier de favoris.
 Textur aus den Favoritenordnern genommen.|Texture taken out of the favorites folders.|Doku favori klasörlerinden çıkarıldı.|Textura a fost scoasă din folderele de favorite.|Usunięto teksturę z folderów ulubionych.|Textura retirada das pastas de favoritos.|Textura quitada de las carpetas de favoritos.|Texture retirée des dossiers de favoris.
 )tbl",
+    // Texts of the interface that had no row, names and paths kept outside them.
+    LR"tbl(Effekt speichern|Save effect|Efekti kaydet|Salvează efectul|Zapisz efekt|Salvar efeito|Guardar efecto|Enregistrer l'effet
+‘ verschoben.|‘.|‘.|‘.|‘.|‘.|‘.|‘.
+Favoritenordner ‚|Favorites folder ‚|Favori klasörü ‚|Folderul de favorite ‚|Folder ulubionych ‚|Pasta de favoritos ‚|Carpeta de favoritos ‚|Dossier de favoris ‚
+‘ erstellt.|‘ created.|‘ oluşturuldu.|‘ a fost creat.|‘ utworzono.|‘ criada.|‘ creada.|‘ créé.
+Sammlung '|Collection '|Koleksiyon '|Colecția '|Kolekcja '|Coleção '|Colección '|Collection '
+Die Datei ist keine DDS-Datei.|The file is not a DDS file.|Dosya bir DDS dosyası değil.|Fișierul nu este un fișier DDS.|Plik nie jest plikiem DDS.|O arquivo não é um arquivo DDS.|El archivo no es un archivo DDS.|Le fichier n'est pas un fichier DDS.
+Die DDS-Datei wurde nicht gefunden.|The DDS file was not found.|DDS dosyası bulunamadı.|Fișierul DDS nu a fost găsit.|Nie znaleziono pliku DDS.|O arquivo DDS não foi encontrado.|No se encontró el archivo DDS.|Le fichier DDS est introuvable.
+Texturfavoriten konnten nicht gespeichert werden.|Could not save the texture favorites.|Doku favorileri kaydedilemedi.|Favoritele de texturi nu au putut fi salvate.|Nie można zapisać ulubionych tekstur.|Não foi possível salvar os favoritos de texturas.|No se pudieron guardar los favoritos de texturas.|Impossible d'enregistrer les textures favorites.
+Doppelklick = Favorit|Double-click = favorite|Çift tıklama = favori|Dublu clic = favorit|Dwuklik = ulubione|Clique duplo = favorito|Doble clic = favorito|Double-clic = favori
+SPT-Baum: |SPT tree: |SPT ağacı: |Copac SPT: |Drzewo SPT: |Árvore SPT: |Árbol SPT: |Arbre SPT : 
+ · Rad: Zoom · Rechtsdrag: drehen| · Wheel: zoom · Right-drag: rotate| · Tekerlek: yakınlaştır · Sağ sürükle: döndür| · Rotiță: zoom · Tragere cu dreapta: rotire| · Kółko: zoom · Przeciąganie prawym: obrót| · Roda: zoom · Arrastar com o botão direito: girar| · Rueda: zoom · Arrastrar con botón derecho: girar| · Molette : zoom · Glisser clic droit : pivoter
+Effekt-Preview: |Effect preview: |Efekt önizlemesi: |Previzualizare efect: |Podgląd efektu: |Pré-visualização do efeito: |Vista previa del efecto: |Aperçu de l'effet : 
+Standard (kein Environment)|Default (no environment)|Varsayılan (ortam yok)|Implicit (fără mediu)|Domyślne (bez otoczenia)|Padrão (sem ambiente)|Predeterminado (sin entorno)|Par défaut (sans environnement)
+Auto-Save gestoppt: |Auto-save stopped: |Otomatik kayıt durduruldu: |Salvarea automată s-a oprit: |Automatyczny zapis zatrzymany: |Salvamento automático interrompido: |Guardado automático detenido: |Sauvegarde automatique arrêtée : 
+Auto-Save fehlgeschlagen|Auto-save failed|Otomatik kayıt başarısız|Salvarea automată a eșuat|Automatyczny zapis nie powiódł się|Falha no salvamento automático|Error en el guardado automático|Échec de la sauvegarde automatique
+Zweiter Map-Tab|Second map tab|İkinci harita sekmesi|A doua filă de hartă|Druga karta mapy|Segunda aba de mapa|Segunda pestaña de mapa|Deuxième onglet de carte
+Speichern fehlgeschlagen|Save failed|Kaydetme başarısız|Salvarea a eșuat|Zapis nie powiódł się|Falha ao salvar|Error al guardar|Échec de l'enregistrement
+Block: Rot · Water: Blau · Block + Water: Violett · No-PVP: Gelb (separat).|Block: red · Water: blue · Block + Water: violet · No-PVP: yellow (separate).|Blok: kırmızı · Su: mavi · Blok + Su: mor · No-PVP: sarı (ayrı).|Block: roșu · Apă: albastru · Block + Apă: violet · No-PVP: galben (separat).|Blokada: czerwony · Woda: niebieski · Blokada + Woda: fioletowy · No-PVP: żółty (osobno).|Bloqueio: vermelho · Água: azul · Bloqueio + Água: violeta · No-PVP: amarelo (separado).|Bloqueo: rojo · Agua: azul · Bloqueo + Agua: violeta · No-PVP: amarillo (aparte).|Blocage : rouge · Eau : bleu · Blocage + Eau : violet · No-PVP : jaune (séparé).
+Entf / Del|Del|Del|Del|Del|Del|Supr|Suppr
+Export abgebrochen|Export cancelled|Dışa aktarma iptal edildi|Export anulat|Eksport anulowany|Exportação cancelada|Exportación cancelada|Export annulé
+Export fehlgeschlagen|Export failed|Dışa aktarma başarısız|Exportul a eșuat|Eksport nie powiódł się|Falha na exportação|Error en la exportación|Échec de l'export
+Map-Export abgeschlossen|Map export complete|Harita dışa aktarımı tamamlandı|Exportul hărții s-a încheiat|Eksport mapy zakończony|Exportação do mapa concluída|Exportación del mapa completada|Export de la carte terminé
+Map-Export fehlgeschlagen|Map export failed|Harita dışa aktarımı başarısız|Exportul hărții a eșuat|Eksport mapy nie powiódł się|Falha na exportação do mapa|Error en la exportación del mapa|Échec de l'export de la carte
+ Frisuren| hairstyles| saç modeli| coafuri| fryzur| penteados| peinados| coiffures
+(ohne Namen)|(no name)|(adsız)|(fără nume)|(bez nazwy)|(sem nome)|(sin nombre)|(sans nom)
+Ordner konnte nicht erstellt werden: |Could not create the folder: |Klasör oluşturulamadı: |Folderul nu a putut fi creat: |Nie można utworzyć folderu: |Não foi possível criar a pasta: |No se pudo crear la carpeta: |Impossible de créer le dossier : 
+Gespeichert: |Saved: |Kaydedildi: |Salvat: |Zapisano: |Salvo: |Guardado: |Enregistré : 
+Ausgabe fehlgeschlagen. Vorhandenes Original/Backup bleibt erhalten.|Output failed. The existing original/backup is kept.|Çıktı başarısız. Mevcut orijinal/yedek korunur.|Ieșirea a eșuat. Originalul/copia de rezervă existentă se păstrează.|Zapis wyniku nie powiódł się. Istniejący oryginał/kopia zapasowa zostaje zachowana.|Falha na saída. O original/backup existente é mantido.|Error en la salida. Se conserva el original/la copia de seguridad existente.|Échec de la sortie. L'original/la sauvegarde existant est conservé.
+ServerAttr: fehlende Sektoren. Export abgebrochen.|ServerAttr: missing sectors. Export cancelled.|ServerAttr: eksik sektörler. Dışa aktarma iptal edildi.|ServerAttr: sectoare lipsă. Export anulat.|ServerAttr: brakujące sektory. Eksport anulowany.|ServerAttr: setores ausentes. Exportação cancelada.|ServerAttr: faltan sectores. Exportación cancelada.|ServerAttr : secteurs manquants. Export annulé.
+LZO-Initialisierung fehlgeschlagen.|LZO initialization failed.|LZO başlatılamadı.|Inițializarea LZO a eșuat.|Inicjalizacja LZO nie powiodła się.|Falha na inicialização do LZO.|Error al inicializar LZO.|Échec de l'initialisation de LZO.
+Mein Charakter|My character|Karakterim|Personajul meu|Moja postać|Meu personagem|Mi personaje|Mon personnage
+Could not open the browser. Visit |Could not open the browser. Visit |Der Browser konnte nicht geöffnet werden. Besuche |Tarayıcı açılamadı. Editörü indirmek için |Browserul nu a putut fi deschis. Vizitați |Nie można otworzyć przeglądarki. Odwiedź |Não foi possível abrir o navegador. Visite |No se pudo abrir el navegador. Visita |Impossible d'ouvrir le navigateur. Visitez 
+ to download the editor.| to download the editor.|, um den Editor herunterzuladen.| adresini ziyaret edin.| pentru a descărca editorul.|, aby pobrać edytor.| para baixar o editor.| para descargar el editor.| pour télécharger l'éditeur.
+)tbl",
 };
 
 const std::size_t kTranslationTablePieceCount = sizeof(kTranslationTablePieces) / sizeof(kTranslationTablePieces[0]);

@@ -438,6 +438,9 @@ public:
     float LibraryThumbGrab = 0.0f;  // mouse y minus the thumb's top when the drag began
     // A key down as GetKeyState sees it, answered by KeyHeldSeam when a test set it.
     bool KeyIsDown(int virtualKey) const;
+    // A key down right now (GetAsyncKeyState), for loops that read no messages; answered by
+    // KeyHeldSeam when a test set it.
+    bool AsyncKeyIsDown(int virtualKey) const;
 
     // Set once the settings file was read: only then may shutdown write it, so a start that
     // fails early never replaces the user's settings with the defaults.
@@ -494,7 +497,9 @@ public:
     void CloseMainWindow();
     // A translated message box owned by the main window (or `owner`). A job run shows none and
     // takes `jobModeAnswer` instead, which callers choose so that nothing is lost.
-    int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner = nullptr);
+    // `names` (map, collection and file names) are shown as written inside the translated text.
+    int AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner = nullptr,
+                const std::vector<std::wstring>& names = {});
     // AskUser outside capture mode; in capture mode nothing is asked (no box, no seam) and
     // `captureAnswer` (IDYES or IDOK) is given and noted in the running report.
     int AskUserUnlessCapture(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer,

@@ -194,7 +194,8 @@ void EditorApp::CloseMainWindow() {
         if (index == ActiveTab || tab.document.UnsavedChangeCount() == 0) continue;
         const std::wstring question = L"Ungespeicherte Änderungen in Tab " + std::to_wstring(index + 1) + L": " +
                                       tab.document.mapName + L"\nSpeichern vor dem Beenden?";
-        const int answer = AskUser(question, L"Zweiter Map-Tab", MB_YESNOCANCEL | MB_ICONWARNING, IDCANCEL);
+        const int answer = AskUser(question, L"Zweiter Map-Tab", MB_YESNOCANCEL | MB_ICONWARNING, IDCANCEL, nullptr,
+                                   {tab.document.mapName});
         if (answer == IDCANCEL) return;
         if (answer != IDYES) continue;
         std::wstring message;

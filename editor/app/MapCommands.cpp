@@ -268,7 +268,7 @@ void EditorApp::ExportActiveMapToExports() {
     Catalogue.ExportMap(result, Document.folderPath, exports, LowercaseFileNames);
     StatusText = result.message;
     AskUser(result.message, result.ok ? L"Map-Export abgeschlossen" : L"Map-Export fehlgeschlagen",
-            result.ok ? MB_ICONINFORMATION : MB_ICONERROR, IDOK);
+            result.ok ? MB_ICONINFORMATION : MB_ICONERROR, IDOK, nullptr, {Document.mapName});
 }
 
 }  // namespace qor

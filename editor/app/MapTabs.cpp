@@ -179,7 +179,7 @@ bool EditorApp::CloseMapTab(unsigned tab, int answer) {
         // A job has nobody to ask: it keeps the tab and its changes.
         if (answer == 0) {
             answer = AskUser(L"Änderungen an '" + document.mapName + L"' vor dem Schließen speichern?",
-                             L"Map schließen", MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL);
+                             L"Map schließen", MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL, nullptr, {document.mapName});
         }
         if (answer == IDYES) {
             std::wstring message;

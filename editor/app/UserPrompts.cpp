@@ -20,7 +20,8 @@
 
 namespace qor {
 
-int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner) {
+int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer, HWND owner,
+                       const std::vector<std::wstring>& names) {
     if (AskUserSeam) return AskUserSeam(text, caption, type);
     // A headless run has nobody to answer; a box would hang the calling program.
     if (IsJobMode()) return jobModeAnswer;
@@ -30,7 +31,7 @@ int EditorApp::AskUser(const std::wstring& text, const wchar_t* caption, UINT ty
         NoteCaptureAnswer("capture_question", word, std::wstring(caption) + L": " + text);
         return answer;
     }
-    return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type);
+    return MessageBoxTranslated(owner != nullptr ? owner : MainWindow, text.c_str(), caption, type, names);
 }
 
 int EditorApp::AskUserUnlessCapture(const std::wstring& text, const wchar_t* caption, UINT type, int jobModeAnswer,

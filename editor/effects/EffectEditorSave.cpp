@@ -12,10 +12,6 @@ namespace qor {
 
 namespace {
 
-bool SameNormalPath(const std::wstring& a, const std::wstring& b) {
-    return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
-}
-
 // A name that cannot be checked counts as taken.
 bool NameTaken(const std::wstring& path) {
     std::error_code error;
@@ -31,7 +27,7 @@ void DeleteFiles(const std::vector<std::wstring>& paths) {
 
 bool EditorApp::SaveEffectFromEditor(const std::wstring& target, std::wstring& message) {
     const MseDocument& document = EffectEditor.document;
-    if (!document.sourcePath.empty() && SameNormalPath(target, document.sourcePath)) {
+    if (!document.sourcePath.empty() && NamesSameFile(target, document.sourcePath)) {
         std::string onDisk;
         if (!ReadWholeFile(target, onDisk) || onDisk != document.text) {
             message =

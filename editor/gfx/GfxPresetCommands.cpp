@@ -7,6 +7,7 @@
 #include "core/TranslatedWindows.h"
 #include "core/UserFiles.h"
 #include "editor/app/EditorApp.h"
+#include "editor/gfx/GfxActor.h"
 #include "editor/gfx/GfxPaths.h"
 #include "editor/gfx/GfxPresets.h"
 #include "editor/gfx/GfxStudioPages.h"
@@ -93,6 +94,9 @@ void EditorApp::LoadGfxPreset(const std::wstring& name) {
     Gfx = preset;
 
     RebuildGfxActor();
+    // The motions offered are those of the class shown: the preset's, or the kept figure's
+    // when the preset could not be built.
+    GfxMotions = ListGfxMotions(FolderOfPath(Gfx.Base));
     RefreshGfxStudio();
     if (GfxStudio.window != nullptr) SetDlgItemTextTranslated(GfxStudio.window, kGfxPresetNameField, name.c_str());
 }

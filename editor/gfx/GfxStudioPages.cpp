@@ -15,8 +15,10 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 
 #include "core/TranslatedWindows.h"
+#include "core/Translation.h"
 #include "editor/gfx/GfxStudioLayout.h"
 #include "editor/ui/ThemedControls.h"
 
@@ -249,8 +251,10 @@ void CreateRow(HWND studio, const Row& row) {
             style = TBS_NOTICKS;
             break;
     }
+    // An edit's first text is a suggestion in the user's language; what the user types is never translated.
+    const std::wstring text = row.kind == Kind::Edit ? TranslateExact(row.text) : std::wstring(row.text);
     const HWND control =
-        CreateThemedControl(studio, className, row.text, row.id, row.x, row.y, row.width, row.height, style);
+        CreateThemedControl(studio, className, text.c_str(), row.id, row.x, row.y, row.width, row.height, style);
     if (control != nullptr && row.icon != kIconById) SetGfxButtonIcon(control, row.icon);
 }
 

@@ -98,7 +98,7 @@ void OpenDownloadWebsite(EditorApp& app, HWND window) {
     const std::wstring site = SiteBaseUrl();
     if (app.OpenHttpsLink(site)) return;
     app.AskUser(L"Could not open the browser. Visit " + site + L" to download the editor.", kUpdatesWindowTitle,
-                MB_OK | MB_ICONWARNING, IDOK, window);
+                MB_OK | MB_ICONWARNING, IDOK, window, {site});
 }
 
 }  // namespace

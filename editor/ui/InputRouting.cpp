@@ -20,6 +20,11 @@ bool EditorApp::KeyIsDown(int virtualKey) const {
     return GetKeyState(virtualKey) < 0;
 }
 
+bool EditorApp::AsyncKeyIsDown(int virtualKey) const {
+    if (KeyHeldSeam) return KeyHeldSeam(virtualKey);
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
 // Keys of the search box; true when the key was taken.
 bool EditorApp::OnSearchKey(WPARAM key) {
     if (key == VK_ESCAPE) {

@@ -190,7 +190,10 @@ void EditorApp::RemoveFavoritesCollection(const std::wstring& collection) {
                                   L"' entfernen?\nDateien werden nicht gel\u00F6scht; Eintr\u00E4ge bleiben unter Alle "
                                   L"verf\u00FCgbar.\nVorher wird die Favoritendatei gesichert.";
     // Headless, nothing is removed unasked.
-    if (AskUser(question, L"Favoritenordner entfernen", MB_YESNO | MB_ICONQUESTION, IDNO) != IDYES) return;
+    if (AskUser(question, L"Favoritenordner entfernen", MB_YESNO | MB_ICONQUESTION, IDNO, nullptr, {collection}) !=
+        IDYES) {
+        return;
+    }
     const std::wstring name = collection;  // may live in the list that the removal changes
     if (LibraryTab == 2) {
         if (!Textures.DeleteFolder(name)) {

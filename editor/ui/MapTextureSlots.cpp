@@ -102,12 +102,15 @@ void EditorApp::AddOrReplaceMapTexture(bool replace) {
 
     SelectedTexture = path;
     Textures.AddTexture(path, true);
-    Textures.AddToFolder(path, std::wstring());
+    const bool remembered = Textures.AddToFolder(path, std::wstring());
     TexturePaintingOn = false;
     ResetTerrainRenderCaches(true);
     RebuildLibraryList();
     StatusText = replace ? L"Slot ersetzt – alle bemalten Flächen dieses Slots verwenden jetzt die neue Textur."
                          : L"DDS zur Map hinzugefügt. Malen anklicken, um sie aufzutragen.";
+    // The slot is in the map either way; the user must learn that the texture list will not
+    // offer the file next time.
+    if (!remembered) StatusText += L" Texturfavoriten konnten nicht gespeichert werden.";
 }
 
 void EditorApp::RemoveSelectedMapTextureSlot() {
@@ -127,6 +130,7 @@ void EditorApp::RemoveSelectedMapTextureSlot() {
     }
     CommitPendingEdit();
     Camera.BrushHover = false;
+    Placement.hoverValid = false;
     TexturePaintingOn = false;
 
     const std::uint8_t number = static_cast<std::uint8_t>(slotIndex + 1);

@@ -110,7 +110,8 @@ void EditorApp::LoadEnvironment(const std::wstring& path) {
 // A face keeps the quoted text it was read with while its name is the loaded one, so that
 // unresolved names and the file's own spelling survive an edit of something else. Only when
 // that text would no longer find its file from the map folder, where the text is saved, does
-// a file below the asset root get its path relative to the root, which resolves from anywhere.
+// a file below the asset root get its path relative to the root, which resolves from anywhere,
+// and a file outside the root its full path.
 std::array<std::string, 6> EditorApp::SkyboxFaceTexts() const {
     std::array<std::string, 6> texts;
     for (std::size_t face = 0; face < texts.size(); ++face) {
@@ -124,7 +125,7 @@ std::array<std::string, 6> EditorApp::SkyboxFaceTexts() const {
         if (name.empty() || !IsMapLoaded()) continue;
         const std::wstring fromMap = ResolveEnvironmentFile(MapRoot, Document.folderPath, AnsiToWideWithFallback(source));
         const std::wstring belowRoot = BelowRoot(name, MapRoot);
-        if (LowerAscii(fromMap) != LowerAscii(name) && !belowRoot.empty()) texts[face] = WideToAnsi(belowRoot);
+        if (LowerAscii(fromMap) != LowerAscii(name)) texts[face] = WideToAnsi(belowRoot.empty() ? name : belowRoot);
     }
     return texts;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/WideText.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
 #include "editor/view/Gr2Model.h"
@@ -28,11 +29,6 @@ std::filesystem::path ViraWorkFolder(const std::filesystem::path& modelPath) {
     return std::filesystem::path();
 }
 
-// A name of a network share or a device ("\\server\...", "//?/...").
-bool IsNetworkOrDeviceName(std::wstring_view name) {
-    return name.size() >= 2 && (name[0] == L'\\' || name[0] == L'/') && (name[1] == L'\\' || name[1] == L'/');
-}
-
 }  // namespace
 
 std::wstring ExistingFileOrDds(const std::wstring& path) {
@@ -52,7 +48,7 @@ std::wstring ResolveModelTexturePath(const std::wstring& modelPath, const char* 
     }
     // Names come from the model file: a share or device path is never opened as written, only
     // remapped into the model's own folders.
-    const bool openAsWritten = !IsNetworkOrDeviceName(name);
+    const bool openAsWritten = !IsNetworkOrDevicePath(name);
 
     std::wstring found;
     if (openAsWritten && !(found = ExistingFileOrDds(name)).empty()) return found;

@@ -13,6 +13,7 @@
 #include "assets/PropertyCatalogue.h"
 #include "assets/WideText.h"
 #include "core/DdsHeader.h"
+#include "core/DevicePaths.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
@@ -99,7 +100,9 @@ std::wstring AreaFilePath(const std::wstring& folder) {
     return folder + L"\\AreaData.txt";
 }
 
+// A model path from a property file; a share or device is never looked at.
 bool FileExists(const std::wstring& path) {
+    if (IsNetworkOrDevicePath(path)) return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
@@ -125,10 +128,11 @@ std::string DxtOneDdsFile(int width, int height, const std::string& blocks) {
 // ---- cancel check ----
 
 ShadowBakeCancelCheck::ShadowBakeCancelCheck(EditorApp& app, std::wstring& message)
-    : app_(app), message_(message), escapeWasDown_(app.KeyIsDown(VK_ESCAPE)) {}
+    : app_(app), message_(message), escapeWasDown_(app.AsyncKeyIsDown(VK_ESCAPE)) {}
 
+// The bake reads no messages, so the thread's key state would never see Escape.
 bool ShadowBakeCancelCheck::Poll() {
-    if (!app_.KeyIsDown(VK_ESCAPE)) {
+    if (!app_.AsyncKeyIsDown(VK_ESCAPE)) {
         escapeWasDown_ = false;
         return false;
     }

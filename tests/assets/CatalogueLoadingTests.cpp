@@ -10,6 +10,7 @@
 #include "assets/AssetCatalogue.h"
 #include "assets/PropertyFileList.h"
 #include "core/FileIo.h"
+#include "core/TextHelpers.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -173,6 +174,18 @@ TEST(CatalogueLoading, ModelResolvesUnderTheRootAndMustBeAnExistingFile) {
     asset.Write(L"property\\dir.prb", "YPRT\n2\nbuildingfile Object\n");
     ASSERT_TRUE(AssetCatalogue::ParsePropertyFile(JoinPath(asset.root, L"property\\dir.prb"), asset.root, entry));
     EXPECT_FALSE(entry.modelPresent);
+
+    // Share and device forms of an existing model outside the root are never looked at.
+    TempFolder outside;
+    ASSERT_TRUE(WriteFileBytes(outside / L"Hut.gr2", "x"));
+    const std::string model = WideToAnsi(outside / L"Hut.gr2");
+    for (const std::string& form : {"\\\\?\\" + model, "//?/" + model, "\\\\.\\" + model, "\\??\\" + model,
+                                    std::string("\\??\\UNC\\host\\share\\Hut.gr2")}) {
+        SCOPED_TRACE(form);
+        asset.Write(L"property\\far.prb", "YPRT\n3\nbuildingfile \"" + form + "\"\n");
+        ASSERT_TRUE(AssetCatalogue::ParsePropertyFile(JoinPath(asset.root, L"property\\far.prb"), asset.root, entry));
+        EXPECT_FALSE(entry.modelPresent);
+    }
 }
 
 TEST(CatalogueLoading, OverlongLinesAreSkippedWithoutHoldingThem) {

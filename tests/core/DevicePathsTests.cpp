@@ -31,8 +31,9 @@ TEST(NamesWindowsDevice, ReservedNamesInAnyComponentAndDeviceNamespaces) {
 
 
 TEST(IsNetworkOrDevicePath, SharesDevicesAndRawObjectNames) {
-    for (const wchar_t* network : {L"\\\\server\\share\\x.dds", L"//server/x.dds", L"\\\\?\\C:\\x", L"\\\\.\\COM1",
-                                   L"\\??\\C:\\x", L"/?""?/C:/x"}) {
+    const wchar_t* const networks[] = {L"\\\\server\\share\\x.dds", L"//server/x.dds", L"\\\\?\\C:\\x", L"\\\\.\\COM1",
+                                       L"\\??\\C:\\x", L"/?" "?/C:/x", L"\\??\\UNC\\host\\share\\t.dds"};
+    for (const wchar_t* network : networks) {
         EXPECT_TRUE(IsNetworkOrDevicePath(network)) << network;
     }
     for (const wchar_t* local : {L"C:\\x.dds", L"\\x.dds", L"x\\\\y.dds", L"\\?x", L""})

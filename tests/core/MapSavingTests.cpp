@@ -215,7 +215,7 @@ TEST_F(MapSaving, EnvironmentAndTextureSetRewriteSettingsOnceBackedUp) {
     document_.textureSlotsChanged = true;
     At(1).unsaved = At(1).tilesChanged = true;
 
-    const std::wstring backup = SaveExpectingSuccess(3);
+    const std::wstring backup = SaveExpectingSuccess(1);  // sectors only
     const std::string environment =
         "environment\\revizer_" + std::to_string(MapFolderHash(root_ / L"other\\..\\map")) + ".msenv";
     const std::string textureSet = "textureset\\revizer_" + std::to_string(MapFolderHash(folder_)) + ".txt";
@@ -230,6 +230,10 @@ TEST_F(MapSaving, EnvironmentAndTextureSetRewriteSettingsOnceBackedUp) {
     std::string textureText;
     ASSERT_TRUE(BuildTextureSetText(document_.textureSlots, textureText));
     EXPECT_EQ(ReadFileBytes(folder_ + L"\\TextureSet.txt"), textureText);
+    // The files that Setting.txt names are there as well, found from the map folder.
+    EXPECT_EQ(ReadFileBytes(folder_ + L"\\" + std::wstring(environment.begin(), environment.end())),
+              "environment text");
+    EXPECT_EQ(ReadFileBytes(folder_ + L"\\" + std::wstring(textureSet.begin(), textureSet.end())), textureText);
     EXPECT_EQ(FilesUnder(backup), (std::vector<std::wstring>{L"001000\\tile.raw", L"Setting.txt"}));
     EXPECT_EQ(document_.settings.Environment, environment);
     EXPECT_EQ(document_.settings.TextureSet, textureSet);
@@ -241,7 +245,7 @@ TEST_F(MapSaving, SettingsFileIsWrittenWhenMissingButNeverReplacedUnread) {
     document_.environmentChanged = true;
     document_.textureSlots = {TextureSlot{L"C:\\t\\grass.dds"}};
     document_.textureSlotsChanged = true;
-    const std::wstring backup = SaveExpectingSuccess(2);
+    const std::wstring backup = SaveExpectingSuccess(0);
     const std::string hash = std::to_string(MapFolderHash(folder_));
     EXPECT_EQ(ReadFileBytes(folder_ + L"\\setting.txt"), "\r\nEnvironment\tenvironment\\revizer_" + hash +
                                                              ".msenv\r\n\r\nTextureSet\ttextureset\\revizer_" + hash +

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cwctype>
+#include <filesystem>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
+#include "core/FileIo.h"
+#include "core/Translation.h"
 #include "core/TranslationTable.h"
+#include "tests/support/ConsoleRun.h"
 
 // The size of the built-in table and the English texts of the messages that the map core,
 // the catalogue, the export and the command-line program show.
@@ -16,11 +24,12 @@ TEST(TranslationTableContent, HasItsRowsAndKeys) {
     const TranslationTable& table = TranslationTable::Stored();
     const TranslationTableStats& stats = table.Stats();
     // The original 808 rows and 805 keys, three rows for the messages of a save that holds
-    // back what it cannot write safely, and two for the texture browser's folder moves.
-    EXPECT_EQ(stats.rows, 808u + 3u + 2u);
-    EXPECT_EQ(stats.rowsOfEightFields, 578u + 3u + 2u);
-    EXPECT_EQ(stats.rowsOfNineFields, 230u);
-    EXPECT_EQ(stats.distinctKeys, 805u + 3u + 2u);
+    // back what it cannot write safely, two for the texture browser's folder moves, and 33 for
+    // texts of the interface that had none (two of them English).
+    EXPECT_EQ(stats.rows, 808u + 3u + 2u + 33u);
+    EXPECT_EQ(stats.rowsOfEightFields, 578u + 3u + 2u + 31u);
+    EXPECT_EQ(stats.rowsOfNineFields, 230u + 2u);
+    EXPECT_EQ(stats.distinctKeys, 805u + 3u + 2u + 33u);
 
     std::size_t shortest = SIZE_MAX;
     std::size_t longest = 0;
@@ -111,6 +120,9 @@ TEST(TranslationTableContent, GivesTheEnglishTextsOfTheMessages) {
         {L" mit fehlendem Modell/SPT ausgeblendet. Index wurde gecacht.",
          L" entries with missing models/SPT hidden. Index cached."},
         {L"Batch extraction cancelled.", L"Batch extraction cancelled."},
+        {L"Map-Export abgeschlossen", L"Map export complete"},
+        {L"Entf / Del", L"Del"},  // not "Del / Del"
+        {L"Ordner konnte nicht erstellt werden: ", L"Could not create the folder: "},
         {L"Batch extraction finished.", L"Batch extraction finished."},
         {L"Cancel", L"Cancel"},
         {L"Check batch_report.txt for missing resources.", L"Check batch_report.txt for missing resources."},
@@ -138,6 +150,165 @@ TEST(TranslationTableContent, GivesTheEnglishTextsOfTheMessages) {
         ASSERT_NE(row, nullptr) << message.key;
         EXPECT_EQ((*row)[0], message.english) << message.key;
     }
+}
+
+// ---- The English interface holds no German --------------------------------------------------
+
+std::wstring FromUtf8(const std::string& bytes) {
+    if (bytes.empty()) return {};
+    std::wstring text(static_cast<std::size_t>(
+                          MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0)),
+                      L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                        static_cast<int>(text.size()));
+    return text;
+}
+
+bool IsIdentifierCharacter(wchar_t c) { return std::iswalnum(static_cast<std::wint_t>(c)) != 0 || c == L'_'; }
+
+std::wstring Unescape(const std::wstring& body) {
+    std::wstring text;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] != L'\\' || i + 1 == body.size()) {
+            text += body[i];
+            continue;
+        }
+        const wchar_t c = body[++i];
+        if (c == L'n') {
+            text += L'\n';
+        } else if (c == L't') {
+            text += L'\t';
+        } else if (c == L'u' && i + 4 < body.size()) {
+            text += static_cast<wchar_t>(std::stoul(body.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+        } else {
+            text += c;  // \\, \", \'
+        }
+    }
+    return text;
+}
+
+// The wide literals of a source text, adjacent ones joined as the compiler joins them;
+// comments, narrow and raw strings and characters are passed over.
+std::vector<std::wstring> WideLiterals(const std::wstring& source) {
+    std::vector<std::wstring> found;
+    std::wstring current;
+    bool open = false;
+    const auto close = [&] {
+        if (open) found.push_back(Unescape(current));
+        current.clear();
+        open = false;
+    };
+    const std::size_t n = source.size();
+    std::size_t i = 0;
+    const auto quotedEnd = [&](std::size_t from, wchar_t quote) {
+        std::size_t j = from;
+        while (j < n && source[j] != quote && source[j] != L'\n') j += source[j] == L'\\' ? 2 : 1;
+        return std::min(j, n);
+    };
+    while (i < n) {
+        const wchar_t c = source[i];
+        const wchar_t next = i + 1 < n ? source[i + 1] : L'\0';
+        if (c == L'/' && next == L'/') {
+            i = std::min(source.find(L'\n', i), n);
+        } else if (c == L'/' && next == L'*') {
+            const std::size_t end = source.find(L"*/", i + 2);
+            i = end == std::wstring::npos ? n : end + 2;
+        } else if (std::iswspace(static_cast<std::wint_t>(c)) != 0) {
+            ++i;
+        } else if (c == L'"' && i > 0 && source[i - 1] == L'R') {
+            close();
+            const std::size_t paren = source.find(L'(', i);
+            const std::wstring terminator = L")" + source.substr(i + 1, paren - i - 1) + L"\"";
+            const std::size_t end = paren == std::wstring::npos ? std::wstring::npos : source.find(terminator, paren);
+            i = end == std::wstring::npos ? n : end + terminator.size();
+        } else if (c == L'L' && next == L'"' && (i == 0 || !IsIdentifierCharacter(source[i - 1]))) {
+            const std::size_t end = quotedEnd(i + 2, L'"');
+            current += source.substr(i + 2, end - i - 2);
+            open = true;
+            i = end + 1;
+        } else if (c == L'"' || (c == L'\'' && (i == 0 || !std::iswxdigit(static_cast<std::wint_t>(source[i - 1]))))) {
+            close();
+            i = quotedEnd(i + 1, c) + 1;
+        } else {
+            close();
+            ++i;
+        }
+    }
+    close();
+    return found;
+}
+
+std::vector<std::wstring> LowerWords(const std::wstring& text) {
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const wchar_t c = i < text.size() ? text[i] : L' ';
+        if (std::iswalpha(static_cast<std::wint_t>(c)) != 0) {
+            word += static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+            continue;
+        }
+        if (word.size() >= 3) words.push_back(word);
+        word.clear();
+    }
+    return words;
+}
+
+// Every wide literal of the editor, the map core and the catalogue, shown in English: none may
+// keep a word that only the German texts of the table use. Such a word means a text without a
+// row, or a row that a longer text hides.
+TEST(TranslationTableContent, TheEnglishInterfaceKeepsNoGermanWord) {
+    const TranslationTable& table = TranslationTable::Stored();
+    std::unordered_set<std::wstring> english;
+    for (const auto& entry : table.Rows()) {
+        for (const std::wstring& word : LowerWords(entry.second[0])) english.insert(word);
+    }
+    std::unordered_set<std::wstring> germanOnly;
+    for (const auto& entry : table.Rows()) {
+        for (const std::wstring& word : LowerWords(entry.second[1])) {
+            if (english.count(word) == 0) germanOnly.insert(word);
+        }
+    }
+    // Words that English uses as well, and literals that are never shown (keys and prefixes that
+    // files and the search box hold).
+    for (const wchar_t* word : {L"greenscreen", L"rendering", L"header"}) germanOnly.erase(word);
+    const std::unordered_set<std::wstring> unshown = {L"favoriten", L"monster", L"monster2", L"pfad:", L"typ:"};
+    ASSERT_GT(germanOnly.size(), 100u);
+
+    Translator translator(table);
+    ASSERT_TRUE(translator.SetLanguage(L"en"));
+    const std::filesystem::path root(test::WindowsBuildPath(DIVOZE_SOURCE_ROOT));
+    std::size_t literals = 0;
+    std::wstring untranslated;
+    for (const wchar_t* folder : {L"editor", L"core", L"assets"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const std::wstring extension = entry.path().extension().wstring();
+            const std::wstring name = entry.path().filename().wstring();
+            if ((extension != L".cpp" && extension != L".h") || name == L"TranslationTableText.cpp" ||
+                name == L"LanguagePicker.cpp") {
+                continue;
+            }
+            std::string bytes;
+            ASSERT_TRUE(ReadWholeFile(entry.path().wstring(), bytes)) << entry.path();
+            for (const std::wstring& literal : WideLiterals(FromUtf8(bytes))) {
+                ++literals;
+                if (unshown.count(literal) != 0) continue;
+                const std::wstring shown = translator.Translate(literal);
+                for (const std::wstring& word : LowerWords(shown)) {
+                    if (germanOnly.count(word) == 0) continue;
+                    untranslated += name + L": \"" + literal + L"\" -> \"" + shown + L"\"\n";
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_GT(literals, 1000u);
+    std::string report(static_cast<std::size_t>(
+                           WideCharToMultiByte(CP_UTF8, 0, untranslated.c_str(), -1, nullptr, 0, nullptr, nullptr)),
+                       '\0');
+    WideCharToMultiByte(CP_UTF8, 0, untranslated.c_str(), -1, report.data(), static_cast<int>(report.size()), nullptr,
+                        nullptr);
+    EXPECT_TRUE(untranslated.empty()) << report;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/Translation.h"
 #include "core/TranslationTable.h"
@@ -179,6 +180,35 @@ TEST_F(TranslationLanguage, TranslatesOnlyTheBuiltInFavoritesFolderName) {
     EXPECT_EQ(FavoritesFolderDisplayName(L"Neue Map"), L"Neue Map");
     EXPECT_EQ(FavoritesFolderDisplayName(L"Favoriten"), TranslateExact(L"Favoriten"));
     EXPECT_EQ(FavoritesFolderDisplayName(L"favoriten"), L"favoriten");
+}
+
+// Only the fixed text of a message is translated: names and paths that hold words of the
+// table are shown as written.
+TEST_F(TranslationLanguage, MessagesKeepNamesAndPathsAsWritten) {
+    const struct {
+        const wchar_t* text;
+        std::vector<std::wstring> names;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"Änderungen an 'Karten' vor dem Schließen speichern?",
+         {L"Karten"},
+         L"Changes to 'Karten': save before closing?"},
+        {L"Ungespeicherte Änderungen in Tab 2: Texturen\nSpeichern vor dem Beenden?",
+         {L"Texturen"},
+         L"Unsaved changes in tab 2: Texturen\nSave before exiting?"},
+        // A path runs to the end of its line...
+        {L"4 Sektor(en) gespeichert. Backup: C:\\Karten\\Favoriten\\_revizer_backup\\1\nKarten",
+         {},
+         L"4 sector(s) saved. Backup: C:\\Karten\\Favoriten\\_revizer_backup\\1\nMaps"},
+        {L"Karten: \\\\server\\Texturen", {}, L"Maps: \\\\server\\Texturen"},
+        {L"Karten: d:/Favoriten", {}, L"Maps: d:/Favoriten"},
+        // ...or to the quote that opened it.
+        {L"Karten 'C:\\Karten' Karten", {}, L"Maps 'C:\\Karten' Maps"},
+        // No path: a drive letter inside a word, or without a separator.
+        {L"Karten C: Karten", {}, L"Maps C: Maps"},
+        {L"Karten", {L""}, L"Maps"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TranslateAroundNames(c.text, c.names), c.shown) << c.text;
 }
 
 }  // namespace

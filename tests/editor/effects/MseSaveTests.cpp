@@ -346,12 +346,16 @@ TEST_F(EditorEffectSave, RefusesToOverwriteAScriptChangedOutside) {
     ASSERT_TRUE(test::WriteFileBytes(script, kScript + "# changed\n"));
     const std::set<std::wstring> before = Files();
     std::wstring message;
-    EXPECT_FALSE(app->SaveEffectFromEditor(script, message));
-    EXPECT_EQ(message, kOutsideChange);
-    EXPECT_EQ(Files(), before);
+    // Every spelling of the loaded file is that file.
+    for (const std::wstring& spelling : {script, effects + L"\\FIRE.MSE", effects + L"\\.\\Fire.mse"}) {
+        message.clear();
+        EXPECT_FALSE(app->SaveEffectFromEditor(spelling, message));
+        EXPECT_EQ(message, kOutsideChange) << std::string(spelling.begin(), spelling.end());
+        EXPECT_EQ(Files(), before);
+    }
 
     ASSERT_TRUE(DeleteFileW(script.c_str()));
-    EXPECT_FALSE(app->SaveEffectFromEditor(effects + L"\\.\\fire.mse", message));
+    EXPECT_FALSE(app->SaveEffectFromEditor(effects + L"\\.\\FIRE.mse", message));
     EXPECT_EQ(message, kOutsideChange);
     EXPECT_FALSE(test::FileExists(script));
 

@@ -344,5 +344,23 @@ TEST_F(GfxPresetFixture, LoadingReadsRaceDataButThePresetKeepsItsBase) {
     }
 }
 
+// The motion list is the loaded preset's class folder, whatever was offered before.
+TEST_F(GfxPresetFixture, LoadingRefillsTheMotionListFromThePresetsBase) {
+    for (const wchar_t* file : {L"pc\\sura\\sura.gr2", L"pc\\sura\\wait.gr2", L"pc\\sura\\general\\run.gr2",
+                                L"pc\\shaman\\shaman.gr2", L"pc\\shaman\\attack.gr2"}) {
+        ASSERT_TRUE(WriteFileBytes(folder_ / file, "f"));
+    }
+    const auto presetOf = [&](const wchar_t* base) {
+        const std::wstring path = folder_ / base;
+        return "Base=" + std::string(path.begin(), path.end()) + "\r\n";
+    };
+    app_->GfxMotions = {L"C:\\old\\wait.gr2"};
+    LoadWritten(presetOf(L"pc\\sura\\sura.gr2"));
+    EXPECT_EQ(app_->GfxMotions,
+              (std::vector<std::wstring>{folder_ / L"pc\\sura\\general\\run.gr2", folder_ / L"pc\\sura\\wait.gr2"}));
+    LoadWritten(presetOf(L"pc\\shaman\\shaman.gr2"));
+    EXPECT_EQ(app_->GfxMotions, std::vector<std::wstring>{folder_ / L"pc\\shaman\\attack.gr2"});
+}
+
 }  // namespace
 }  // namespace qor

@@ -57,8 +57,12 @@ TEST(RemoveMapTextureSlot, TheRepaintChoiceRenumbersTheCellsAndOneUndoRestoresTh
     std::copy(painted.begin(), painted.end(), m.Tiles().begin());
     m.app->SelectedTexture = m.folder / L"2.dds";
     m.app->TexturePaintingOn = true;
+    m.app->Camera.BrushHover = true;
+    m.app->Placement.hoverValid = true;
     m.menuAnswer = 7000 + 4;  // slot 5
     m.app->RemoveSelectedMapTextureSlot();
+    EXPECT_FALSE(m.app->Camera.BrushHover);
+    EXPECT_FALSE(m.app->Placement.hoverValid);
 
     ASSERT_EQ(m.menuItems.size(), 6u);
     EXPECT_EQ(m.menuItems[0].rfind(L"(off) ", 0), 0u);  // the heading, shown translated
@@ -140,6 +144,19 @@ TEST(AddOrReplaceMapTexture, SaysWhyAFileIsRefusedAndAddsOneUndoStep) {
         EXPECT_FALSE(m.app->TexturePaintingOn);
         ASSERT_EQ(m.app->Textures.entries.size(), 1u);
         EXPECT_TRUE(m.app->Textures.entries[0].favourite);
+    }
+
+    {
+        // The slot is added though the favourites file cannot be written, and the user is told.
+        SlotMap m(2);
+        ASSERT_TRUE(CreateDirectoryW((m.folder / L"DivozeTextureFavorites.txt").c_str(), nullptr));
+        ASSERT_TRUE(test::WriteFileBytes(m.folder / L"new.dds", "DDS "));
+        m.chosenFile = m.folder / L"new.dds";
+        m.app->AddOrReplaceMapTexture(false);
+        EXPECT_EQ(m.app->Document.textureSlots.size(), 3u);
+        EXPECT_EQ(m.app->StatusText,
+                  L"DDS zur Map hinzugefügt. Malen anklicken, um sie aufzutragen. "
+                  L"Texturfavoriten konnten nicht gespeichert werden.");
     }
 
     // Replacing slot 2 of a full set keeps the count; a cancelled slot menu asks for no file.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/view/EnvironmentFile.h"
 #include "tests/support/TempFolder.h"
@@ -446,23 +447,40 @@ TEST_F(EnvironmentText, SkyboxFaceNamesSurviveOtherEdits) {
     EXPECT_EQ(edited, Replaced(source, "\"beside.dds\"", "\"" + narrow + "\""));
 }
 
-// A name beside a shared environment would not be found beside the map's own copy: it gets
-// its path below the asset root instead, which is found from anywhere.
-TEST_F(EnvironmentText, FaceNamesBesideASharedFileStayFindableFromTheMap) {
-    ASSERT_TRUE(WriteFileBytes(root_ / L"environment\\sky.dds", "x"));
-    ASSERT_TRUE(WriteFileBytes(root_ / L"environment\\shared.msenv",
-                               "Group SkyBox\r\n{\r\n    frontfacefilename \"sky.dds\"\r\n}\r\n"));
-    app_->Document.settings.Environment = "environment\\shared.msenv";
-    app_->LoadEnvironment();
-    ASSERT_EQ(app_->Environment.SkyboxFaceNames[0], root_ / L"environment\\sky.dds");
-    app_->ApplyLiveEnvironmentChange();
-    EXPECT_NE(app_->Document.environmentText.find("    frontfacefilename \"environment\\sky.dds\"\r\n"),
-              std::string::npos)
-        << app_->Document.environmentText;
-    ASSERT_TRUE(WriteFileBytes(map_ / L"Environment.msenv", app_->Document.environmentText));
-    app_->Document.environmentText.clear();
-    app_->LoadEnvironment();
-    EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], root_ / L"environment\\sky.dds");
+// A name beside a shared or imported environment would not be found beside the map's own
+// copy: it gets its path below the asset root, or its full path outside the root, which are
+// found from anywhere.
+TEST_F(EnvironmentText, FaceNamesBesideAnotherFileStayFindableFromTheMap) {
+    TempFolder outside;
+    struct Case {
+        std::wstring folder;  // holds the environment file and sky.dds
+        bool namedBySetting;  // else imported by its path
+        std::string written;  // the face's text in the map's copy
+    };
+    const Case cases[] = {
+        {root_ / L"environment", true, "environment\\sky.dds"},
+        {outside.Path(), false, WideToAnsi(outside / L"sky.dds")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::wstring sky = c.folder + L"\\sky.dds";
+        ASSERT_TRUE(WriteFileBytes(sky, "x"));
+        ASSERT_TRUE(WriteFileBytes(c.folder + L"\\shared.msenv",
+                                   "Group SkyBox\r\n{\r\n    frontfacefilename \"sky.dds\"\r\n}\r\n"));
+        app_->Document.settings.Environment = c.namedBySetting ? "environment\\shared.msenv" : "";
+        app_->Document.environmentText.clear();
+        DeleteFileW((map_ / L"Environment.msenv").c_str());
+        app_->LoadEnvironment(c.namedBySetting ? std::wstring() : c.folder + L"\\shared.msenv");
+        ASSERT_EQ(app_->Environment.SkyboxFaceNames[0], sky);
+        app_->ApplyLiveEnvironmentChange();
+        EXPECT_NE(app_->Document.environmentText.find("    frontfacefilename \"" + c.written + "\"\r\n"),
+                  std::string::npos)
+            << app_->Document.environmentText;
+        ASSERT_TRUE(WriteFileBytes(map_ / L"Environment.msenv", app_->Document.environmentText));
+        app_->Document.environmentText.clear();
+        app_->LoadEnvironment();
+        EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], sky);
+    }
 }
 
 }  // namespace

@@ -266,6 +266,7 @@ TEST(ModelTexturePaths, ResolveInTemporaryTrees) {
     ASSERT_TRUE(test::WriteFileBytes(folder / L"outside\\bark.dds", "x"));
     ASSERT_TRUE(test::WriteFileBytes(folder / L"elsewhere\\secret.dds", "x"));
     const std::string secret = "\\\\?\\" + WideToAnsi(folder / L"elsewhere\\secret.dds");
+    const std::string rawSecret = "\\??\\" + WideToAnsi(folder / L"elsewhere\\secret.dds");
 
     struct Case {
         std::wstring model;
@@ -283,9 +284,11 @@ TEST(ModelTexturePaths, ResolveInTemporaryTrees) {
         {model, "", L""},
         // share and device names are never opened as written, though they exist...
         {model, secret, L""},
+        {model, rawSecret, L""},
         // ...but remap into the model's folders like any name
         {model, "\\\\server\\share\\vira work\\textures\\roof.dds", work + L"\\textures\\roof.dds"},
         {model, "//server/share/wall.dds", work + L"\\object\\house\\wall.dds"},
+        {model, "\\??\\UNC\\server\\share\\wall.dds", work + L"\\object\\house\\wall.dds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +297,7 @@ TEST(ModelTexturePaths, ResolveInTemporaryTrees) {
     EXPECT_EQ(ResolveModelTexturePath(model, nullptr), L"");
     // The secret file itself is there: only the name's form kept it closed.
     EXPECT_FALSE(ExistingFileOrDds(std::wstring(secret.begin(), secret.end())).empty());
+    EXPECT_FALSE(ExistingFileOrDds(std::wstring(rawSecret.begin(), rawSecret.end())).empty());
 
     EXPECT_EQ(ExistingFileOrDds(work + L"\\textures\\door.tga"), work + L"\\textures\\door.tga");
     EXPECT_EQ(ExistingFileOrDds(work + L"\\textures\\roof.png"), work + L"\\textures\\roof.dds");

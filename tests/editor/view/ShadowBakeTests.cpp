@@ -1,9 +1,9 @@
 // The shadow bake on a real device: what it stages, what saving writes, and what a missing
 // caster leaves behind.
 
+#include <d3dx9.h>
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <d3dx9.h>
 
 #include <cstdint>
 #include <cstdlib>
