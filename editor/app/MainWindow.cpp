@@ -88,7 +88,9 @@ LRESULT EditorApp::HandleMainWindowMessage(UINT message, WPARAM wParam, LPARAM l
             if (wParam == kAutoSaveTimer) AutoSaveTick();
             return 0;
         case WM_MOUSEMOVE:
-            OnMouseMove(x, y, wParam);
+            // A capture runs unattended: where the display's pointer happens to rest (the window
+            // appearing under it sends a move) must not change the prepared scene.
+            if (!IsCaptureMode()) OnMouseMove(x, y, wParam);
             return 0;
         case WM_LBUTTONDOWN:
             SetFocus(MainWindow);

@@ -304,6 +304,14 @@ TEST_F(CaptureSwitches, EffectIsPlacedBesideTheCameraTarget) {
     EXPECT_EQ(app_->Placement.hoverPoint.y, app_->Document.TerrainHeightAt(1350.0f, 2200.0f));
     EXPECT_EQ(app_->Placement.heading, 45.0f);
 
+    // The display's pointer moving over the view does not move the prepared preview.
+    const D3DXVECTOR3 prepared = app_->Placement.hoverPoint;
+    const int cx = static_cast<int>((app_->ViewportRect.left + app_->ViewportRect.right) / 2);
+    const int cy = static_cast<int>((app_->ViewportRect.top + app_->ViewportRect.bottom) / 2);
+    app_->HandleMainWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(cx, cy));
+    EXPECT_TRUE(app_->Placement.hoverValid);
+    EXPECT_EQ(app_->Placement.hoverPoint, prepared);
+
     // An absolute path is used as it stands, not below the asset root.
     app_->SceneModels.effects.clear();
     app_->MapRoot = folder_ / L"elsewhere";

@@ -192,9 +192,8 @@ TEST(CaptureScenario, OverviewSceneSwitchesToTheTopView) {
 }
 
 // The marker effect stands as the placement preview beside the camera target, on open ground
-// and close enough for the fog to leave its flat magenta. Disabled: in this build the saved
-// frame shows no marker pixel, though the effect loads (CaptureDataRoot tests).
-TEST(CaptureScenario, DISABLED_EffectSceneShowsThePlacementPreview) {
+// and close enough for the fog to leave its flat magenta, wherever the display's pointer rests.
+TEST(CaptureScenario, EffectSceneShowsThePlacementPreview) {
     ScenarioRun run(OnCaptureMap({{L"REVIZER_CAPTURE_CAMERA", L"30000 10000 2500 0.6 0.5"},
                                   {L"REVIZER_CAPTURE_EFFECT", kCaptureMarkerEffectPath}}));
     run.Run();

@@ -54,6 +54,25 @@ void ExpectSameFiles(const FolderHashes& before, const FolderHashes& after, cons
     ADD_FAILURE() << "the run changed files outside its folder (" << WideToUtf8(what) << "):\n" << changed;
 }
 
+// The user files beside the built program that this run changed. The in-process editor tests
+// beside it write the same files while runs go on side by side, so a change counts as this
+// run's only when the new bytes name the run's own folder (every such file holds the asset
+// root, which lies in that folder), in UTF-8 or UTF-16.
+void ExpectProgramUserFilesKept(const FolderHashes& before, const std::wstring& runFolder) {
+    const FolderHashes after = HashProgramUserFiles();
+    const std::wstring name = runFolder.substr(runFolder.find_last_of(L'\\') + 1);
+    const std::string narrow = WideToUtf8(name);
+    const std::string wide(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(wchar_t));
+    FolderHashes ours = before;
+    for (const auto& [path, hash] : after) {
+        const auto old = before.find(path);
+        if (old != before.end() && old->second == hash) continue;
+        const std::string bytes = FileExists(path) ? ReadFileBytes(path) : std::string();
+        if (bytes.find(narrow) != std::string::npos || bytes.find(wide) != std::string::npos) ours[path] = hash;
+    }
+    ExpectSameFiles(before, ours, L"user files beside the built program");
+}
+
 // Runs the program until it ends, four minutes at most (then it is ended and the test fails):
 // a loaded machine running many starts side by side slows each a lot. With `strings` the
 // program runs as this thread's debuggee, and its debug strings are collected. Its exit code.
@@ -228,7 +247,7 @@ void ScenarioRun::Run() {
     for (const auto& [name, value] : variables) SetEnvironmentVariableW(name, nullptr);
     EXPECT_EQ(exitCode, 0u);
     ExpectSameFiles(rootBefore, HashFolder(CaptureDataRoot()), CaptureDataRoot());
-    ExpectSameFiles(userBefore, HashProgramUserFiles(), L"user files beside the built program");
+    ExpectProgramUserFilesKept(userBefore, folder_.Path());
 }
 
 ScenarioReport ScenarioRun::ExpectReport(const std::wstring& suffix, const FlagExceptions& exceptions) const {
