@@ -1,6 +1,8 @@
 #include "tests/support/ScreenShot.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "tests/support/TempFolder.h"
 
@@ -88,7 +90,10 @@ bool ReadXwd(const std::string& bytes, ScreenShot& shot, std::string& error) {
     return true;
 }
 
-bool TakeScreenShot(const std::wstring& folder, ScreenShot& shot, std::string& error) {
+namespace {
+
+// Runs xwd with `source` ("-root" or "-id N") into a file of `folder` and reads it back.
+bool RunXwd(const std::string& source, const std::wstring& folder, ScreenShot& shot, std::string& error) {
     const std::wstring file = folder + L"\\screen.xwd";
     DeleteFileW(file.c_str());
     const std::string target = UnixPath(file);
@@ -98,7 +103,7 @@ bool TakeScreenShot(const std::wstring& folder, ScreenShot& shot, std::string& e
     }
     // Wine starts host programs without a process handle to wait on: xwd writes beside the
     // file and the finished file is moved into place.
-    const std::string script = "xwd -root -silent -out '" + target + ".part' && mv '" + target + ".part' '" +
+    const std::string script = "xwd " + source + " -silent -out '" + target + ".part' && mv '" + target + ".part' '" +
                                target + "'";
     std::wstring command = L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
     STARTUPINFOW startup{};
@@ -117,6 +122,22 @@ bool TakeScreenShot(const std::wstring& folder, ScreenShot& shot, std::string& e
         return false;
     }
     return ReadXwd(ReadFileBytes(file), shot, error);
+}
+
+}  // namespace
+
+bool TakeScreenShot(const std::wstring& folder, ScreenShot& shot, std::string& error) {
+    return RunXwd("-root", folder, shot, error);
+}
+
+bool TakeWindowShot(HWND window, const std::wstring& folder, ScreenShot& shot, std::string& error) {
+    // Wine keeps the X window of each of its windows as a window property.
+    const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
+    if (xWindow == 0 || !IsWindowVisible(window)) {
+        error = "the window has no shown X window";
+        return false;
+    }
+    return RunXwd("-id " + std::to_string(xWindow), folder, shot, error);
 }
 
 RECT ClientRectOnScreen(HWND window) {

@@ -29,6 +29,12 @@ struct ScreenShot {
 // on success.
 bool TakeScreenShot(const std::wstring& folder, ScreenShot& shot, std::string& error);
 
+// Takes one window's own X window (the whole window, non-client area included), as the X
+// server holds its pixels. Under this Wine and Xvfb the root picture shows Wine's top-level
+// windows over the Direct3D main window as black while that window is shown, though their X
+// windows hold what they drew and a plain X client over the same place reads back as drawn.
+bool TakeWindowShot(HWND window, const std::wstring& folder, ScreenShot& shot, std::string& error);
+
 // Reads an xwd file of 24 or 32 bits a pixel (ZPixmap, either byte order).
 bool ReadXwd(const std::string& bytes, ScreenShot& shot, std::string& error);
 

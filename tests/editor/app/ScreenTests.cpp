@@ -80,16 +80,12 @@ protected:
     void Passes(int count) {
         for (int i = 0; i < count; ++i) Pass();
     }
-    ScreenShot Screen() {
-        Passes(8);
-        if (h.app->ToolWindows.mapTools != nullptr) {
-            RedrawWindow(h.app->ToolWindows.mapTools, nullptr, nullptr,
-                         RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        }
-        Passes(2);
+    // The panel's X window after some passes of the loop (no forced repaint: what the loop draws).
+    ScreenShot PanelShot() {
+        Passes(10);
         ScreenShot shot;
         std::string error;
-        EXPECT_TRUE(test::TakeScreenShot(folder.Path(), shot, error)) << error;
+        EXPECT_TRUE(test::TakeWindowShot(h.app->ToolWindows.mapTools, folder.Path(), shot, error)) << error;
         return shot;
     }
     RECT ControlOnScreen(int id) {
@@ -102,38 +98,49 @@ protected:
     InputHarness h;
 };
 
-// Disabled: under this Wine and Xvfb the owned panel's area reads back black from the X root
-// (xwd), while the effect editor's top-level window reads back as drawn; not resolved yet.
-TEST_F(EditorScreen, DISABLED_TheMapToolsPanelReachesTheScreenOverTheView) {
+// The panel's own X window, placed inside the left panel over the view: its background, its
+// edit fields and its heading's text are what it drew. (The X root reads black there for any
+// Wine window over the shown Direct3D main window, see TakeWindowShot.)
+TEST_F(EditorScreen, TheMapToolsPanelDrawsItsOwnWindowOverTheView) {
     h.app->ShowMapToolsPanel();
     const HWND panel = h.app->ToolWindows.mapTools;
     ASSERT_NE(panel, nullptr);
-    const ScreenShot shot = Screen();
     const RECT client = test::ClientRectOnScreen(panel);
     const RECT main = test::ClientRectOnScreen(h.app->MainWindow);
     ASSERT_GT(client.bottom - client.top, 200);
     EXPECT_GE(client.left, main.left);
     EXPECT_LE(client.right, main.left + static_cast<LONG>(h.app->LeftPanelRect.right));
 
-    // The margin left of the controls is the panel's own background, all the way down.
-    const RECT margin{client.left, client.top, client.left + 5, client.bottom};
-    EXPECT_EQ(shot.CountOtherThan(margin, kDialogBrush, 2), 0);
-    // The Goto fields are edit fields, and the heading label shows its text.
-    RECT field = ControlOnScreen(601);
-    InflateRect(&field, -3, -3);
-    EXPECT_GT(shot.CountOf(field, kControlBrush, 2), (field.right - field.left) * (field.bottom - field.top) / 2);
-    const RECT heading{client.left + 6, client.top + 4, client.left + 200, client.top + 27};
-    EXPECT_GT(shot.CountOtherThan(heading, kDialogBrush, 8), 40);
+    const auto check = [&](const ScreenShot& shot) {
+        RECT window{};
+        GetWindowRect(panel, &window);
+        // Screen rectangles in the picture of the panel's window.
+        const auto inShot = [&window](RECT rect) {
+            OffsetRect(&rect, -window.left, -window.top);
+            return rect;
+        };
+        EXPECT_EQ(shot.width, window.right - window.left);
+        // The margin left of the controls is the panel's own background, all the way down.
+        const RECT margin = inShot({client.left, client.top, client.left + 5, client.bottom});
+        EXPECT_EQ(shot.CountOtherThan(margin, kDialogBrush, 2), 0);
+        // The Goto fields are edit fields, and the heading label shows its text.
+        RECT field = ControlOnScreen(601);
+        InflateRect(&field, -3, -3);
+        EXPECT_GT(shot.CountOf(inShot(field), kControlBrush, 2),
+                  (field.right - field.left) * (field.bottom - field.top) / 2);
+        const RECT heading = inShot({client.left + 6, client.top + 4, client.left + 200, client.top + 27});
+        EXPECT_GT(shot.CountOtherThan(heading, kDialogBrush, 8), 40);
+    };
+    check(PanelShot());
 
-    // Collapsed, the left panel has no room for it; expanded again, it is back on the screen.
+    // Collapsed, the left panel has no room for it; expanded again, it is drawn again.
     h.app->LeftPanelExpanded = false;
     h.app->LayoutUi();
     Passes(2);
     EXPECT_FALSE(IsWindowVisible(panel));
     h.app->LeftPanelExpanded = true;
     h.app->LayoutUi();
-    const ScreenShot again = Screen();
-    EXPECT_EQ(again.CountOtherThan(margin, kDialogBrush, 2), 0);
+    check(PanelShot());
 }
 
 TEST_F(EditorScreen, ManyWheelNotchesBothWaysOverThePanel) {
