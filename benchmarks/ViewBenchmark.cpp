@@ -1,8 +1,11 @@
 // The map view: the frame time of one close orbit view over a 16 x 16-sector map and over a
 // 2 x 2 map with the same terrain around the camera (their ratio shows whether a frame costs
 // what is on screen or what the map holds), building every sector mesh of the 16 x 16 map
-// against LoadMap of it, and the peak private memory with that map open and drawn. Run by
-// hand; prints the figures.
+// against LoadMap of it, and the peak memory with that map open and drawn. Then a 64 x 64 map
+// (1.4 GB, written into the temporary folder and deleted afterwards): LoadMap against opening
+// it, its close orbit frame, the render of the whole map from the top against the same
+// render of the 16 x 16 map, and the atlas export, with the peak memory after each. Run by
+// hand; prints the figures. "--no-64" leaves the 64 x 64 map out.
 
 // clang-format off
 #include <windows.h>
@@ -11,6 +14,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,16 +54,90 @@ double CloseViewFrameMs(qor::EditorApp& app, const Target& target, int& sectorsD
     return Median(times);
 }
 
-double PeakPrivateMb() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+// Peak memory of the process. Under Wine the private and page-file counters read 0, so the
+// peak working set is taken (the resident peak of the Wine process), and VmHWM of
+// /proc/self/status where that can be read (the same figure straight from the kernel).
+struct PeakMemory {
+    double workingSetMb = 0;
+    double kernelMb = 0;
+};
+
+PeakMemory PeakMemoryNow() {
+    PeakMemory peak;
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return static_cast<double>(counters.PeakPagefileUsage) / (1024.0 * 1024.0);
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
+        peak.workingSetMb = static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+    }
+    std::ifstream status("Z:\\proc\\self\\status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) peak.kernelMb = std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return peak;
+}
+
+void PrintPeak(const wchar_t* when) {
+    const PeakMemory peak = PeakMemoryNow();
+    std::wprintf(L"  peak memory %ls: working set %.0f MB, VmHWM %.0f MB (at most 1536)\n", when, peak.workingSetMb,
+                 peak.kernelMb);
+}
+
+// The whole map from the top, as a job's render step draws it (1280 x 1280, default zoom).
+double TopRenderMs(qor::EditorApp& app, const std::wstring& png) {
+    app.Camera.TopView = true;
+    app.ResetTopView();
+    std::wstring error;
+    const auto start = Clock::now();
+    if (!app.RenderJobImage(png, 1280, 1280, false, error)) std::fwprintf(stderr, L"render failed: %ls\n", error.c_str());
+    return MsSince(start);
+}
+
+void LargestMap(qor::EditorApp& app, const Target& target, const std::wstring& work, double smallFrameMs,
+                double topRender16Ms) {
+    const std::wstring huge = work + L"\\huge";
+    std::vector<std::wstring> textures;
+    const auto writeStart = Clock::now();
+    if (!qor::bench::WriteBenchmarkTextures(work, textures) || !qor::bench::WriteMap(huge, 64, textures)) return;
+    std::wprintf(L"64 x 64 map (written in %.0f s):\n", MsSince(writeStart) / 1000.0);
+
+    double loadMs = 0;
+    {
+        qor::MapDocument document;
+        std::wstring message;
+        const auto start = Clock::now();
+        qor::LoadMap(document, huge, message);
+        loadMs = MsSince(start);
+    }
+    const auto openStart = Clock::now();
+    if (!OpenMap(app, huge)) return;
+    const double openMs = MsSince(openStart);
+    std::wprintf(L"  LoadMap:        %8.0f ms\n", loadMs);
+    std::wprintf(L"  open:           %8.0f ms (%.2f x LoadMap, at most 1.5)\n", openMs, openMs / loadMs);
+    PrintPeak(L"after opening");
+
+    int drawn = 0;
+    const double frameMs = CloseViewFrameMs(app, target, drawn);
+    std::wprintf(L"  close orbit:    %8.2f ms per frame, %d sectors drawn (%.2f x the 2 x 2 map, at most 1.3)\n",
+                 frameMs, drawn, frameMs / smallFrameMs);
+    PrintPeak(L"after the close view");
+
+    const double topMs = TopRenderMs(app, work + L"\\top64.png");
+    std::wprintf(L"  top render:     %8.0f ms (%.2f x the 16 x 16 map, at most 10), %llu sector evictions so far\n",
+                 topMs, topMs / topRender16Ms, static_cast<unsigned long long>(app.SectorEvictions));
+    PrintPeak(L"after the top render");
+
+    app.MinimapDirectory = work + L"\\minimaps";
+    const auto atlasStart = Clock::now();
+    app.ExportMapImages(0, false);
+    std::wprintf(L"  atlas export:   %8.0f ms: %ls\n", MsSince(atlasStart), app.StatusText.c_str());
+    PrintPeak(L"after the atlas export");
 }
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    const bool withLargest = !(argc > 1 && std::wcscmp(argv[1], L"--no-64") == 0);
     qor::bench::MapViewRun run;
     if (!run.Start(L"view", kWidth, kHeight)) return 1;
     qor::EditorApp* app = run.app.get();
@@ -68,7 +149,9 @@ int wmain() {
     if (!OpenMap(*app, large)) return 1;
     int largeDrawn = 0;
     const double largeFrameMs = CloseViewFrameMs(*app, target, largeDrawn);
-    const double peakMb = PeakPrivateMb();
+    const PeakMemory closePeak = PeakMemoryNow();
+    const double topRender16Ms = TopRenderMs(*app, run.work + L"\\top16.png");
+    const PeakMemory topPeak = PeakMemoryNow();
 
     std::vector<double> load, build;
     for (int round = 0; round < kRounds; ++round) {
@@ -80,6 +163,7 @@ int wmain() {
         app->ReleaseSectorMeshes();
         start = Clock::now();
         app->BuildTerrainMeshes();
+        for (int i = 0; i < static_cast<int>(app->Document.sectorGrid.size()); ++i) app->EnsureSectorResident(i);
         build.push_back(MsSince(start));
     }
 
@@ -95,6 +179,13 @@ int wmain() {
     std::wprintf(L"  LoadMap:                     %8.1f ms\n", Median(load));
     std::wprintf(L"  every sector mesh and mask:  %8.1f ms (%.2f x LoadMap)\n", Median(build),
                  Median(build) / Median(load));
-    std::wprintf(L"peak private memory with the 16 x 16 map open and drawn: %.0f MB (at most 1536)\n", peakMb);
+    std::wprintf(L"  whole map from the top, 1280 x 1280: %.0f ms\n", topRender16Ms);
+    std::wprintf(L"  peak memory with the map open and drawn close: working set %.0f MB, VmHWM %.0f MB\n",
+                 closePeak.workingSetMb, closePeak.kernelMb);
+    std::wprintf(L"  peak memory after the top render: working set %.0f MB, VmHWM %.0f MB\n", topPeak.workingSetMb,
+                 topPeak.kernelMb);
+    std::wprintf(L"sector budget %.0f MB\n", static_cast<double>(app->SectorResourceBudget) / (1024.0 * 1024.0));
+    std::fflush(stdout);
+    if (withLargest) LargestMap(*app, target, run.work, smallFrameMs, topRender16Ms);
     return 0;
 }
