@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/MapModel.h"
+#include "editor/view/SplatMasks.h"
 
 namespace qor {
 
@@ -60,6 +61,10 @@ struct SectorMesh {
     int maskSize = 256;
     bool sharedEdgeShadow = false;
     int shadowTextureSize = 0;
+    // Tiles painted since the masks were built, in the sector's own tile coordinates, and
+    // which neighbours lent tiles to the seamless masks then (UsableNeighbourhood).
+    CellRect staleTiles;
+    std::uint16_t maskNeighbours = 0;
     // World box of the vertices, for skipping sectors outside the view.
     float minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
 };

@@ -176,6 +176,7 @@ void EditorApp::ReleaseSectorTextures(SectorMesh& mesh) {
     if (mesh.shadowTexture != nullptr) --ShadowSectorCount;
     ReleaseInterface(mesh.shadowTexture);
     mesh.texturesBuilt = false;
+    mesh.staleTiles = CellRect();
 }
 
 void EditorApp::ResetTerrainRenderCaches(bool reloadTextures) {
