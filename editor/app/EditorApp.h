@@ -256,9 +256,11 @@ public:
     std::vector<DecodedShadow> DecodedShadows;  // one per sector, with its decoded flag
     std::vector<bool> ShadowDecoded;
     int TerrainSectorsDrawn = 0;  // by the last terrain pass, after skipping those out of view
-    // Sectors whose splat masks were built, and applications of the armed brush, since the
-    // program began: work counts for tests and benchmarks.
+    // Sectors whose splat masks were built, sectors whose masks were patched after painting,
+    // and applications of the armed brush, since the program began: work counts for tests
+    // and benchmarks.
     std::uint64_t SectorTextureBuilds = 0;
+    std::uint64_t SectorMaskUpdates = 0;
     std::uint64_t BrushApplications = 0;
     // 51
     bool ShowWater = true;
@@ -639,6 +641,9 @@ public:
     void ReleaseSectorMeshes();
     void ReleaseSectorTextures(SectorMesh& mesh);
     void BuildSectorTextures(int sectorIndex);
+    // The mask layers of a mesh whose mode and mask size are set: made whole where there are
+    // none, else patched where its stale tiles reach.
+    void BuildSectorMasks(int sectorIndex);
     bool MasksNeedPowerOfTwo() const;
     void LoadTerrainTextures();
     void ReleaseTerrainTextures();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/MapModel.h"
+#include "editor/view/SplatMasks.h"
 
 namespace qor {
 
@@ -60,6 +61,10 @@ struct SectorMesh {
     int maskSize = 256;
     bool sharedEdgeShadow = false;
     int shadowTextureSize = 0;
+    // Tiles painted since the masks were built, in the sector's own tile coordinates, and
+    // which neighbours lent tiles to the seamless masks then (UsableNeighbourhood).
+    CellRect staleTiles;
+    std::uint16_t maskNeighbours = 0;
     // The small form for sectors drawn a few pixels wide (FarSectors.h); null until made.
     IDirect3DVertexBuffer9* farVertexBuffer = nullptr;
     std::vector<TerrainLayer> farLayers;

@@ -178,6 +178,7 @@ void EditorApp::ReleaseSectorTextures(SectorMesh& mesh) {
     if (mesh.shadowTexture != nullptr) --ShadowSectorCount;
     ReleaseInterface(mesh.shadowTexture);
     mesh.texturesBuilt = false;
+    mesh.staleTiles = CellRect();
     RecountSectorBytes(mesh);
 }
 
