@@ -1,11 +1,12 @@
 // The map view: the frame time of one close orbit view over a 16 x 16-sector map and over a
 // 2 x 2 map with the same terrain around the camera (their ratio shows whether a frame costs
 // what is on screen or what the map holds), building every sector mesh of the 16 x 16 map
-// against LoadMap of it, and the peak memory with that map open and drawn. Then a 64 x 64 map
+// against LoadMap of it, and the peak working set with that map open and drawn. Then a 64 x 64 map
 // (1.4 GB, written into the temporary folder and deleted afterwards): LoadMap against opening
 // it, its close orbit frame, the render of the whole map from the top against the same
-// render of the 16 x 16 map, and the atlas export, with the peak memory after each. Run by
-// hand; prints the figures. "--no-64" leaves the 64 x 64 map out.
+// render of the 16 x 16 map, and the atlas export, with the peak working set after each. Run by
+// hand; prints the figures. "--no-64" leaves the 64 x 64 map out; "--64-only" measures the
+// 2 x 2 frame and then the 64 x 64 map alone.
 
 // clang-format off
 #include <windows.h>
@@ -14,10 +15,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,32 +54,17 @@ double CloseViewFrameMs(qor::EditorApp& app, const Target& target, int& sectorsD
 }
 
 // Peak memory of the process. Under Wine the private and page-file counters read 0, so the
-// peak working set is taken (the resident peak of the Wine process), and VmHWM of
-// /proc/self/status where that can be read (the same figure straight from the kernel).
-struct PeakMemory {
-    double workingSetMb = 0;
-    double kernelMb = 0;
-};
-
-PeakMemory PeakMemoryNow() {
-    PeakMemory peak;
+// peak working set is taken: the resident peak of the Wine process.
+double PeakWorkingSetMb() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
-        peak.workingSetMb = static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
-    }
-    std::ifstream status("Z:\\proc\\self\\status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) peak.kernelMb = std::atof(line.c_str() + 6) / 1024.0;
-    }
-    return peak;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
 void PrintPeak(const wchar_t* when) {
-    const PeakMemory peak = PeakMemoryNow();
-    std::wprintf(L"  peak memory %ls: working set %.0f MB, VmHWM %.0f MB (at most 1536)\n", when, peak.workingSetMb,
-                 peak.kernelMb);
+    std::wprintf(L"  peak working set %ls: %.0f MB (at most 1536)\n", when, PeakWorkingSetMb());
+    std::fflush(stdout);
 }
 
 // The whole map from the top, as a job's render step draws it (1280 x 1280, default zoom).
@@ -124,7 +108,8 @@ void LargestMap(qor::EditorApp& app, const Target& target, const std::wstring& w
 
     const double topMs = TopRenderMs(app, work + L"\\top64.png");
     std::wprintf(L"  top render:     %8.0f ms (%.2f x the 16 x 16 map, at most 10), %llu sector evictions so far\n",
-                 topMs, topMs / topRender16Ms, static_cast<unsigned long long>(app.SectorEvictions));
+                 topMs, topRender16Ms > 0 ? topMs / topRender16Ms : 0.0,
+                 static_cast<unsigned long long>(app.SectorEvictions));
     PrintPeak(L"after the top render");
 
     app.MinimapDirectory = work + L"\\minimaps";
@@ -137,7 +122,7 @@ void LargestMap(qor::EditorApp& app, const Target& target, const std::wstring& w
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool withLargest = !(argc > 1 && std::wcscmp(argv[1], L"--no-64") == 0);
+    const std::wstring option = argc > 1 ? argv[1] : L"";
     qor::bench::MapViewRun run;
     if (!run.Start(L"view", kWidth, kHeight)) return 1;
     qor::EditorApp* app = run.app.get();
@@ -145,13 +130,24 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring& large = run.large;
     const std::wstring& small = run.small;
 
+    // "--64-only": the 2 x 2 frame for the ratio, then the 64 x 64 map alone.
+    if (option == L"--64-only") {
+        if (!OpenMap(*app, small)) return 1;
+        int drawn = 0;
+        const double smallFrameMs = CloseViewFrameMs(*app, target, drawn);
+        std::wprintf(L"2 x 2 map: %.2f ms per close orbit frame\n", smallFrameMs);
+        LargestMap(*app, target, run.work, smallFrameMs, 0.0);
+        return 0;
+    }
+    const bool withLargest = option != L"--no-64";
+
     // The 16 x 16 map opened and drawn, as the editor does; the peak is taken then.
     if (!OpenMap(*app, large)) return 1;
     int largeDrawn = 0;
     const double largeFrameMs = CloseViewFrameMs(*app, target, largeDrawn);
-    const PeakMemory closePeak = PeakMemoryNow();
+    const double closePeakMb = PeakWorkingSetMb();
     const double topRender16Ms = TopRenderMs(*app, run.work + L"\\top16.png");
-    const PeakMemory topPeak = PeakMemoryNow();
+    const double topPeakMb = PeakWorkingSetMb();
 
     std::vector<double> load, build;
     for (int round = 0; round < kRounds; ++round) {
@@ -180,10 +176,8 @@ int wmain(int argc, wchar_t** argv) {
     std::wprintf(L"  every sector mesh and mask:  %8.1f ms (%.2f x LoadMap)\n", Median(build),
                  Median(build) / Median(load));
     std::wprintf(L"  whole map from the top, 1280 x 1280: %.0f ms\n", topRender16Ms);
-    std::wprintf(L"  peak memory with the map open and drawn close: working set %.0f MB, VmHWM %.0f MB\n",
-                 closePeak.workingSetMb, closePeak.kernelMb);
-    std::wprintf(L"  peak memory after the top render: working set %.0f MB, VmHWM %.0f MB\n", topPeak.workingSetMb,
-                 topPeak.kernelMb);
+    std::wprintf(L"  peak working set with the map open and drawn close: %.0f MB\n", closePeakMb);
+    std::wprintf(L"  peak working set after the top render: %.0f MB\n", topPeakMb);
     std::wprintf(L"sector budget %.0f MB\n", static_cast<double>(app->SectorResourceBudget) / (1024.0 * 1024.0));
     std::fflush(stdout);
     if (withLargest) LargestMap(*app, target, run.work, smallFrameMs, topRender16Ms);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -51,7 +52,7 @@ bool WriteShadows(const std::wstring& map) {
             std::string bytes(kShadowRawSize, '\0');
             for (int r = 0; r < 256; ++r) {
                 for (int c = 0; c < 256; ++c) {
-                    const int level = 31 - (r + c) * (1 + sx + sy) / 64 % 24;  // 5-bit grey
+                    const int level = 31 - (r + c) * (1 + sx + sy) / 128;  // 5-bit grey, 31 down to 12
                     const auto pixel = static_cast<std::uint16_t>(level << 11 | (level * 2) << 5 | level);
                     bytes[static_cast<std::size_t>(r * 256 + c) * 2] = static_cast<char>(pixel & 0xFF);
                     bytes[static_cast<std::size_t>(r * 256 + c) * 2 + 1] = static_cast<char>(pixel >> 8);
@@ -191,6 +192,9 @@ TEST(SmallSectorForm, ShrunkTexelsAreTheMeansOfTheirBlocks) {
 TEST_F(SectorResidency, TheWholeMapSmallDrawsWithinTheGoldenToleranceOfTheFullForm) {
     const std::wstring name = L"small";
     ViewMapSpec spec = BandedMap(folder.Path());
+    spec.height = [](int x, int y) {
+        return static_cast<std::uint16_t>(6000 + 3000 * std::sin(x * 0.05) * std::cos(y * 0.07));
+    };
     spec.tile = [](int x, int y) { return static_cast<std::uint8_t>(1 + (x / 256 + y / 256) % 2); };
     const std::wstring path = test::WriteViewMap(folder.Path(), name, spec);
     ASSERT_TRUE(WriteShadows(path));
