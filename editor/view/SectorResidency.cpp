@@ -83,7 +83,8 @@ void SectorWorldBox(const MapDocument& document, const Sector& sector, float low
 // and the bytes kept leave room for one more: masks larger than the typical ones must not
 // make every frame build and release sectors out of view.
 bool EditorApp::WholeMapFitsSectorBudget() const {
-    return Document.sectorGrid.size() * kTypicalSectorBytes <= SectorResourceBudget &&
+    // Divided, not multiplied: a 64 x 64 map's product passes what 32 bits hold.
+    return Document.sectorGrid.size() <= SectorResourceBudget / kTypicalSectorBytes &&
            SectorResourceBytes + kTypicalSectorBytes <= SectorResourceBudget;
 }
 
