@@ -8,6 +8,7 @@
 #include <d3d9.h>
 // clang-format on
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,12 +57,34 @@ inline std::string CheckerBmp(std::uint32_t a, std::uint32_t b) {
 
 // A map of `sectors` x `sectors` with rolling hills and three texture slots in patches; the
 // terrain at a world point is the same whatever the map's size.
+// A map larger than a new map may be is made as one of a single sector, whose files every
+// further sector copies, with the larger size in Setting.txt.
 inline bool WriteMap(const std::wstring& folder, int sectors, const std::vector<std::wstring>& textures) {
     qor::MapDocument document;
     std::wstring message;
-    if (!qor::CreateMap(document, folder, sectors, sectors, message)) {
+    const int created = std::min(sectors, qor::kMaxNewMapSectors) == sectors ? sectors : 1;
+    if (!qor::CreateMap(document, folder, created, created, message)) {
         std::fwprintf(stderr, L"could not create the map: %ls\n", message.c_str());
         return false;
+    }
+    if (created != sectors) {
+        const std::wstring settings = qor::JoinPath(folder, L"Setting.txt");
+        std::string text;
+        const std::string size = std::to_string(sectors) + "\t" + std::to_string(sectors);
+        if (!qor::ReadWholeFile(settings, text) ||
+            !WriteBytes(settings, qor::ReplaceSettingValue(text, "MapSize", size))) {
+            return false;
+        }
+        const std::filesystem::path first = qor::JoinPath(folder, qor::SectorFolderName(0, 0));
+        for (int sx = 0; sx < sectors; ++sx) {
+            for (int sy = 0; sy < sectors; ++sy) {
+                if (sx == 0 && sy == 0) continue;
+                std::error_code error;
+                std::filesystem::copy(first, qor::JoinPath(folder, qor::SectorFolderName(sx, sy)),
+                                      std::filesystem::copy_options::recursive, error);
+                if (error) return false;
+            }
+        }
     }
     for (int sx = 0; sx < sectors; ++sx) {
         for (int sy = 0; sy < sectors; ++sy) {

@@ -1,9 +1,10 @@
 // One brush application through the editor's stroke (the press that applies the brush, the
 // commit and the next frame, which rebuilds what the edit touched) on an open 16 x 16-sector
 // map and on a 2 x 2 map with the same terrain under the brush: their ratio shows whether an
-// edit costs what it touches or what the map holds. Then texture strokes in seamless mode,
-// counting the sectors whose masks each application rebuilds, with the brush inside one
-// sector and on the corner of four. Run by hand; prints the figures.
+// edit costs what it touches or what the map holds. Then texture strokes in both mask modes,
+// counting the sectors whose masks each application builds whole or patches, with the brush
+// inside one sector and on the corner of four; an application should cost at most twice the
+// frame alone. Run by hand; prints the figures.
 
 #include <windows.h>
 
@@ -35,6 +36,7 @@ struct StrokeFigures {
     double idleFrameMs = 0.0;
     double applicationMs = 0.0;
     std::uint64_t maxMaskBuilds = 0;
+    std::uint64_t maxMaskUpdates = 0;
     std::uint64_t steps = 0;
 };
 
@@ -64,12 +66,14 @@ StrokeFigures MeasureStrokes(qor::EditorApp& app, const Target& target, bool tex
         app.Brush.Tool = round % 2 == 0 ? qor::kBrushRaise : qor::kBrushLower;
         app.Brush.PaintSlot = static_cast<std::uint8_t>(round % 2 == 0 ? 2 : 3);
         const std::uint64_t builds = app.SectorTextureBuilds;
+        const std::uint64_t updates = app.SectorMaskUpdates;
         const auto start = Clock::now();
         app.BeginBrushStroke(kCentreX, kCentreY);
         app.CommitPendingEdit();
         DrawFrame(app, target);
         applied.push_back(MsSince(start));
         figures.maxMaskBuilds = std::max(figures.maxMaskBuilds, app.SectorTextureBuilds - builds);
+        figures.maxMaskUpdates = std::max(figures.maxMaskUpdates, app.SectorMaskUpdates - updates);
     }
     figures.steps = app.UndoList.size() - pushedBefore;
     app.TerrainBrushOn = false;
@@ -81,10 +85,11 @@ StrokeFigures MeasureStrokes(qor::EditorApp& app, const Target& target, bool tex
 }
 
 void Print(const wchar_t* label, const StrokeFigures& figures) {
-    std::wprintf(L"  %-28ls %8.2f ms per application (frame alone %6.2f ms), %llu steps, at most %llu sectors' "
-                 L"masks rebuilt\n",
-                 label, figures.applicationMs, figures.idleFrameMs, static_cast<unsigned long long>(figures.steps),
-                 static_cast<unsigned long long>(figures.maxMaskBuilds));
+    std::wprintf(L"  %-28ls %8.2f ms per application (frame alone %6.2f ms, x %.2f), %llu steps, at most %llu "
+                 L"sectors' masks built whole and %llu patched\n",
+                 label, figures.applicationMs, figures.idleFrameMs, figures.applicationMs / figures.idleFrameMs,
+                 static_cast<unsigned long long>(figures.steps), static_cast<unsigned long long>(figures.maxMaskBuilds),
+                 static_cast<unsigned long long>(figures.maxMaskUpdates));
 }
 
 }  // namespace
@@ -120,6 +125,8 @@ int wmain() {
     app->TerrainSeamPreview = false;
     if (!reopen(large)) return 1;
     const StrokeFigures largeLegacy = MeasureStrokes(*app, target, true);
+    if (!reopen(small)) return 1;
+    const StrokeFigures smallLegacy = MeasureStrokes(*app, target, true);
 
     std::wprintf(L"one brush application of radius %.0f cells (64 m) at the corner of four sectors, press + commit + "
                  L"next frame, %u x %u, medians of %d rounds:\n",
@@ -129,12 +136,13 @@ int wmain() {
     Print(L"2 x 2 map", smallTerrain);
     std::wprintf(L"  ratio:                       %8.2f (at most 1.2)\n",
                  largeTerrain.applicationMs / smallTerrain.applicationMs);
-    std::wprintf(L"texture painting, seamless masks (3 x 3 sectors around each retextured one):\n");
+    std::wprintf(L"texture painting, seamless masks (at most 2 x the frame alone at the corner of four):\n");
     Print(L"16 x 16 map at 256 m, 256 m", largeSeamless);
     Print(L"2 x 2 map at 256 m, 256 m", smallSeamless);
     Print(L"16 x 16 map, inside (7, 7)", insideSeamless);
     Print(L"16 x 16 map, corner of 4", cornerSeamless);
-    std::wprintf(L"texture painting, legacy masks:\n");
-    Print(L"16 x 16 map", largeLegacy);
+    std::wprintf(L"texture painting, legacy masks (at most 2 x the frame alone):\n");
+    Print(L"16 x 16 map at 256 m, 256 m", largeLegacy);
+    Print(L"2 x 2 map at 256 m, 256 m", smallLegacy);
     return 0;
 }

@@ -1,8 +1,12 @@
 // The map view: the frame time of one close orbit view over a 16 x 16-sector map and over a
 // 2 x 2 map with the same terrain around the camera (their ratio shows whether a frame costs
 // what is on screen or what the map holds), building every sector mesh of the 16 x 16 map
-// against LoadMap of it, and the peak private memory with that map open and drawn. Run by
-// hand; prints the figures.
+// against LoadMap of it, and the peak working set with that map open and drawn. Then a 64 x 64 map
+// (1.4 GB, written into the temporary folder and deleted afterwards): LoadMap against opening
+// it, its close orbit frame, the render of the whole map from the top against the same
+// render of the 16 x 16 map, and the atlas export, with the peak working set after each. Run by
+// hand; prints the figures. "--no-64" leaves the 64 x 64 map out; "--64-only" measures the
+// 2 x 2 frame and then the 64 x 64 map alone.
 
 // clang-format off
 #include <windows.h>
@@ -11,6 +15,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,16 +53,76 @@ double CloseViewFrameMs(qor::EditorApp& app, const Target& target, int& sectorsD
     return Median(times);
 }
 
-double PeakPrivateMb() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+// Peak memory of the process. Under Wine the private and page-file counters read 0, so the
+// peak working set is taken: the resident peak of the Wine process.
+double PeakWorkingSetMb() {
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return static_cast<double>(counters.PeakPagefileUsage) / (1024.0 * 1024.0);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+}
+
+void PrintPeak(const wchar_t* when) {
+    std::wprintf(L"  peak working set %ls: %.0f MB (at most 1536)\n", when, PeakWorkingSetMb());
+    std::fflush(stdout);
+}
+
+// The whole map from the top, as a job's render step draws it (1280 x 1280, default zoom).
+double TopRenderMs(qor::EditorApp& app, const std::wstring& png) {
+    app.Camera.TopView = true;
+    app.ResetTopView();
+    std::wstring error;
+    const auto start = Clock::now();
+    if (!app.RenderJobImage(png, 1280, 1280, false, error)) std::fwprintf(stderr, L"render failed: %ls\n", error.c_str());
+    return MsSince(start);
+}
+
+void LargestMap(qor::EditorApp& app, const Target& target, const std::wstring& work, double smallFrameMs,
+                double topRender16Ms) {
+    const std::wstring huge = work + L"\\huge";
+    std::vector<std::wstring> textures;
+    const auto writeStart = Clock::now();
+    if (!qor::bench::WriteBenchmarkTextures(work, textures) || !qor::bench::WriteMap(huge, 64, textures)) return;
+    std::wprintf(L"64 x 64 map (written in %.0f s):\n", MsSince(writeStart) / 1000.0);
+
+    double loadMs = 0;
+    {
+        qor::MapDocument document;
+        std::wstring message;
+        const auto start = Clock::now();
+        qor::LoadMap(document, huge, message);
+        loadMs = MsSince(start);
+    }
+    const auto openStart = Clock::now();
+    if (!OpenMap(app, huge)) return;
+    const double openMs = MsSince(openStart);
+    std::wprintf(L"  LoadMap:        %8.0f ms\n", loadMs);
+    std::wprintf(L"  open:           %8.0f ms (%.2f x LoadMap, at most 1.5)\n", openMs, openMs / loadMs);
+    PrintPeak(L"after opening");
+
+    int drawn = 0;
+    const double frameMs = CloseViewFrameMs(app, target, drawn);
+    std::wprintf(L"  close orbit:    %8.2f ms per frame, %d sectors drawn (%.2f x the 2 x 2 map, at most 1.3)\n",
+                 frameMs, drawn, frameMs / smallFrameMs);
+    PrintPeak(L"after the close view");
+
+    const double topMs = TopRenderMs(app, work + L"\\top64.png");
+    std::wprintf(L"  top render:     %8.0f ms (%.2f x the 16 x 16 map, at most 10), %llu sector evictions so far\n",
+                 topMs, topRender16Ms > 0 ? topMs / topRender16Ms : 0.0,
+                 static_cast<unsigned long long>(app.SectorEvictions));
+    PrintPeak(L"after the top render");
+
+    app.MinimapDirectory = work + L"\\minimaps";
+    const auto atlasStart = Clock::now();
+    app.ExportMapImages(0, false);
+    std::wprintf(L"  atlas export:   %8.0f ms: %ls\n", MsSince(atlasStart), app.StatusText.c_str());
+    PrintPeak(L"after the atlas export");
 }
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring option = argc > 1 ? argv[1] : L"";
     qor::bench::MapViewRun run;
     if (!run.Start(L"view", kWidth, kHeight)) return 1;
     qor::EditorApp* app = run.app.get();
@@ -64,11 +130,24 @@ int wmain() {
     const std::wstring& large = run.large;
     const std::wstring& small = run.small;
 
+    // "--64-only": the 2 x 2 frame for the ratio, then the 64 x 64 map alone.
+    if (option == L"--64-only") {
+        if (!OpenMap(*app, small)) return 1;
+        int drawn = 0;
+        const double smallFrameMs = CloseViewFrameMs(*app, target, drawn);
+        std::wprintf(L"2 x 2 map: %.2f ms per close orbit frame\n", smallFrameMs);
+        LargestMap(*app, target, run.work, smallFrameMs, 0.0);
+        return 0;
+    }
+    const bool withLargest = option != L"--no-64";
+
     // The 16 x 16 map opened and drawn, as the editor does; the peak is taken then.
     if (!OpenMap(*app, large)) return 1;
     int largeDrawn = 0;
     const double largeFrameMs = CloseViewFrameMs(*app, target, largeDrawn);
-    const double peakMb = PeakPrivateMb();
+    const double closePeakMb = PeakWorkingSetMb();
+    const double topRender16Ms = TopRenderMs(*app, run.work + L"\\top16.png");
+    const double topPeakMb = PeakWorkingSetMb();
 
     std::vector<double> load, build;
     for (int round = 0; round < kRounds; ++round) {
@@ -80,6 +159,7 @@ int wmain() {
         app->ReleaseSectorMeshes();
         start = Clock::now();
         app->BuildTerrainMeshes();
+        for (int i = 0; i < static_cast<int>(app->Document.sectorGrid.size()); ++i) app->EnsureSectorResident(i);
         build.push_back(MsSince(start));
     }
 
@@ -95,6 +175,11 @@ int wmain() {
     std::wprintf(L"  LoadMap:                     %8.1f ms\n", Median(load));
     std::wprintf(L"  every sector mesh and mask:  %8.1f ms (%.2f x LoadMap)\n", Median(build),
                  Median(build) / Median(load));
-    std::wprintf(L"peak private memory with the 16 x 16 map open and drawn: %.0f MB (at most 1536)\n", peakMb);
+    std::wprintf(L"  whole map from the top, 1280 x 1280: %.0f ms\n", topRender16Ms);
+    std::wprintf(L"  peak working set with the map open and drawn close: %.0f MB\n", closePeakMb);
+    std::wprintf(L"  peak working set after the top render: %.0f MB\n", topPeakMb);
+    std::wprintf(L"sector budget %.0f MB\n", static_cast<double>(app->SectorResourceBudget) / (1024.0 * 1024.0));
+    std::fflush(stdout);
+    if (withLargest) LargestMap(*app, target, run.work, smallFrameMs, topRender16Ms);
     return 0;
 }

@@ -57,6 +57,7 @@
 #include "editor/view/MapEnvironment.h"
 #include "editor/view/ObjectPicking.h"
 #include "editor/view/SceneModelCache.h"
+#include "editor/view/FarSectors.h"
 #include "editor/view/SectorMesh.h"
 #include "editor/view/ViewCamera.h"
 
@@ -252,8 +253,17 @@ public:
     // scale records by slot number (entry 0 = no texture)
     std::vector<SectorMesh> SectorMeshes;
     IDirect3DIndexBuffer9* TerrainIndexBuffer = nullptr;
+    IDirect3DIndexBuffer9* FarIndexBuffer = nullptr;  // the one of every sector's small form
     std::vector<IDirect3DTexture9*> TerrainTextures;
     std::vector<std::array<float, 4>> TerrainTextureScales;
+    // Sectors holding device objects, their bytes, the budget for them and a use clock.
+    std::vector<int> ResidentSectors;
+    std::size_t SectorResourceBytes = 0;
+    std::size_t SectorResourceBudget = kDefaultSectorResourceBudget;
+    std::uint64_t SectorUseClock = 0;
+    std::uint64_t SectorEvictions = 0;
+    // In a parallel projection, sectors narrower than this many pixels use their small form.
+    int SmallSectorPixels = kFarSectorPixels;
     // 49
     MapEnvironment Environment;
     // 50 (decoded shadows and further terrain lists: added with their Parts)
@@ -263,9 +273,11 @@ public:
     std::vector<DecodedShadow> DecodedShadows;  // one per sector, with its decoded flag
     std::vector<bool> ShadowDecoded;
     int TerrainSectorsDrawn = 0;  // by the last terrain pass, after skipping those out of view
-    // Sectors whose splat masks were built, and applications of the armed brush, since the
-    // program began: work counts for tests and benchmarks.
+    // Sectors whose splat masks were built, sectors whose masks were patched after painting,
+    // and applications of the armed brush, since the program began: work counts for tests
+    // and benchmarks.
     std::uint64_t SectorTextureBuilds = 0;
+    std::uint64_t SectorMaskUpdates = 0;
     std::uint64_t BrushApplications = 0;
     // 51
     bool ShowWater = true;
@@ -658,11 +670,33 @@ public:
     void ReleaseSectorMeshes();
     void ReleaseSectorTextures(SectorMesh& mesh);
     void BuildSectorTextures(int sectorIndex);
+    // The mask layers of a mesh whose mode and mask size are set: made whole where there are
+    // none, else patched where its stale tiles reach.
+    void BuildSectorMasks(int sectorIndex);
     bool MasksNeedPowerOfTwo() const;
     void LoadTerrainTextures();
     void ReleaseTerrainTextures();
     void SetTerrainLayerBlend(bool textureAlpha, bool maskAlpha);
-    std::vector<const SectorMesh*> SectorMeshesInView();
+    // Sectors with heights whose box may show in the device's view, in list order;
+    // `anyHeight`: the box reaches any height (for water above the terrain).
+    std::vector<int> SectorsInView(bool anyHeight = false);
+    // Make the sector's full or small form when it has none or it is out of date; false
+    // when it cannot be drawn.
+    bool EnsureSectorResident(int sectorIndex);
+    bool EnsureFarSectorResident(int sectorIndex);
+    // The full form of the sector, or with `smallForm` its small form, made first when needed.
+    bool DrawFormOf(int sectorIndex, bool smallForm, TerrainDrawForm& form);
+    // The current projection draws every sector narrower than the small-form threshold.
+    bool SectorsDrawnFar();
+    bool BuildFarSector(int sectorIndex);
+    void ReleaseFarSector(SectorMesh& mesh);
+    // Releases the least recently used sectors' device objects until at most `bytes` remain;
+    // `keep` stays.
+    void EvictSectorsBeyond(std::size_t bytes, int keep);
+    void EvictSector(int sectorIndex);
+    void ForgetUnneededDecodedShadows(int sectorIndex);
+    void RecountSectorBytes(SectorMesh& mesh);
+    bool WholeMapFitsSectorBudget() const;
     void DrawTerrain();
     void DrawTerrainGrid();
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/app/EditorApp.h"
+#include "editor/view/SplatMasks.h"
 
 namespace qor {
 
@@ -33,32 +34,22 @@ void EditorApp::MergeIntoPendingEdit(const UndoStep& step) {
     MergeCellEdits(PendingStep.tileEdits, step.tileEdits, kTileCellTag, History.CellEditIndex);
     MergeCellEdits(PendingStep.heightEdits, step.heightEdits, kHeightCellTag, History.CellEditIndex);
 
-    // Masks are kept through a mesh rebuild, so retextured sectors lose theirs here; seamless
-    // masks read three tiles into each neighbour, so the neighbours go too.
-    std::vector<std::uint32_t> retextured;
-    for (const ByteCellEdit& change : step.tileEdits) {
-        if (retextured.empty() || retextured.back() != change.sectorIndex) retextured.push_back(change.sectorIndex);
-    }
-    std::sort(retextured.begin(), retextured.end());
-    retextured.erase(std::unique(retextured.begin(), retextured.end()), retextured.end());
-    const int rows = Document.settings.MapSize.y;
-    for (const std::uint32_t index : retextured) {
-        if (index >= Document.sectorGrid.size()) continue;
-        if (!TerrainSeamPreview) {
-            if (index < SectorMeshes.size()) ReleaseSectorTextures(SectorMeshes[index]);
-            continue;
-        }
-        const int sx = static_cast<int>(index) / rows;
-        const int sy = static_cast<int>(index) % rows;
-        for (int nx = sx - 1; nx <= sx + 1; ++nx) {
-            for (int ny = sy - 1; ny <= sy + 1; ++ny) {
-                Sector* neighbour = Document.SectorAt(nx, ny);
-                if (neighbour == nullptr) continue;
-                const auto at = static_cast<std::size_t>(neighbour - Document.sectorGrid.data());
-                if (at < SectorMeshes.size()) ReleaseSectorTextures(SectorMeshes[at]);
-                neighbour->meshRebuildNeeded = true;
-            }
-        }
+    // Masks are kept through a mesh rebuild, so the painted tiles are noted on every mask
+    // that shows them (seamless masks look three tiles into each neighbour) and that sector
+    // is marked: its next build recomputes only what those tiles reach. Shadows do not depend
+    // on tiles and stay.
+    if (step.tileEdits.empty()) return;
+    const std::vector<CellRect> legacy = StaleMaskTiles(Document, step.tileEdits, false);
+    const std::vector<CellRect> seamless = StaleMaskTiles(Document, step.tileEdits, true);
+    for (std::size_t i = 0; i < Document.sectorGrid.size(); ++i) {
+        // A mesh is patched in the mode it was built in; one without masks is built whole.
+        const bool builtSeamless = i < SectorMeshes.size() && SectorMeshes[i].texturesBuilt
+                                       ? SectorMeshes[i].builtSeamless
+                                       : TerrainSeamPreview;
+        const CellRect& stale = builtSeamless ? seamless[i] : legacy[i];
+        if (stale.Empty()) continue;
+        if (i < SectorMeshes.size() && SectorMeshes[i].texturesBuilt) SectorMeshes[i].staleTiles.Include(stale);
+        Document.sectorGrid[i].meshRebuildNeeded = true;
     }
 }
 

@@ -159,6 +159,7 @@ void EditorApp::RenderMapView() {
         if (mesh.texturesBuilt && mesh.builtSeamless != seamless) {
             ReleaseSectorTextures(mesh);
             BuildSectorTextures(static_cast<int>(i));
+            RecountSectorBytes(mesh);
         }
     }
 

@@ -224,13 +224,13 @@ IdSet EditorApp::PickObjectsInRect(float left, float top, float right, float bot
             Device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
             Device->SetTexture(0, nullptr);
             Device->SetFVF(kTerrainVertexFormat);
-            for (const SectorMesh* mesh : SectorMeshesInView()) {
-                D3DVERTEXBUFFER_DESC desc{};
-                if (mesh->indexCount <= 0 || FAILED(mesh->vertexBuffer->GetDesc(&desc))) continue;
-                Device->SetStreamSource(0, mesh->vertexBuffer, 0, sizeof(TerrainVertex));
-                Device->SetIndices(TerrainIndexBuffer);
-                Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, desc.Size / sizeof(TerrainVertex), 0,
-                                             static_cast<UINT>(mesh->indexCount / 3));
+            const bool smallForm = SectorsDrawnFar();
+            for (const int sectorIndex : SectorsInView()) {
+                TerrainDrawForm form{};
+                if (!DrawFormOf(sectorIndex, smallForm, form) || form.triangles == 0) continue;
+                Device->SetStreamSource(0, form.vertexBuffer, 0, sizeof(TerrainVertex));
+                Device->SetIndices(form.indexBuffer);
+                Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, form.vertices, 0, form.triangles);
             }
             Device->SetRenderState(D3DRS_COLORWRITEENABLE, kAllColourChannels);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/MapModel.h"
+#include "editor/view/SplatMasks.h"
 
 namespace qor {
 
@@ -60,9 +61,47 @@ struct SectorMesh {
     int maskSize = 256;
     bool sharedEdgeShadow = false;
     int shadowTextureSize = 0;
-    // World box of the vertices, for skipping sectors outside the view.
-    float minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
+    // Tiles painted since the masks were built, in the sector's own tile coordinates, and
+    // which neighbours lent tiles to the seamless masks then (UsableNeighbourhood).
+    CellRect staleTiles;
+    std::uint16_t maskNeighbours = 0;
+    // The small form for sectors drawn a few pixels wide (FarSectors.h); null until made.
+    IDirect3DVertexBuffer9* farVertexBuffer = nullptr;
+    std::vector<TerrainLayer> farLayers;
+    IDirect3DTexture9* farShadow = nullptr;
+    // Residency: when the view last used the device objects, and what they hold in bytes.
+    std::uint64_t lastUse = 0;
+    std::size_t deviceBytes = 0;
 };
+
+// What one draw of a sector's terrain uses, from its full or its small form.
+struct TerrainDrawForm {
+    IDirect3DVertexBuffer9* vertexBuffer;
+    IDirect3DIndexBuffer9* indexBuffer;
+    UINT vertices;
+    UINT triangles;
+    const std::vector<TerrainLayer>* layers;
+    bool seamless;
+    int maskSize;
+    IDirect3DTexture9* shadow;
+    bool sharedEdgeShadow;
+    int shadowSize;
+};
+
+// The bytes of device memory one sector's vertex buffer takes.
+constexpr std::size_t kSectorVertexBytes = kSectorVertexCount * sizeof(TerrainVertex);
+
+// The device objects of the sectors are kept within this many bytes by default: about 160
+// sectors with three masks, whatever the size of the map.
+constexpr std::size_t kDefaultSectorResourceBudget = std::size_t{256} << 20;
+
+// What the device objects of `mesh` hold: vertex buffer, masks, shadow and overlay, every
+// level counted.
+std::size_t SectorDeviceBytes(const SectorMesh& mesh);
+
+// The world box of a sector's terrain, from the document alone: the same box its vertices
+// span, so that a sector can be culled before anything of it is built.
+void SectorWorldBox(const MapDocument& document, const Sector& sector, float low[3], float high[3]);
 
 // The 16,641 vertices of `sector` row by row. `textured`: the map has a texture slot, so
 // the vertices carry the plain light colour instead of the height ramp.

@@ -108,17 +108,7 @@ bool EditorApp::BuildSectorMesh(int sectorIndex) {
     }
     void* vertices = nullptr;
     if (FAILED(mesh.vertexBuffer->Lock(0, 0, &vertices, 0))) return false;
-    TerrainVertex* first = static_cast<TerrainVertex*>(vertices);
-    FillSectorVertices(Document, sector, TerrainTextures.size() >= 2, first);
-    mesh.minX = first[0].x;
-    mesh.minZ = first[0].z;
-    mesh.maxX = first[kSectorVertexCount - 1].x;
-    mesh.maxZ = first[kSectorVertexCount - 1].z;
-    mesh.minY = mesh.maxY = first[0].y;
-    for (int i = 1; i < kSectorVertexCount; ++i) {
-        mesh.minY = std::min(mesh.minY, first[i].y);
-        mesh.maxY = std::max(mesh.maxY, first[i].y);
-    }
+    FillSectorVertices(Document, sector, TerrainTextures.size() >= 2, static_cast<TerrainVertex*>(vertices));
     mesh.vertexBuffer->Unlock();
 
     // One index buffer serves every sector: the layout is the same for all of them.
@@ -148,13 +138,15 @@ bool EditorApp::BuildTerrainMeshes() {
     const std::size_t count = Document.sectorGrid.size();
     // Surplus records go from the end; their device objects went with ReleaseSectorMeshes.
     SectorMeshes.resize(count);
+    // A map larger than the budget is built sector by sector as the view reaches it.
+    if (!WholeMapFitsSectorBudget()) return true;
     bool all = true;
     const float d = count < 2 ? 1.0f : static_cast<float>(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (Loading.window != nullptr) {
             ShowLoadingProgress(Document.mapName, L"Building terrain...", 0.5f + 0.1f * static_cast<float>(i) / d);
         }
-        if (!BuildSectorMesh(static_cast<int>(i))) all = false;
+        if (Document.sectorGrid[i].heightPresent && !EnsureSectorResident(static_cast<int>(i))) all = false;
     }
     return all;
 }
@@ -165,8 +157,18 @@ void EditorApp::RebuildDirtySectorMeshes() {
         BuildTerrainMeshes();
         return;
     }
+    // Sectors without device objects wait for the view, unless the whole map fits.
     for (std::size_t i = 0; i < Document.sectorGrid.size(); ++i) {
-        if (Document.sectorGrid[i].meshRebuildNeeded) BuildSectorMesh(static_cast<int>(i));
+        const Sector& sector = Document.sectorGrid[i];
+        if (sector.meshRebuildNeeded && SectorMeshes[i].farVertexBuffer != nullptr) {
+            ReleaseFarSector(SectorMeshes[i]);
+            RecountSectorBytes(SectorMeshes[i]);
+        }
+        const bool resident = SectorMeshes[i].vertexBuffer != nullptr;
+        if (sector.heightPresent &&
+            (resident ? sector.meshRebuildNeeded || !SectorMeshes[i].texturesBuilt : WholeMapFitsSectorBudget())) {
+            EnsureSectorResident(static_cast<int>(i));
+        }
     }
 }
 
@@ -176,6 +178,8 @@ void EditorApp::ReleaseSectorTextures(SectorMesh& mesh) {
     if (mesh.shadowTexture != nullptr) --ShadowSectorCount;
     ReleaseInterface(mesh.shadowTexture);
     mesh.texturesBuilt = false;
+    mesh.staleTiles = CellRect();
+    RecountSectorBytes(mesh);
 }
 
 void EditorApp::ResetTerrainRenderCaches(bool reloadTextures) {
@@ -195,9 +199,13 @@ void EditorApp::ReleaseSectorMeshes() {
         ReleaseInterface(mesh.shadowTexture);
         ReleaseInterface(mesh.overlayTexture);
         ReleaseInterface(mesh.vertexBuffer);
+        ReleaseFarSector(mesh);
     }
     ReleaseInterface(TerrainIndexBuffer);
+    ReleaseInterface(FarIndexBuffer);
     std::vector<SectorMesh>().swap(SectorMeshes);
+    ResidentSectors.clear();
+    SectorResourceBytes = 0;
     std::vector<DecodedShadow>().swap(DecodedShadows);
     ShadowDecoded.clear();
     SharedShadowSize = 0;

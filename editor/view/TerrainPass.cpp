@@ -1,7 +1,10 @@
 // The terrain pass of the map view: every sector in the view, one draw per splat layer
 // through its mask, and the wireframe grid over it.
 
+#include <limits>
+
 #include "editor/app/EditorApp.h"
+#include "editor/view/FarSectors.h"
 #include "editor/view/SectorMesh.h"
 
 namespace qor {
@@ -32,12 +35,12 @@ struct ViewVolume {
 
     // A box is left out only when it lies wholly outside one plane, so nothing that could
     // show is ever skipped.
-    bool MayShow(const SectorMesh& mesh) const {
+    bool MayShow(const float low[3], const float high[3]) const {
         constexpr float kPad = 1.0f;
         for (const Plane& p : planes) {
-            const float x = p.a >= 0 ? mesh.maxX + kPad : mesh.minX - kPad;
-            const float y = p.b >= 0 ? mesh.maxY + kPad : mesh.minY - kPad;
-            const float z = p.c >= 0 ? mesh.maxZ + kPad : mesh.minZ - kPad;
+            const float x = p.a >= 0 ? high[0] + kPad : low[0] - kPad;
+            const float y = p.b >= 0 ? high[1] + kPad : low[1] - kPad;
+            const float z = p.c >= 0 ? high[2] + kPad : low[2] - kPad;
             if (p.a * x + p.b * y + p.c * z + p.d < 0.0f) return false;
         }
         return true;
@@ -46,18 +49,41 @@ struct ViewVolume {
 
 }  // namespace
 
-std::vector<const SectorMesh*> EditorApp::SectorMeshesInView() {
+std::vector<int> EditorApp::SectorsInView(bool anyHeight) {
     D3DXMATRIX view, projection;
     Device->GetTransform(D3DTS_VIEW, &view);
     Device->GetTransform(D3DTS_PROJECTION, &projection);
     const ViewVolume volume(view * projection);
-    std::vector<const SectorMesh*> visible;
-    for (const SectorMesh& mesh : SectorMeshes) {
-        if (mesh.vertexBuffer != nullptr && TerrainIndexBuffer != nullptr && volume.MayShow(mesh)) {
-            visible.push_back(&mesh);
+    std::vector<int> visible;
+    // The boxes come from the document, so that sectors without device objects are culled too.
+    for (std::size_t i = 0; i < Document.sectorGrid.size() && i < SectorMeshes.size(); ++i) {
+        const Sector& sector = Document.sectorGrid[i];
+        if (!sector.heightPresent) continue;
+        float low[3], high[3];
+        SectorWorldBox(Document, sector, low, high);
+        if (anyHeight) {
+            low[1] = -std::numeric_limits<float>::max();
+            high[1] = std::numeric_limits<float>::max();
         }
+        if (volume.MayShow(low, high)) visible.push_back(static_cast<int>(i));
     }
     return visible;
+}
+
+bool EditorApp::DrawFormOf(int sectorIndex, bool smallForm, TerrainDrawForm& form) {
+    if (smallForm) {
+        if (!EnsureFarSectorResident(sectorIndex) || FarIndexBuffer == nullptr) return false;
+        const SectorMesh& mesh = SectorMeshes[static_cast<std::size_t>(sectorIndex)];
+        form = {mesh.farVertexBuffer, FarIndexBuffer, kFarVertexCount, kFarIndexCount / 3, &mesh.farLayers, false,
+                kFarTextureSide, mesh.farShadow, false, 0};
+        return true;
+    }
+    if (!EnsureSectorResident(sectorIndex) || TerrainIndexBuffer == nullptr) return false;
+    const SectorMesh& mesh = SectorMeshes[static_cast<std::size_t>(sectorIndex)];
+    form = {mesh.vertexBuffer, TerrainIndexBuffer, kSectorVertexCount, static_cast<UINT>(mesh.indexCount / 3),
+            &mesh.layers, mesh.builtSeamless, mesh.maskSize, mesh.shadowTexture, mesh.sharedEdgeShadow,
+            mesh.shadowTextureSize};
+    return true;
 }
 
 void EditorApp::SetTerrainLayerBlend(bool textureAlpha, bool maskAlpha) {
@@ -82,20 +108,26 @@ void EditorApp::SetTerrainLayerBlend(bool textureAlpha, bool maskAlpha) {
 }
 
 void EditorApp::DrawTerrain() {
-    const std::vector<const SectorMesh*> visible = SectorMeshesInView();
-    TerrainSectorsDrawn = static_cast<int>(visible.size());
-    for (const SectorMesh* mesh : visible) {
-        Device->SetStreamSource(0, mesh->vertexBuffer, 0, sizeof(TerrainVertex));
-        Device->SetIndices(TerrainIndexBuffer);
-        const UINT triangles = static_cast<UINT>(mesh->indexCount / 3);
-        if (mesh->layers.empty() || Wireframe) {
+    TerrainSectorsDrawn = 0;
+    // Each sector is made just before it is drawn: in a view of more sectors than the budget
+    // holds, those drawn first are released again for those that follow.
+    const bool smallForm = SectorsDrawnFar();
+    for (const int sectorIndex : SectorsInView()) {
+        TerrainDrawForm form{};
+        if (!DrawFormOf(sectorIndex, smallForm, form)) continue;
+        ++TerrainSectorsDrawn;
+        Device->SetStreamSource(0, form.vertexBuffer, 0, sizeof(TerrainVertex));
+        Device->SetIndices(form.indexBuffer);
+        const UINT triangles = form.triangles;
+        const UINT vertexCount = form.vertices;
+        if (form.layers->empty() || Wireframe) {
             Device->SetTexture(0, nullptr);
             Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
             Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
             Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
             Device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
             Device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-            Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kSectorVertexCount, 0, triangles);
+            Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertexCount, 0, triangles);
             continue;
         }
 
@@ -110,8 +142,8 @@ void EditorApp::DrawTerrain() {
         // Seamless masks hold tile corners: sample texel centres 0..256 of the mask.
         D3DXMATRIX maskTransform;
         D3DXMatrixIdentity(&maskTransform);
-        if (mesh->builtSeamless) {
-            const float size = static_cast<float>(mesh->maskSize);
+        if (form.seamless) {
+            const float size = static_cast<float>(form.maskSize);
             maskTransform._11 = 256.0f / size;
             maskTransform._22 = 256.0f / size;
             maskTransform._31 = 0.5f / size;  // 2D coordinates take their translation from row 3
@@ -120,8 +152,8 @@ void EditorApp::DrawTerrain() {
         Device->SetTransform(D3DTS_TEXTURE1, &maskTransform);
         Device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
 
-        const bool shadow = ShowShadows && mesh->shadowTexture != nullptr;
-        Device->SetTexture(2, ShowShadows ? mesh->shadowTexture : nullptr);
+        const bool shadow = ShowShadows && form.shadow != nullptr;
+        Device->SetTexture(2, ShowShadows ? form.shadow : nullptr);
         if (shadow) {
             Device->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
             Device->SetTextureStageState(2, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -143,8 +175,8 @@ void EditorApp::DrawTerrain() {
         }
         Device->SetSamplerState(1, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
         // A shared-edge shadow holds tile corners: sample texel centres 0..N of its E x E.
-        if (shadow && mesh->sharedEdgeShadow && mesh->shadowTextureSize > 0) {
-            const float edge = static_cast<float>(mesh->shadowTextureSize);
+        if (shadow && form.sharedEdgeShadow && form.shadowSize > 0) {
+            const float edge = static_cast<float>(form.shadowSize);
             D3DXMATRIX shadowTransform;
             D3DXMatrixIdentity(&shadowTransform);
             shadowTransform._11 = static_cast<float>(SharedShadowSize) / edge;
@@ -162,7 +194,7 @@ void EditorApp::DrawTerrain() {
         Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 
         bool first = true;
-        for (const TerrainLayer& layer : mesh->layers) {
+        for (const TerrainLayer& layer : *form.layers) {
             SetTerrainLayerBlend(true, !first);
             first = false;
             const std::array<float, 4>& scale = TerrainTextureScales[static_cast<std::size_t>(layer.slot)];
@@ -175,7 +207,7 @@ void EditorApp::DrawTerrain() {
             Device->SetTransform(D3DTS_TEXTURE0, &slotTransform);
             Device->SetTexture(0, TerrainTextures[static_cast<std::size_t>(layer.slot)]);
             Device->SetTexture(1, layer.mask);
-            Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kSectorVertexCount, 0, triangles);
+            Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertexCount, 0, triangles);
         }
 
         for (DWORD stage : {1u, 2u}) {
@@ -198,11 +230,13 @@ void EditorApp::DrawTerrainGrid() {
     Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
     Device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(-0.00008f));
-    for (const SectorMesh* mesh : SectorMeshesInView()) {
-        Device->SetStreamSource(0, mesh->vertexBuffer, 0, sizeof(TerrainVertex));
-        Device->SetIndices(TerrainIndexBuffer);
-        Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kSectorVertexCount, 0,
-                                     static_cast<UINT>(mesh->indexCount / 3));
+    const bool smallForm = SectorsDrawnFar();
+    for (const int sectorIndex : SectorsInView()) {
+        TerrainDrawForm form{};
+        if (!DrawFormOf(sectorIndex, smallForm, form)) continue;
+        Device->SetStreamSource(0, form.vertexBuffer, 0, sizeof(TerrainVertex));
+        Device->SetIndices(form.indexBuffer);
+        Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, form.vertices, 0, form.triangles);
     }
     Device->SetRenderState(D3DRS_DEPTHBIAS, 0);
 }

@@ -184,10 +184,25 @@ void EditorApp::DrawWater() {
     Device->SetTransform(D3DTS_TEXTURE0, &drift);
     Device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
     Device->SetFVF(kTerrainVertexFormat);
-    for (const SectorMesh& mesh : SectorMeshes) {
-        if (mesh.waterVertices.empty()) continue;
-        Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(mesh.waterVertices.size() / 3),
-                                mesh.waterVertices.data(), sizeof(TerrainVertex));
+    // A sector without device objects keeps no water list: its quads are made for this
+    // frame only.
+    std::vector<TerrainVertex> passing;
+    for (const int sectorIndex : SectorsInView(true)) {
+        const auto i = static_cast<std::size_t>(sectorIndex);
+        const SectorMesh& mesh = SectorMeshes[i];
+        const Sector& sector = Document.sectorGrid[i];
+        const std::vector<TerrainVertex>* quads = &mesh.waterVertices;
+        if (!mesh.texturesBuilt) {
+            passing.clear();
+            if (sector.waterFileUsable) {
+                AppendWaterQuads(sector, static_cast<float>(Document.settings.CellScale),
+                                 Document.settings.HeightScale, passing);
+            }
+            quads = &passing;
+        }
+        if (quads->empty()) continue;
+        Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(quads->size() / 3), quads->data(),
+                                sizeof(TerrainVertex));
     }
     Device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -251,6 +266,7 @@ bool EditorApp::UpdateAttributeOverlayTexture(int sectorIndex) {
             mesh.overlayTexture = nullptr;
             return false;
         }
+        RecountSectorBytes(mesh);
     } else if (!sector.attributeOverlayStale && mesh.overlayBits == bits) {
         return true;
     }
@@ -305,22 +321,24 @@ void EditorApp::DrawAttributeOverlay() {
 
     const float cell = static_cast<float>(Document.settings.CellScale);
     const float heightScale = Document.settings.HeightScale;
+    const bool smallForm = SectorsDrawnFar();
     for (std::size_t i = 0; i < SectorMeshes.size() && i < Document.sectorGrid.size(); ++i) {
-        const SectorMesh& mesh = SectorMeshes[i];
-        if (mesh.vertexBuffer == nullptr || TerrainIndexBuffer == nullptr) continue;
         const Sector& sector = Document.sectorGrid[i];
+        if (!sector.heightPresent) continue;
         const float side = kSectorCells * cell;
         const D3DXVECTOR3 low(static_cast<float>(sector.sectorX) * side, sector.minRawHeight * heightScale,
                               static_cast<float>(sector.sectorY) * side);
         const D3DXVECTOR3 high(low.x + side, sector.maxRawHeight * heightScale, low.z + side);
-        // Off-screen sectors are skipped before any upload.
+        // Off-screen sectors are skipped before anything is made or uploaded.
         if (BoxOffScreen(viewProjection, low, high)) continue;
+        TerrainDrawForm form{};
+        if (!DrawFormOf(static_cast<int>(i), smallForm, form)) continue;
+        const SectorMesh& mesh = SectorMeshes[i];
         if (!UpdateAttributeOverlayTexture(static_cast<int>(i)) || mesh.overlayEmpty) continue;
         Device->SetTexture(0, mesh.overlayTexture);
-        Device->SetStreamSource(0, mesh.vertexBuffer, 0, sizeof(TerrainVertex));
-        Device->SetIndices(TerrainIndexBuffer);
-        Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kSectorVertexCount, 0,
-                                     static_cast<UINT>(mesh.indexCount / 3));
+        Device->SetStreamSource(0, form.vertexBuffer, 0, sizeof(TerrainVertex));
+        Device->SetIndices(form.indexBuffer);
+        Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, form.vertices, 0, form.triangles);
     }
 
     Device->SetTexture(0, nullptr);

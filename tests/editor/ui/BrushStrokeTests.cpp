@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/app/EditorApp.h"
@@ -225,41 +227,101 @@ TEST_F(BrushStroke, ARefusedWaterBrushEndsTheStrokeAtItsStart) {
     EXPECT_FALSE(h.app->IsWaterBrushActive());
 }
 
-// In seamless mode masks look three tiles into each neighbour: a retextured sector drops the
-// masks of its 3 x 3 block; in legacy mode only its own.
-TEST_F(BrushStroke, RetexturingRebuildsTheMasksOfTheBlockAroundItInSeamlessMode) {
-    struct Case {
-        bool seamless;
-        float x, depth;  // world point of the application
-        std::uint64_t rebuilt;
-    };
-    const Case cases[] = {
-        {true, 38400.0f, 38400.0f, 9},  // the middle of sector (1, 1)
-        {true, 12800.0f, 12800.0f, 4},  // the middle of sector (0, 0), at the map's corner
-        {false, 38400.0f, 38400.0f, 1},
-    };
+// The slot and the alpha bytes of every mask layer of every mesh, read back from the device.
+using MeshMasks = std::vector<std::pair<int, std::vector<std::uint8_t>>>;
+
+std::vector<MeshMasks> ReadMasks(const EditorApp& app) {
+    std::vector<MeshMasks> meshes;
+    for (const SectorMesh& mesh : app.SectorMeshes) {
+        MeshMasks& layers = meshes.emplace_back();
+        for (const TerrainLayer& layer : mesh.layers) {
+            std::vector<std::uint8_t>& alpha = layers.emplace_back(layer.slot, std::vector<std::uint8_t>()).second;
+            D3DLOCKED_RECT locked{};
+            if (FAILED(layer.mask->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) continue;
+            for (int t = 0; t < mesh.maskSize; ++t) {
+                const auto* row = reinterpret_cast<const DWORD*>(static_cast<const char*>(locked.pBits) + t * locked.Pitch);
+                for (int c = 0; c < mesh.maskSize; ++c) alpha.push_back(static_cast<std::uint8_t>(row[c] >> 24));
+            }
+            layer.mask->UnlockRect(0);
+        }
+    }
+    return meshes;
+}
+
+std::vector<int> LayerSlots(const SectorMesh& mesh) {
+    std::vector<int> slots;
+    for (const TerrainLayer& layer : mesh.layers) slots.push_back(layer.slot);
+    return slots;
+}
+
+// Painting patches only the masks that the painted tiles reach (seamless masks look three
+// tiles into each neighbour), adds and drops layers as slots come and go, and leaves every
+// mask byte for byte as a whole rebuild would make it, in both modes, after random strokes
+// across sector borders.
+TEST_F(BrushStroke, PaintingPatchesTheMasksItReachesAsAWholeRebuildWould) {
     ViewMapSpec spec = FlatMap(3, 1000);
     spec.tile = [](int, int) { return std::uint8_t{1}; };
-    for (const wchar_t* name : {L"a.bmp", L"b.bmp"}) {
+    for (const wchar_t* name : {L"a.bmp", L"b.bmp", L"c.bmp"}) {
         const std::wstring texture = folder / name;
         ASSERT_TRUE(test::WriteCheckerBmp(texture, 16, 8, 0x336633, 0x99CC99));
         spec.texturePaths.push_back(texture);
     }
-    int round = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "seamless " << c.seamless << " at " << c.x);
-        h.app->TerrainSeamPreview = c.seamless;
-        Open(spec, L"tiles" + std::to_wstring(round++));
-        h.app->TexturePaintingOn = true;
-        h.app->Brush.PaintSlot = 2;
-        h.app->RebuildDirtySectorMeshes();
-        const std::uint64_t built = h.app->SectorTextureBuilds;
-        h.app->ApplyArmedBrush(c.x, c.depth);
-        ASSERT_FALSE(h.app->PendingStep.tileEdits.empty());
-        h.app->CommitPendingEdit();
-        h.app->RebuildDirtySectorMeshes();
-        EXPECT_EQ(h.app->SectorTextureBuilds - built, c.rebuilt);
-        for (const SectorMesh& mesh : h.app->SectorMeshes) EXPECT_TRUE(mesh.texturesBuilt);
+    EditorApp& app = *h.app;
+    const auto applyAndBuild = [&app](std::uint8_t slot, float radius, float x, float depth) {
+        app.Brush.PaintSlot = slot;
+        app.Brush.Radius = radius;
+        app.ApplyArmedBrush(x, depth);
+        app.CommitPendingEdit();
+        app.RebuildDirtySectorMeshes();
+    };
+    const auto expectAsWholeRebuild = [&app] {
+        const std::vector<MeshMasks> patched = ReadMasks(app);
+        app.ResetTerrainRenderCaches(false);
+        app.RebuildDirtySectorMeshes();
+        EXPECT_TRUE(patched == ReadMasks(app));
+    };
+    for (const bool seamless : {false, true}) {
+        SCOPED_TRACE(seamless ? "seamless" : "legacy");
+        app.TerrainSeamPreview = seamless;
+        Open(spec, seamless ? L"seamless" : L"legacy");
+        app.TexturePaintingOn = true;
+        app.RebuildDirtySectorMeshes();
+
+        // A dab in the middle of sector (1, 1) gives it a layer and touches no other mask;
+        // painting slot 1 over it takes the layer away again.
+        const std::uint64_t built = app.SectorTextureBuilds;
+        const std::uint64_t patched = app.SectorMaskUpdates;
+        applyAndBuild(2, 8.0f, 38400.0f, 38400.0f);
+        EXPECT_EQ(app.SectorTextureBuilds - built, 0u);
+        EXPECT_EQ(app.SectorMaskUpdates - patched, 1u);
+        EXPECT_EQ(LayerSlots(app.SectorMeshes[4]), (std::vector<int>{1, 2}));
+        expectAsWholeRebuild();
+        applyAndBuild(1, 12.0f, 38400.0f, 38400.0f);
+        EXPECT_EQ(LayerSlots(app.SectorMeshes[4]), (std::vector<int>{1}));
+        expectAsWholeRebuild();
+
+        // On the corner of four sectors: each of them is patched, in seamless mode also where
+        // it reaches into the neighbours' borders.
+        applyAndBuild(3, 8.0f, 25600.0f, 25600.0f);
+        for (const SectorMesh& mesh : app.SectorMeshes) EXPECT_TRUE(mesh.texturesBuilt);
+        expectAsWholeRebuild();
+
+        std::mt19937 random(seamless ? 5 : 9);
+        std::uniform_real_distribution<float> where(-2000.0f, 78800.0f);
+        std::uniform_real_distribution<float> reach(0.5f, 40.0f);
+        for (int round = 0; round < 5; ++round) {
+            // Several applications before the next build: their stale tiles add up.
+            for (int i = 0; i < 3; ++i) {
+                app.Brush.PaintSlot = static_cast<std::uint8_t>(1 + random() % 3);
+                app.Brush.Radius = reach(random);
+                app.Brush.Shape = static_cast<int>(random() % 2);
+                app.ApplyArmedBrush(where(random), where(random));
+            }
+            app.CommitPendingEdit();
+            app.RebuildDirtySectorMeshes();
+            expectAsWholeRebuild();
+        }
+        app.TexturePaintingOn = false;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "editor/view/SectorMesh.h"
@@ -163,6 +165,112 @@ TEST(SplatMasks, MapEdgeRepeatsTheSectorsOwnBorderTiles) {
     for (int x = -3; x <= 0; ++x) EXPECT_EQ(padded.At(x, 40), 2) << x;
     EXPECT_EQ(padded.At(258, 258), 1);
     EXPECT_EQ(padded.At(-3, -3), 2);
+}
+
+// The seamless mask as its definition reads, cell by cell: cover, 8-1 blur, corner average.
+std::vector<std::uint8_t> SeamlessMaskByDefinition(const PaddedTileMap& padded, int slot) {
+    const auto cover = [&](int x, int y) {
+        const int v = padded.At(x, y);
+        if (v == slot) return 255;
+        if (v < slot) return 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (padded.At(x + dx, y + dy) == slot) return 255;
+            }
+        }
+        return 0;
+    };
+    const auto blur = [&](int x, int y) {
+        int sum = 8 * cover(x, y);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx != 0 || dy != 0) sum += cover(x + dx, y + dy);
+            }
+        }
+        return sum / 16;
+    };
+    std::vector<std::uint8_t> mask;
+    for (int i = 0; i <= 256; ++i) {
+        for (int j = 0; j <= 256; ++j) {
+            mask.push_back(static_cast<std::uint8_t>((blur(j - 1, i - 1) + blur(j, i - 1) + blur(j - 1, i) + blur(j, i)) / 4));
+        }
+    }
+    return mask;
+}
+
+// A 3 x 3 map of random slots 1..4 whose corner sector (2, 2) has no heights, so that the
+// padded maps beside it borrow from other sectors.
+MapDocument RandomTiledDocument(std::mt19937& random) {
+    MapDocument document = test::MakeFlatDocument(3, 3, 0);
+    document.textureSlots.resize(4);
+    for (Sector& sector : document.sectorGrid) {
+        for (std::uint8_t& tile : sector.tileGrid) tile = static_cast<std::uint8_t>(1 + random() % 4);
+        sector.tilesPresent = true;
+    }
+    document.SectorAt(2, 2)->heightPresent = false;
+    return document;
+}
+
+TEST(SplatMasks, SeamlessMaskFollowsItsDefinition) {
+    std::mt19937 random(3);
+    const MapDocument document = RandomTiledDocument(random);
+    const PaddedTileMap padded(document, *document.SectorAt(1, 2));
+    for (int slot : {1, 3}) EXPECT_TRUE(padded.BuildSeamlessMask(slot) == SeamlessMaskByDefinition(padded, slot)) << slot;
+}
+
+// Painting recomputes only the mask cells that the painted tiles reach: random strokes, each
+// followed by patching the stored masks of every sector that shows a painted tile, must
+// leave them byte for byte as whole rebuilds, in both modes.
+TEST(SplatMasks, PatchedMasksEqualWholeRebuildsAfterRandomStrokes) {
+    for (const bool seamless : {false, true}) {
+        SCOPED_TRACE(seamless ? "seamless" : "legacy");
+        std::mt19937 random(seamless ? 17 : 23);
+        MapDocument document = RandomTiledDocument(random);
+        const int side = seamless ? kSeamlessMaskSide : kLegacyMaskSide;
+        const auto whole = [&](const Sector& sector, int slot) {
+            return seamless ? PaddedTileMap(document, sector).BuildSeamlessMask(slot) : BuildLegacyMask(sector, slot);
+        };
+        // masks[sector][slot - 1]
+        std::vector<std::vector<std::vector<std::uint8_t>>> masks(document.sectorGrid.size());
+        for (std::size_t i = 0; i < document.sectorGrid.size(); ++i) {
+            for (int slot = 1; slot <= 4; ++slot) masks[i].push_back(whole(document.sectorGrid[i], slot));
+        }
+        std::uniform_real_distribution<float> where(-2000.0f, 78800.0f);
+        std::uniform_real_distribution<float> reach(0.5f, 48.0f);
+        for (int stroke = 0; stroke < 24; ++stroke) {
+            const UndoStep step = document.PaintTexture(where(random), where(random), reach(random),
+                                                        static_cast<std::uint8_t>(1 + random() % 4), random() % 2 == 0);
+            const std::vector<CellRect> stale = StaleMaskTiles(document, step.tileEdits, seamless);
+            ASSERT_EQ(stale.size(), document.sectorGrid.size());
+            for (std::size_t i = 0; i < stale.size(); ++i) {
+                const Sector& sector = document.sectorGrid[i];
+                const CellRect cells = seamless ? SeamlessCornersReachedBy(stale[i]) : LegacyTexelsReachedBy(stale[i]);
+                if (cells.Empty() || !sector.heightPresent) continue;
+                const PaddedTileMap padded(document, sector);
+                std::vector<std::uint8_t> values(static_cast<std::size_t>(cells.Width()) * cells.Height());
+                for (int slot = 1; slot <= 4; ++slot) {
+                    if (seamless) {
+                        padded.FillSeamlessMask(slot, cells, values.data());
+                    } else {
+                        FillLegacyMask(sector, slot, cells, values.data());
+                    }
+                    std::vector<std::uint8_t>& mask = masks[i][static_cast<std::size_t>(slot - 1)];
+                    for (int row = 0; row < cells.Height(); ++row) {
+                        std::copy_n(&values[static_cast<std::size_t>(row) * cells.Width()], cells.Width(),
+                                    &mask[static_cast<std::size_t>(cells.top + row) * side + cells.left]);
+                    }
+                }
+            }
+            if (stroke % 4 != 3) continue;
+            for (std::size_t i = 0; i < document.sectorGrid.size(); ++i) {
+                if (!document.sectorGrid[i].heightPresent) continue;
+                for (int slot = 1; slot <= 4; ++slot) {
+                    ASSERT_TRUE(masks[i][static_cast<std::size_t>(slot - 1)] == whole(document.sectorGrid[i], slot))
+                        << "stroke " << stroke << " sector " << i << " slot " << slot;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
