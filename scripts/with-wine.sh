@@ -33,6 +33,7 @@ if [ ! -f "$stamp" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
   "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
+  wineserver -w  # the registry files are written when the server ends
   [ -f "$WINEPREFIX/system.reg" ] || { echo "could not make the Wine prefix $WINEPREFIX" >&2; exit 1; }
   echo 0 > "$stamp"
 fi
