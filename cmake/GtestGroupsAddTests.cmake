@@ -6,6 +6,8 @@
 # Written as CMake source into the list, which is read without this file.
 set(divoze_all_skipped [=["\\[  PASSED  \\] 0 tests\\.\r?\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\r?\n(\\[  SKIPPED \\] [^\r\n]*\r?\n)*$"]=])
 
+set(divoze_screen_suites "^(EditorScreen|EffectEditorWindow)$")
+
 function(divoze_gtest_list_groups exe emulator workdir tests_file per_process)
   execute_process(COMMAND ${emulator} ${exe} --gtest_list_tests
     WORKING_DIRECTORY ${workdir} TIMEOUT 120
@@ -72,10 +74,16 @@ function(divoze_gtest_list_groups exe emulator workdir tests_file per_process)
       # The usual allowance of 300 s for the first case, and time for each further one. Until
       # CTest has measured them, the larger groups start first (COST), for a shorter tail.
       math(EXPR timeout "300 + 60 * (${size_${part}} - 1)")
+      # Suites that read the X screen or send real input run alone: any other test's window on
+      # the shared display would cover or catch what they look at.
+      set(serial "")
+      if(suite MATCHES "${divoze_screen_suites}")
+        set(serial " RUN_SERIAL TRUE")
+      endif()
       string(APPEND script
         "add_test([==[${name}]==]${command} [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==]"
-        " TIMEOUT ${timeout} COST ${size_${part}} SKIP_REGULAR_EXPRESSION ${divoze_all_skipped})\n")
+        " TIMEOUT ${timeout} COST ${size_${part}}${serial} SKIP_REGULAR_EXPRESSION ${divoze_all_skipped})\n")
     endforeach()
   endforeach()
   file(WRITE ${tests_file} "${script}")

@@ -125,8 +125,7 @@ TEST(ServerAttrCommand, Failures) {
     ASSERT_TRUE(DeleteFileW((sector + L"\\attr.atr").c_str()));
     run = fixture.Run({L"server-attr", L"Gap"});
     EXPECT_EQ(run.exitCode, 2);
-    // The table has no row for this message, only for its word "Sektoren".
-    EXPECT_EQ(run.output, ErrorJson(L"ServerAttr: fehlende Sectors. Export abgebrochen."));
+    EXPECT_EQ(run.output, ErrorJson(L"ServerAttr: missing sectors. Export cancelled."));
     run = fixture.Run({L"server-attr", L"NoAttr", L"--out", fixture.temp / L"never"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.output, ErrorJson(L"ServerAttr: attr.atr is missing or invalid: " + sector));
