@@ -1082,6 +1082,25 @@ public:
     void RunMapImageChecks(std::ostream& report);
     void RunLocalizedScreenshots();
     void RunResponsiveLayoutChecks();
+    // The default checks' continuations, writing into the default report.
+    void RunUiChecks(std::ostream& report);
+    void RunWorkspaceChecks(std::ostream& report);
+
+    // ---- capture: default and workspace checks, their helpers ----
+
+    // ---- capture: UI checks' sections and helpers ----
+
+    // ---- capture: effect bench and effect checks, their helpers ----
+
+    // ---- capture: selection, tree tool and effect editor checks, their helpers ----
+
+    // ---- capture: object drag and water and shadow checks, their helpers ----
+
+    // ---- capture: attribute bench and height checks, their helpers ----
+
+    // ---- capture: GFX studio probes and usability checks, their helpers ----
+
+    // ---- capture: terrain view and seam checks, their helpers ----
 };
 
 // Closes the loading window on every way out of a scope, an exception included.

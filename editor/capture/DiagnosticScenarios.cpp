@@ -24,5 +24,7 @@ void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunMapImageChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}
 void EditorApp::RunResponsiveLayoutChecks() {}
+void EditorApp::RunUiChecks(std::ostream&) {}
+void EditorApp::RunWorkspaceChecks(std::ostream&) {}
 
 }  // namespace qor
