@@ -37,6 +37,8 @@ inline constexpr wchar_t kCaptureMarkerEffectPath[] = L"effect\\capture\\capture
 
 // Height of the bridges' walkable decks above their feet, in their ".mdatr" files.
 inline constexpr float kCaptureBridgeDeckHeight = 320.0f;
+// Height of the arena's floor above its feet, in its model and its ".mdatr" file.
+inline constexpr float kCaptureArenaFloorHeight = 60.0f;
 
 // What the capture map places, for checks of what the editor loads from it.
 struct CaptureMapContent {

@@ -74,7 +74,7 @@ std::string StaticModel(const char* name, const std::vector<Box>& boxes, const c
 }
 
 std::vector<Box> ArenaBoxes() {
-    std::vector<Box> boxes{{{-1500, -1500, 0}, {1500, 1500, 60}}};
+    std::vector<Box> boxes{{{-1500, -1500, 0}, {1500, 1500, kCaptureArenaFloorHeight}}};
     for (const float at : {-1400.0f, 1400.0f}) {
         boxes.push_back({{at - 100, -1500, 0}, {at + 100, 1500, 600}});
         boxes.push_back({{-1300, at - 100, 0}, {1300, at + 100, 600}});
@@ -105,25 +105,6 @@ const std::vector<CaptureModel>& CaptureModels() {
         {kCaptureTowerModel, {{{-150, -150, 0}, {150, 150, 1200}}}},
     };
     return models;
-}
-
-// An ".mdatr" file with one height record: the bridge's deck top as two triangles.
-std::string DeckAttributeFile() {
-    std::string bytes("AttributeData", 14);
-    AppendLittleEndian<std::uint32_t>(bytes, 0);  // no collision shapes
-    AppendLittleEndian<std::uint32_t>(bytes, 1);
-    std::string name = "deck";
-    name.resize(32, '\0');
-    bytes += name;
-    AppendLittleEndian<std::uint32_t>(bytes, 6);
-    const float z = kCaptureBridgeDeckHeight;
-    const float corners[6][2] = {{-800, -200}, {800, -200}, {800, 200}, {-800, -200}, {800, 200}, {-800, 200}};
-    for (const auto& corner : corners) {
-        AppendLittleEndian(bytes, corner[0]);
-        AppendLittleEndian(bytes, corner[1]);
-        AppendLittleEndian(bytes, z);
-    }
-    return bytes;
 }
 
 // The warrior's skeleton: the hips, the spine, the head and the right hand's weapon bone.
@@ -216,7 +197,7 @@ bool WriteCaptureModels(DemoRootWriter& writer) {
     for (const char* bridge : kCaptureBridgeModels) {
         std::string deck(bridge);
         deck.replace(deck.size() - 4, 4, ".mdatr");
-        writer.Write(deck, DeckAttributeFile());
+        writer.Write(deck, FlatAttributeFile("deck", 800.0f, 200.0f, kCaptureBridgeDeckHeight));
     }
     return writer.Write("no-mdatr-qa.gr2", StaticModel("qa", {{{-100, -100, 0}, {100, 100, 200}}}, nullptr));
 }

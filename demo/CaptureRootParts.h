@@ -33,5 +33,10 @@ bool WriteCaptureEffects(DemoRootWriter& writer);     // effect scripts, meshes 
 bool WriteCaptureTerrainMaps(DemoRootWriter& writer); // nested DDS files under terrainmaps
 bool WriteCaptureProperties(DemoRootWriter& writer);
 bool WriteCaptureMaps(DemoRootWriter& writer);
+bool WriteCaptureHeights(DemoRootWriter& writer);     // collision floors of placed models
+
+// An ".mdatr" file with one height record named `name`: a flat rectangle, centred on the model's
+// origin, `height` above its feet (model space, z up).
+std::string FlatAttributeFile(const char* name, float halfX, float halfY, float height);
 
 }  // namespace qor

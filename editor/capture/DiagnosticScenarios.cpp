@@ -5,8 +5,6 @@
 namespace qor {
 
 void EditorApp::RunEffectBench() {}
-void EditorApp::RunAttributeBench() {}
-void EditorApp::RunHeightChecks() {}
 void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunSelectionEffectChecks(std::ostream&) {}
 void EditorApp::RunEffectChecks() {}
