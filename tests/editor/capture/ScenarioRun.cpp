@@ -203,7 +203,7 @@ FolderHashes HashFolder(const std::wstring& folder) {
 ScenarioRun::ScenarioRun(ScenarioSpec spec) : spec_(std::move(spec)) {
     exe_ = CopyEditor(folder_.Path());
     EXPECT_TRUE(CreateDirectoryW((folder_ / L"capture").c_str(), nullptr));
-    capture_ = folder_ / L"capture\\shot.png";
+    capture_ = spec_.captureBesideProgram ? folder_ / L"shot.png" : folder_ / L"capture\\shot.png";
     mapRoot_ = CaptureDataRoot();
     if (spec_.copyRoot) {
         mapRoot_ = folder_ / L"vira work";
