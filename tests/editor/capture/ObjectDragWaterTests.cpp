@@ -24,9 +24,10 @@ using test::ScenarioSpec;
 constexpr int kScreenWidth = 1440;
 constexpr int kScreenHeight = 900;
 
-ScenarioSpec OnCaptureMap(const wchar_t* selector, bool copyRoot, bool captureBesideProgram) {
+ScenarioSpec OnCaptureMap(const wchar_t* selector, bool copyRoot, bool captureBesideProgram,
+                          const wchar_t* map = kCaptureMap) {
     ScenarioSpec spec;
-    spec.map = kCaptureMap;
+    spec.map = map;
     spec.variables = {{selector, L"1"}, {L"REVIZER_CAPTURE_QUICK", L""}};  // none of the default checks
     spec.copyRoot = copyRoot;
     spec.captureBesideProgram = captureBesideProgram;
@@ -69,9 +70,10 @@ TEST(ObjectDragChecks, EveryCheckPassesInBothViewsAndLeavesTheMapAlone) {
 
 // The water panel in every language with its picture, the mouse brush, the document's edits,
 // both bakes and the save all pass on the run's copy of the map, which is then saved with its
-// water, its shadow maps and a backup.
+// water, its shadow maps and a backup. The small capture map: the large one places an object
+// without a property on purpose, on which every bake stops.
 TEST(WaterShadowChecks, EveryCheckPassesOnTheRunsOwnCopyOfTheMap) {
-    ScenarioRun run(OnCaptureMap(L"DIVOZE_CAPTURE_WATER_SHADOW", true, true));
+    ScenarioRun run(OnCaptureMap(L"DIVOZE_CAPTURE_WATER_SHADOW", true, true, kCaptureSmallMap));
     run.Run();
 
     const test::ScenarioReport report = run.ExpectReport(L".water-shadow-checks.txt");
