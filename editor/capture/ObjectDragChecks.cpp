@@ -2,12 +2,16 @@
 // in the top view and in perspective, driven through the editor's own mouse and key handlers.
 // The user's map, history, selection, camera and tool state are put back at the end.
 
+// windows.h first: the other platform headers build on it.
+// clang-format off
 #include <windows.h>
 #include <d3dx9.h>
+// clang-format on
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -276,7 +280,7 @@ GrabPoints ObjectDragRun::FindGrabPoints() {
     const int height = app_.PickBuffers.height;
     const auto idAt = [&](int column, int row) {
         const auto* line = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
-                                                                   static_cast<std::ptrdiff_t>(row) * locked.Pitch);
+                                                                  static_cast<std::ptrdiff_t>(row) * locked.Pitch);
         return line[column] & 0xFFFFFFu;
     };
     std::vector<Candidate> candidates[2];
@@ -384,8 +388,7 @@ void ObjectDragRun::RunChecks(const std::string& view, const GrabPoints& points)
     Reset();
     Select({0, 1}, 1);
     AltPress(b);
-    Line(view + "_selected_group_preserved",
-         SelectionIs({0, 1}) && app_.Selection.primary == 0 && ObjectsUnchanged());
+    Line(view + "_selected_group_preserved", SelectionIs({0, 1}) && app_.Selection.primary == 0 && ObjectsUnchanged());
     DragTo(b.x + 18, b.y + 14);
     {
         const MapObject& moved = app_.Document.placedObjects[0];
@@ -443,9 +446,15 @@ void ObjectDragRun::RunChecks(const std::string& view, const GrabPoints& points)
     for (int mode = 0; mode < 5; ++mode) {
         Reset();
         switch (mode) {
-            case 0: app_.TerrainBrushOn = true; break;
-            case 1: app_.TexturePaintingOn = true; break;
-            case 2: app_.AttributeBrushOn = true; break;
+            case 0:
+                app_.TerrainBrushOn = true;
+                break;
+            case 1:
+                app_.TexturePaintingOn = true;
+                break;
+            case 2:
+                app_.AttributeBrushOn = true;
+                break;
             case 3:
                 app_.WaterBrushOn = true;
                 app_.ToolWindows.mapToolsShown = true;
@@ -487,10 +496,18 @@ void ObjectDragRun::RunChecks(const std::string& view, const GrabPoints& points)
             case 0:
                 Release(static_cast<int>(rect.right) + 20, static_cast<int>(rect.bottom) + 20);
                 break;
-            case 1: app_.OnKeyDown(VK_ESCAPE); break;
-            case 2: SendMessageW(app_.MainWindow, WM_CAPTURECHANGED, 0, 0); break;
-            case 3: SendMessageW(app_.MainWindow, WM_KILLFOCUS, 0, 0); break;
-            default: SendMessageW(app_.MainWindow, WM_CANCELMODE, 0, 0); break;
+            case 1:
+                app_.OnKeyDown(VK_ESCAPE);
+                break;
+            case 2:
+                SendMessageW(app_.MainWindow, WM_CAPTURECHANGED, 0, 0);
+                break;
+            case 3:
+                SendMessageW(app_.MainWindow, WM_KILLFOCUS, 0, 0);
+                break;
+            default:
+                SendMessageW(app_.MainWindow, WM_CANCELMODE, 0, 0);
+                break;
         }
         Line(view + "_cancel_" + std::to_string(way) + "_restores_everything",
              changed && !app_.ObjectDrag.dragging && !ThresholdPending() && NoEdit() && !HoldsCapture());
@@ -518,9 +535,8 @@ void ObjectDragRun::Run() {
     Line("isolated_configuration", isolated);
     if (!isolated) return;
 
-    const fs::path fixture =
-        fs::path(captureFolder) /
-        (kFixturePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()));
+    const fs::path fixture = fs::path(captureFolder) / (kFixturePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                                        std::to_wstring(GetTickCount64()));
     std::error_code error;
     const bool fresh = !fs::exists(fixture, error) && !error;
     Line("new_fixture", fresh);
@@ -539,8 +555,8 @@ void ObjectDragRun::Run() {
     if (assets.building >= 0 && assets.tree >= 0) {
         const AssetEntry& building = app_.Catalogue.entries[static_cast<std::size_t>(assets.building)];
         const AssetEntry& tree = app_.Catalogue.entries[static_cast<std::size_t>(assets.tree)];
-        for (const std::wstring* path : {&building.modelPath, &building.propertyPath, &tree.modelPath,
-                                         &tree.propertyPath}) {
+        for (const std::wstring* path :
+             {&building.modelPath, &building.propertyPath, &tree.modelPath, &tree.propertyPath}) {
             sources.emplace_back(*path, ReadFileBytes(*path));
         }
         buildingPosition_ = assets.building;

@@ -3,8 +3,11 @@
 // casters and with a missing one, then saving and reloading. They edit and save the loaded map,
 // so they run only on a copy inside the program's own folder.
 
+// windows.h first: the other platform headers build on it.
+// clang-format off
 #include <windows.h>
 #include <d3dx9.h>
+// clang-format on
 
 #include <cstring>
 #include <filesystem>
@@ -288,7 +291,8 @@ void WaterShadowRun::ShadowChecks() {
     flag_("tree_loaded_for_shadow", tree >= 0 && app_.SceneModels.trees.count(treeId) != 0);
     flag_("shadows_staged_not_written", ReadFileBytes(SectorFile(L"shadowmap.raw")) == rawFileBefore_);
     const Sector& sector = FirstSector();
-    flag_("shadow_dds_and_raw", StartsWithDds(sector.shadowDdsBytes) && sector.shadowRawBytes.size() == kShadowRawBytes);
+    flag_("shadow_dds_and_raw",
+          StartsWithDds(sector.shadowDdsBytes) && sector.shadowRawBytes.size() == kShadowRawBytes);
     flag_("shadow_has_silhouette_and_unshadowed_ground", HasSilhouetteAndLitGround(sector.shadowRawBytes));
 }
 

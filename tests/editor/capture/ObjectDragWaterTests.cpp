@@ -57,9 +57,9 @@ TEST(ObjectDragChecks, EveryCheckPassesInBothViewsAndLeavesTheMapAlone) {
     EXPECT_EQ(report.entries.size(), 81u) << report.text;
     EXPECT_TRUE(report.freeLines.empty() || (report.freeLines.size() == 1 && report.freeLines[0].empty()))
         << report.text;
-    for (const char* key : {"object_drag_top_cancel_4_restores_everything",
-                            "object_drag_perspective_cancel_keeps_preexisting_dirty_flags",
-                            "object_drag_owned_fixture_removed"}) {
+    for (const char* key :
+         {"object_drag_top_cancel_4_restores_everything",
+          "object_drag_perspective_cancel_keeps_preexisting_dirty_flags", "object_drag_owned_fixture_removed"}) {
         EXPECT_EQ(report.Values(key), std::vector<std::string>{"1"}) << key;
     }
     run.ExpectPicture(run.Beside(L".drag-top.png"), kScreenWidth, kScreenHeight);
