@@ -9,14 +9,12 @@ void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunSelectionEffectChecks(std::ostream&) {}
 void EditorApp::RunEffectChecks() {}
 void EditorApp::RunNewMapDialogChecks(std::ostream&) {}
-void EditorApp::RunWaterShadowChecks(std::ostream&) {}
 void EditorApp::RunTerrainViewChecks(std::ostream&) {}
 void EditorApp::RunTerrainSeamChecks(std::ostream&) {}
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunMapBrowserChecks(std::ostream&) {}
 void EditorApp::RunAssetBrowserChecks(std::ostream&) {}
 void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
-void EditorApp::RunObjectDragChecks(std::ostream&) {}
 void EditorApp::RunGfxUsabilityChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunMapImageChecks(std::ostream&) {}

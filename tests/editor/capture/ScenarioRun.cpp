@@ -203,7 +203,7 @@ FolderHashes HashFolder(const std::wstring& folder) {
 ScenarioRun::ScenarioRun(ScenarioSpec spec) : spec_(std::move(spec)) {
     exe_ = CopyEditor(folder_.Path());
     EXPECT_TRUE(CreateDirectoryW((folder_ / L"capture").c_str(), nullptr));
-    capture_ = folder_ / L"capture\\shot.png";
+    capture_ = spec_.captureBesideProgram ? folder_ / L"shot.png" : folder_ / L"capture\\shot.png";
     mapRoot_ = CaptureDataRoot();
     if (spec_.copyRoot) {
         mapRoot_ = folder_ / L"vira work";
@@ -222,6 +222,19 @@ ScenarioRun::~ScenarioRun() {
     const fs::path kept = fs::current_path(error) / (std::string(test->test_suite_name()) + "." + test->name());
     fs::remove_all(kept, error);
     fs::copy(fs::path(folder_ / L"capture"), kept, fs::copy_options::recursive, error);
+    if (spec_.captureBesideProgram) {
+        // Reports and pictures beside the program: every file named after the capture path.
+        const fs::path capture(capture_);
+        fs::create_directories(kept, error);
+        for (fs::directory_iterator it(capture.parent_path(), error), end; !error && it != end; it.increment(error)) {
+            const std::wstring name = it->path().filename().wstring();
+            if (name.rfind(capture.filename().wstring(), 0) == 0) {
+                std::error_code copyError;
+                fs::copy_file(it->path(), kept / name, copyError);
+            }
+        }
+        error.clear();
+    }
     fs::copy_file(fs::path(folder_ / L"DivozeMapEditor.ini"), kept / "DivozeMapEditor.ini", error);
 }
 

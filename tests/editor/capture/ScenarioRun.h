@@ -52,6 +52,9 @@ struct ScenarioSpec {
     // The scenario writes into its asset root or saves maps: it gets a fresh copy of the root
     // in the run folder instead of the shared one.
     bool copyRoot = false;
+    // The capture path lies in the run folder itself, beside the program and its settings file,
+    // as the scenarios that save maps or fixtures require; else in its "capture" subfolder.
+    bool captureBesideProgram = false;
 };
 
 class ScenarioRun {
