@@ -320,9 +320,6 @@ void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
     RedoList = savedRedo;
     MinimapDirectory = minimapDirectory;
     SetSeamlessTerrainPreview(seamPreview);
-    // A preview that was on at the start saves nothing above, and the file would keep the
-    // scratch export folder.
-    SaveSettings();
     ResetTerrainRenderCaches(false);
     RebuildDirtySectorMeshes();
     CapturePath = capturePath;

@@ -95,17 +95,21 @@ TEST(TerrainSeamChecks, SeamlessPreviewOnTheCaptureMap) {
     EXPECT_EQ(ini.find("export"), std::string::npos) << ini;
 }
 
-// One sector, its shadow file taken away: no shadow lines, no paint lines, and no edges to
-// compare.
-TEST(TerrainSeamChecks, OneSectorMapWithoutShadows) {
+// One sector, its shadow file taken away, and the preview on from the start: no shadow lines,
+// no paint lines, no edges to compare; the settings file ends with the preview on and without
+// the scratch export folders.
+TEST(TerrainSeamChecks, OneSectorMapWithoutShadowsAndThePreviewOn) {
     ScenarioSpec spec = OnMap(kCaptureSmallMap, L"DIVOZE_CAPTURE_TERRAIN_SEAM_CHECKS");
+    spec.variables.push_back({L"DIVOZE_CAPTURE_TERRAIN_SEAMS", L"1"});
     spec.copyRoot = true;
     ScenarioRun run(std::move(spec));
     ASSERT_TRUE(DeleteFileW((run.MapRoot() + L"\\capture_small\\000000\\shadowmap.raw").c_str()));
     run.Run();
-    const test::ScenarioReport report = run.ExpectReport(
-        L".terrain-seam-checks.txt", {{"gpu_shared_mask_edges_equal", "a single sector shares no edge to compare"},
-                                      {"gpu_edge_samples", "a count, not a flag: no edge sample"}});
+    const test::ScenarioReport report =
+        run.ExpectReport(L".terrain-seam-checks.txt", {{"legacy_preview_is_default", "the run starts with the preview on"},
+                                                       {"gpu_shared_mask_edges_equal", "a single sector shares no edge"},
+                                                       {"gpu_edge_samples", "a count, not a flag: no edge sample"}});
+    EXPECT_EQ(report.Values("legacy_preview_is_default"), std::vector<std::string>{"0"}) << report.text;
     EXPECT_EQ(report.Values("gpu_shared_mask_edges_equal"), std::vector<std::string>{"0"}) << report.text;
     EXPECT_EQ(report.Values("gpu_edge_samples"), std::vector<std::string>{"0"}) << report.text;
     for (const char* key : {"fixed_shadow_grid_single_mip", "gpu_shared_shadow_edges_equal", "gpu_shadow_edge_samples",
@@ -114,6 +118,10 @@ TEST(TerrainSeamChecks, OneSectorMapWithoutShadows) {
         EXPECT_TRUE(report.Values(key).empty()) << key << "\n" << report.text;
     }
     EXPECT_EQ(report.Values("atlas_export_byte_identical_with_preview_on_off"), std::vector<std::string>{"1"});
+
+    const std::string ini = test::ReadFileBytes(run.Folder() + L"\\DivozeMapEditor.ini");
+    EXPECT_NE(ini.find("TerrainSeamPreview=1"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("export"), std::string::npos) << ini;
 }
 
 }  // namespace
