@@ -9,8 +9,6 @@ void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunSelectionEffectChecks(std::ostream&) {}
 void EditorApp::RunEffectChecks() {}
 void EditorApp::RunNewMapDialogChecks(std::ostream&) {}
-void EditorApp::RunTerrainViewChecks(std::ostream&) {}
-void EditorApp::RunTerrainSeamChecks(std::ostream&) {}
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunMapBrowserChecks(std::ostream&) {}
 void EditorApp::RunAssetBrowserChecks(std::ostream&) {}

@@ -1,0 +1,128 @@
+// The terrain view and terrain seam checks of the real editor on the capture data root: one
+// start per selector, every flag 1, the pictures and exports they leave, and the settings
+// they put back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assets/WideText.h"
+#include "demo/CaptureAssetRoot.h"
+#include "tests/editor/capture/ScenarioRun.h"
+
+namespace qor {
+namespace {
+
+using test::Picture;
+using test::ScenarioRun;
+using test::ScenarioSpec;
+
+constexpr int kScreenWidth = 1440;
+constexpr int kScreenHeight = 900;
+
+ScenarioSpec OnMap(const wchar_t* map, const wchar_t* selector) {
+    ScenarioSpec spec;
+    spec.map = map;
+    spec.variables = {{selector, L"1"}, {L"REVIZER_CAPTURE_QUICK", L""}};  // none of the default checks
+    return spec;
+}
+
+std::size_t PixelsDiffering(const Picture& a, const Picture& b) {
+    if (a.pixels.size() != b.pixels.size()) return a.pixels.size() + b.pixels.size();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    return differing;
+}
+
+// The blend fixture's nine colours, the toggle hiding the terrain but not the map image, and
+// the toggle's labels in all eight languages.
+TEST(TerrainViewChecks, FixtureColoursToggleAndLabelsOnTheCaptureMap) {
+    ScenarioRun run(OnMap(kCaptureMap, L"DIVOZE_CAPTURE_TERRAIN_VIEW"));
+    run.Run();
+    const test::ScenarioReport report = run.ExpectReport(L".terrain-view-checks.txt");
+    for (const char* key : {"gpu_fixture_created", "gpu_fixture_textures", "opaque_layers_keep_smooth_splat_blend",
+                            "dds_alpha_multiplies_splat_alpha", "terrain_default_on",
+                            "terrain_and_character_reachable_when_scrolled"}) {
+        EXPECT_EQ(report.Values(key).size(), 1u) << key << "\n" << report.text;
+    }
+    EXPECT_EQ(report.Values("terrain_on_label_localized").size(), 8u) << report.text;
+    EXPECT_EQ(report.Values("terrain_off_label_localized").size(), 8u) << report.text;
+    EXPECT_EQ(report.entries.size(), 2u + 9u + 7u + 16u + 1u) << report.text;
+
+    const Picture on = run.ExpectPicture(run.Beside(L".terrain-on.png"), kScreenWidth, kScreenHeight);
+    const Picture off = run.ExpectPicture(run.Beside(L".terrain-off.png"), kScreenWidth, kScreenHeight);
+    const Picture exported = run.ExpectPicture(run.Beside(L".terrain-export.png"), kScreenWidth, kScreenHeight);
+    // A whole 2 x 2 sector map vanishes from the view, and comes back in map-image mode.
+    EXPECT_GT(PixelsDiffering(on, off), 10000u);
+    EXPECT_GT(PixelsDiffering(exported, off), 10000u);
+}
+
+// Legacy and seamless masks, shared edges of masks and shadows, exports identical either way,
+// a stroke across a sector edge with undo and redo; the settings end as they began.
+TEST(TerrainSeamChecks, SeamlessPreviewOnTheCaptureMap) {
+    ScenarioRun run(OnMap(kCaptureMap, L"DIVOZE_CAPTURE_TERRAIN_SEAM_CHECKS"));
+    run.Run();
+    const test::ScenarioReport report = run.ExpectReport(L".terrain-seam-checks.txt");
+    for (const char* key : {"fixed_shadow_grid_single_mip", "shadow_resampling_preserves_source_pixels",
+                            "painting_invalidates_neighbor_masks", "paint_undo_restores_tiles",
+                            "paint_redo_rebuilds_fixed_masks"}) {
+        EXPECT_EQ(report.Values(key).size(), 1u) << key << "\n" << report.text;
+    }
+    EXPECT_EQ(report.Values("seam_setting_localized").size(), 16u) << report.text;
+    // Four shared edges of 257 corners in the 2 x 2 map; the masks once per slot.
+    EXPECT_EQ(report.Values("gpu_shadow_edge_samples"), std::vector<std::string>{"1028"}) << report.text;
+    EXPECT_EQ(report.Values("gpu_edge_samples"), std::vector<std::string>{std::to_string(4 * 257 * kCaptureMapTextureSlots)})
+        << report.text;
+
+    for (const wchar_t* suffix : {L".legacy.png", L".fixed.png", L".fixed-after-export.png"}) {
+        run.ExpectPicture(run.Beside(suffix), kScreenWidth, kScreenHeight);
+    }
+    const std::wstring folder = run.Folder();
+    const std::wstring capture = run.CapturePath();
+    const std::wstring captureFolder = capture.substr(0, capture.find_last_of(L'\\'));
+    const std::wstring legacy = captureFolder + L"\\legacy-export\\capture_map\\";
+    const std::wstring fixed = captureFolder + L"\\fixed-preview-export\\capture_map\\";
+    for (const wchar_t* name : {L"atlas.dds", L"000000\\minimap.dds", L"001001\\minimap.dds"}) {
+        const std::string bytes = test::ReadFileBytes(legacy + name);
+        EXPECT_FALSE(bytes.empty()) << WideToUtf8(name);
+        EXPECT_EQ(bytes, test::ReadFileBytes(fixed + name)) << WideToUtf8(name);
+    }
+
+    const std::string ini = test::ReadFileBytes(folder + L"\\DivozeMapEditor.ini");
+    EXPECT_NE(ini.find("TerrainSeamPreview=0"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("export"), std::string::npos) << ini;
+}
+
+// One sector, its shadow file taken away, and the preview on from the start: no shadow lines,
+// no paint lines, no edges to compare; the settings file ends with the preview on and without
+// the scratch export folders.
+TEST(TerrainSeamChecks, OneSectorMapWithoutShadowsAndThePreviewOn) {
+    ScenarioSpec spec = OnMap(kCaptureSmallMap, L"DIVOZE_CAPTURE_TERRAIN_SEAM_CHECKS");
+    spec.variables.push_back({L"DIVOZE_CAPTURE_TERRAIN_SEAMS", L"1"});
+    spec.copyRoot = true;
+    ScenarioRun run(std::move(spec));
+    ASSERT_TRUE(DeleteFileW((run.MapRoot() + L"\\capture_small\\000000\\shadowmap.raw").c_str()));
+    run.Run();
+    const test::ScenarioReport report =
+        run.ExpectReport(L".terrain-seam-checks.txt", {{"legacy_preview_is_default", "the run starts with the preview on"},
+                                                       {"gpu_shared_mask_edges_equal", "a single sector shares no edge"},
+                                                       {"gpu_edge_samples", "a count, not a flag: no edge sample"}});
+    EXPECT_EQ(report.Values("legacy_preview_is_default"), std::vector<std::string>{"0"}) << report.text;
+    EXPECT_EQ(report.Values("gpu_shared_mask_edges_equal"), std::vector<std::string>{"0"}) << report.text;
+    EXPECT_EQ(report.Values("gpu_edge_samples"), std::vector<std::string>{"0"}) << report.text;
+    for (const char* key : {"fixed_shadow_grid_single_mip", "gpu_shared_shadow_edges_equal", "gpu_shadow_edge_samples",
+                            "shadow_resampling_preserves_source_pixels", "painting_invalidates_neighbor_masks",
+                            "paint_undo_restores_tiles", "paint_redo_rebuilds_fixed_masks"}) {
+        EXPECT_TRUE(report.Values(key).empty()) << key << "\n" << report.text;
+    }
+    EXPECT_EQ(report.Values("atlas_export_byte_identical_with_preview_on_off"), std::vector<std::string>{"1"});
+
+    const std::string ini = test::ReadFileBytes(run.Folder() + L"\\DivozeMapEditor.ini");
+    EXPECT_NE(ini.find("TerrainSeamPreview=1"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("export"), std::string::npos) << ini;
+}
+
+}  // namespace
+}  // namespace qor
