@@ -127,6 +127,8 @@ int wmain(int argc, wchar_t** argv) {
     if (!run.Start(L"view", kWidth, kHeight)) return 1;
     qor::EditorApp* app = run.app.get();
     const Target& target = run.target;
+    // A second argument sets the sector budget in MB, to weigh other budgets by hand.
+    if (argc > 2) app->SectorResourceBudget = static_cast<std::size_t>(std::wcstoul(argv[2], nullptr, 10)) << 20;
     const std::wstring& large = run.large;
     const std::wstring& small = run.small;
 
@@ -137,6 +139,32 @@ int wmain(int argc, wchar_t** argv) {
         const double smallFrameMs = CloseViewFrameMs(*app, target, drawn);
         std::wprintf(L"2 x 2 map: %.2f ms per close orbit frame\n", smallFrameMs);
         LargestMap(*app, target, run.work, smallFrameMs, 0.0);
+        return 0;
+    }
+    // "--far-cost": where the top render of the 16 x 16 map spends its time.
+    if (option == L"--far-cost") {
+        if (!OpenMap(*app, large)) return 1;
+        const double first = TopRenderMs(*app, run.work + L"\\top16.png");
+        app->ReleaseSectorMeshes();
+        app->BuildTerrainMeshes();
+        const auto start = Clock::now();
+        for (int i = 0; i < static_cast<int>(app->Document.sectorGrid.size()); ++i) app->EnsureFarSectorResident(i);
+        const double farMs = MsSince(start);
+        const double again = TopRenderMs(*app, run.work + L"\\top16.png");
+        std::wprintf(L"top render %.0f ms; far forms of every sector %.0f ms; top render with them built %.0f ms\n",
+                     first, farMs, again);
+        return 0;
+    }
+    // "--atlas16": the memory an atlas export of the 16 x 16 map adds.
+    if (option == L"--atlas16") {
+        if (!OpenMap(*app, large)) return 1;
+        PrintPeak(L"after opening");
+        app->MinimapDirectory = run.work + L"\\minimaps16";
+        const auto start = Clock::now();
+        app->ExportMapImages(0, false);
+        std::wprintf(L"  atlas export: %8.0f ms, %llu evictions: %ls\n", MsSince(start),
+                     static_cast<unsigned long long>(app->SectorEvictions), app->StatusText.c_str());
+        PrintPeak(L"after the atlas export");
         return 0;
     }
     const bool withLargest = option != L"--no-64";
