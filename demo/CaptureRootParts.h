@@ -34,4 +34,8 @@ bool WriteCaptureTerrainMaps(DemoRootWriter& writer); // nested DDS files under 
 bool WriteCaptureProperties(DemoRootWriter& writer);
 bool WriteCaptureMaps(DemoRootWriter& writer);
 
+// The sword shine whose colours the effect editor checks edit.
+inline constexpr char kCaptureSwordShineEffect[] = "effect/weapon/sword_shining.mse";
+bool WriteCaptureWeaponEffects(DemoRootWriter& writer);
+
 }  // namespace qor
