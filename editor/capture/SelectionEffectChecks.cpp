@@ -220,8 +220,8 @@ int CaptureViewWithInterface(EditorApp& app, const std::wstring& path) {
 void EditorApp::RunSelectionEffectChecks(std::ostream& report) {
     const WriteFlagLine flag{report};
     const fs::path captureFolder = fs::path(CapturePath).parent_path();
-    const std::wstring fixtureName = kFixturePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                     std::to_wstring(GetTickCount64());
+    const std::wstring fixtureName =
+        kFixturePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
     const fs::path fixture = captureFolder / fixtureName;
     std::error_code error;
     if (fs::exists(fixture, error) || error) {

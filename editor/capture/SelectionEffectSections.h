@@ -16,8 +16,7 @@ class EditorApp;
 int CaptureViewWithInterface(EditorApp& app, const std::wstring& path);
 
 // On the live fixture map holding the building (0), the tree (1) and the buried building (2).
-void RunTreeToolChecks(EditorApp& app, std::ostream& report, const std::wstring& fixtureFolder,
-                       std::uint32_t treeId);
+void RunTreeToolChecks(EditorApp& app, std::ostream& report, const std::wstring& fixtureFolder, std::uint32_t treeId);
 
 // Writes the effect editor's files (presets, saved effects, backups) only into the fixture folder.
 void RunEffectEditorChecks(EditorApp& app, std::ostream& report, const std::wstring& fixtureFolder);

@@ -68,10 +68,11 @@ void RunTreeToolChecks(EditorApp& app, std::ostream& report, const std::wstring&
     flag("tree_random_independent_angles", HeadingOf(after, 1) != HeadingOf(before, 1) &&
                                                HeadingOf(after, 3) != HeadingOf(before, 3) &&
                                                HeadingOf(after, 1) != HeadingOf(after, 3));
-    flag("tree_random_one_undo",
-         app.UndoList.size() == undoSteps + 1 && app.UndoList.back().objectChanges.size() == 2);
+    flag("tree_random_one_undo", app.UndoList.size() == undoSteps + 1 && app.UndoList.back().objectChanges.size() == 2);
     bool othersKept = true;
-    for (std::size_t index : {0u, 2u, 4u}) othersKept = othersKept && HeadingOf(before, index) == HeadingOf(after, index);
+    for (std::size_t index : {0u, 2u, 4u}) {
+        othersKept = othersKept && HeadingOf(before, index) == HeadingOf(after, index);
+    }
     flag("tree_random_leaves_buildings_deleted", othersKept);
 
     app.Undo();

@@ -31,8 +31,8 @@ const std::vector<std::string> kExpectedKeys = {
     "catalog_ready", "selection_fixture", "building_fixture_asset", "tree_fixture_asset", "full_view_pick_ms",
     "visible_mesh_and_tree_ids", "buried_mesh_not_selectable", "actual_geometry_pixels_found",
     "mesh_pick_far_from_origin_marker", "one_pixel_mesh_pick", "picking_restores_pipeline", "one_pixel_pick_ms",
-    "click_replaces_selection", "ctrl_add", "ctrl_toggle_off", "ctrl_bypasses_active_brush",
-    "shift_visible_rectangle", "whole_object_highlight_capture", "selection_does_not_modify_map",
+    "click_replaces_selection", "ctrl_add", "ctrl_toggle_off", "ctrl_bypasses_active_brush", "shift_visible_rectangle",
+    "whole_object_highlight_capture", "selection_does_not_modify_map",
     // tree tool checks
     "same_tree_action_wired", "same_trees_whole_map_without_buildings_or_deleted", "random_tree_action_wired",
     "tree_random_preserves_position_height_tilts_sectors", "tree_random_independent_angles", "tree_random_one_undo",
