@@ -39,4 +39,8 @@ bool WriteCaptureHeights(DemoRootWriter& writer);     // collision floors of pla
 // origin, `height` above its feet (model space, z up).
 std::string FlatAttributeFile(const char* name, float halfX, float halfY, float height);
 
+// The sword shine whose colours the effect editor checks edit.
+inline constexpr char kCaptureSwordShineEffect[] = "effect/weapon/sword_shining.mse";
+bool WriteCaptureWeaponEffects(DemoRootWriter& writer);
+
 }  // namespace qor

@@ -6,7 +6,6 @@ namespace qor {
 
 void EditorApp::RunEffectBench() {}
 void EditorApp::RunDefaultChecks() {}
-void EditorApp::RunSelectionEffectChecks(std::ostream&) {}
 void EditorApp::RunEffectChecks() {}
 void EditorApp::RunNewMapDialogChecks(std::ostream&) {}
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}

@@ -188,6 +188,12 @@ IdSet EditorApp::PickObjectsInRect(float left, float top, float right, float bot
     UpdateViewMatrices();
     RebuildDirtySectorMeshes();
 
+    // Whole pixels of the view as it is drawn (its viewport truncates a fractional rectangle),
+    // one pick pixel to one screen pixel whatever the area's size: a one-pixel pick then sees
+    // what a larger pick saw at that pixel.
+    const D3DVIEWPORT9 drawn = MapViewport();
+    const UiRect drawnRect{static_cast<float>(drawn.X), static_cast<float>(drawn.Y),
+                           static_cast<float>(drawn.X + drawn.Width), static_cast<float>(drawn.Y + drawn.Height)};
     const int w = static_cast<int>(std::ceil(x1 - x0));
     const int h = static_cast<int>(std::ceil(y1 - y0));
     if (w != PickBuffers.width || h != PickBuffers.height) {
@@ -211,7 +217,8 @@ IdSet EditorApp::PickObjectsInRect(float left, float top, float right, float bot
 
     const SavedDeviceOutput saved(Device);
     if (saved.HasStates()) {
-        const D3DXMATRIX projection = CropProjection(Camera.Projection, ViewportRect, x0, y0, x1, y1);
+        const D3DXMATRIX projection = CropProjection(Camera.Projection, drawnRect, x0, y0, x0 + static_cast<float>(w),
+                                                       y0 + static_cast<float>(h));
         Device->SetRenderTarget(0, PickBuffers.target);
         Device->SetDepthStencilSurface(PickBuffers.depth);
         const D3DVIEWPORT9 pickViewport{0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0.0f, 1.0f};

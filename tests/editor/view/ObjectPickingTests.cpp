@@ -177,6 +177,34 @@ TEST_F(ObjectPicking, SurfacesAreMadeOnlyInTheViewAndKeptWhileTheSizeStaysTheSam
     EXPECT_EQ(buffers.width, 1);
 }
 
+// A view whose width is not whole is drawn into whole pixels; its full pick must not stretch
+// them, or the edge pixels it reports miss in a one-pixel pick there.
+TEST_F(ObjectPicking, AOnePixelPickSeesWhatTheFullViewPickSawAtThatPixel) {
+    UiRect& v = h.app->ViewportRect;
+    v.right = std::floor(v.right) - 0.8f;
+    h.app->UpdateViewMatrices();
+    ASSERT_EQ(h.app->PickObjectsInRect(v.left, v.top, v.right, v.bottom), (IdSet{kFront, kLeft, kRight}));
+
+    // The right edge of the right box, row by row: farthest from the view's left edge, it
+    // shows a stretch most.
+    std::vector<POINT> edges;
+    const PickBuffer& buffers = h.app->PickBuffers;
+    D3DLOCKED_RECT locked{};
+    ASSERT_TRUE(SUCCEEDED(buffers.copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)));
+    for (int row = 0; row < buffers.height; ++row) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                                    static_cast<std::ptrdiff_t>(row) * locked.Pitch);
+        for (int column = buffers.width - 1; column >= 0; --column) {
+            if ((pixels[column] & 0xFFFFFFu) != static_cast<std::uint32_t>(kRight) + 1u) continue;
+            edges.push_back(POINT{static_cast<LONG>(v.left) + column, static_cast<LONG>(v.top) + row});
+            break;
+        }
+    }
+    buffers.copy->UnlockRect();
+    ASSERT_GT(edges.size(), 5u);
+    for (const POINT& p : edges) EXPECT_EQ(h.app->PickObjectAt(p.x, p.y), kRight) << p.x << ", " << p.y;
+}
+
 // 112/255 of the highlight colour over the object as the view drew it.
 D3DCOLOR Highlighted(D3DCOLOR base) {
     D3DCOLOR result = 0;
