@@ -14,7 +14,8 @@ bool WriteCaptureAssetRoot(const std::wstring& folder, std::wstring& message) {
                          WriteDemoBuildings(writer) && WriteDemoTrees(writer) && WriteDemoEffects(writer) &&
                          WriteDemoProperties(writer) && WriteCaptureModels(writer) && WriteCaptureCharacter(writer) &&
                          WriteCaptureEffects(writer) && WriteCaptureTerrainMaps(writer) &&
-                         WriteCaptureProperties(writer) && WriteCaptureMaps(writer);
+                         WriteCaptureProperties(writer) && WriteCaptureMaps(writer) &&
+                         WriteCaptureGfxClassTrees(writer);
     message = written ? L"Capture assets written to " + folder : writer.Message();
     return written;
 }

@@ -33,5 +33,6 @@ bool WriteCaptureEffects(DemoRootWriter& writer);     // effect scripts, meshes 
 bool WriteCaptureTerrainMaps(DemoRootWriter& writer); // nested DDS files under terrainmaps
 bool WriteCaptureProperties(DemoRootWriter& writer);
 bool WriteCaptureMaps(DemoRootWriter& writer);
+bool WriteCaptureGfxClassTrees(DemoRootWriter& writer); // every class of pc and pc2 for the controls
 
 }  // namespace qor

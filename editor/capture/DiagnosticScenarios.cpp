@@ -19,7 +19,6 @@ void EditorApp::RunMapBrowserChecks(std::ostream&) {}
 void EditorApp::RunAssetBrowserChecks(std::ostream&) {}
 void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
 void EditorApp::RunObjectDragChecks(std::ostream&) {}
-void EditorApp::RunGfxUsabilityChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunMapImageChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}

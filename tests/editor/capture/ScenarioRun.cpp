@@ -203,7 +203,7 @@ FolderHashes HashFolder(const std::wstring& folder) {
 ScenarioRun::ScenarioRun(ScenarioSpec spec) : spec_(std::move(spec)) {
     exe_ = CopyEditor(folder_.Path());
     EXPECT_TRUE(CreateDirectoryW((folder_ / L"capture").c_str(), nullptr));
-    capture_ = folder_ / L"capture\\shot.png";
+    capture_ = spec_.captureBesideSettings ? folder_ / L"shot.png" : folder_ / L"capture\\shot.png";
     mapRoot_ = CaptureDataRoot();
     if (spec_.copyRoot) {
         mapRoot_ = folder_ / L"vira work";
@@ -223,6 +223,10 @@ ScenarioRun::~ScenarioRun() {
     fs::remove_all(kept, error);
     fs::copy(fs::path(folder_ / L"capture"), kept, fs::copy_options::recursive, error);
     fs::copy_file(fs::path(folder_ / L"DivozeMapEditor.ini"), kept / "DivozeMapEditor.ini", error);
+    if (!spec_.captureBesideSettings) return;
+    for (fs::directory_iterator it(fs::path(folder_.Path()), error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().wstring().rfind(L"shot.png", 0) == 0) fs::copy_file(it->path(), kept / it->path().filename(), error);
+    }
 }
 
 void ScenarioRun::Run() {

@@ -52,6 +52,9 @@ struct ScenarioSpec {
     // The scenario writes into its asset root or saves maps: it gets a fresh copy of the root
     // in the run folder instead of the shared one.
     bool copyRoot = false;
+    // The capture path lies beside the program and its settings file (an isolated
+    // configuration) instead of in the "capture" folder.
+    bool captureBesideSettings = false;
 };
 
 class ScenarioRun {
