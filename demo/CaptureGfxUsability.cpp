@@ -17,8 +17,10 @@ constexpr const char* kClasses[4] = {"warrior", "sura", "assassin", "shaman"};
 constexpr const char* kSkills[4][2][5] = {
     {{"samyeon", "palbang", "jeongwi", "geomgyeong", "tanhwan"},
      {"gigongcham", "gyeoksan", "daejin", "cheongeun", "geompung"}},
-    {{"swaeryeong", "yonggwon", "gwigeom", "gongpo", "jumagap"}, {"maryeong", "hwayeom", "muyeong", "heuksin", "tusok"}},
-    {{"amseup", "gungsin", "charyun", "eunhyeong", "sangong"}, {"yeonsa", "gwangyeok", "hwajo", "gyeonggong", "dokgigung"}},
+    {{"swaeryeong", "yonggwon", "gwigeom", "gongpo", "jumagap"},
+     {"maryeong", "hwayeom", "muyeong", "heuksin", "tusok"}},
+    {{"amseup", "gungsin", "charyun", "eunhyeong", "sangong"},
+     {"yeonsa", "gwangyeok", "hwajo", "gyeonggong", "dokgigung"}},
     {{"bipabu", "yongpa", "paeryong", "hosin", "boho"}, {"noejeon", "byeorak", "pokroe", "jeongeop", "kwaesok"}},
 };
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Translation.h"
 #include "core/TranslatedWindows.h"
+#include "core/Translation.h"
 #include "editor/gfx/GfxStudioLayout.h"
 #include "editor/gfx/GfxStudioPages.h"
 #include "editor/ui/ThemedControls.h"

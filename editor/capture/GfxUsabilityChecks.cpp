@@ -18,8 +18,8 @@
 
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
-#include "core/Translation.h"
 #include "core/TranslatedWindows.h"
+#include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
 #include "editor/capture/GfxLayoutProbes.h"
@@ -36,7 +36,7 @@ namespace {
 
 constexpr std::array<int, kGfxPageCount> kPageOrder = {0, 4, 1, 5, 2, 3};
 constexpr std::array<int, kGfxPageCount> kPageIcons = {15, 17, 20, 19, 16, 21};
-constexpr int kPageMarkers[kGfxPageCount][2] = {{950, 993}, {959, 966}, {974, 976},
+constexpr int kPageMarkers[kGfxPageCount][2] = {{950, 993},   {959, 966},  {974, 976},
                                                 {1041, 1044}, {954, 1061}, {1051, 1057}};
 constexpr std::array<int, 5> kClientResourceControls = {991, 992, 993, 994, 1094};
 constexpr int kFirstSlotCard = 1131;
@@ -50,10 +50,10 @@ constexpr std::array<int, 10> kAdvancedControls = {965, 1020, 964, 1069, 1070, 1
 constexpr std::array<int, 4> kAdvancedEdits = {965, 1070, 1071, 1073};
 constexpr std::array<const wchar_t*, 4> kPendingTexts = {L"QA weapon bone", L"QA wing bone", L"17.5", L"QA armor bone"};
 constexpr std::array<int, 6> kAdvancedFitList = {964, 1020, 1069, 1072, 1074, 1076};
-constexpr std::array<int, 19> kFitButtons = {952, 961, 962, 963, 964, 968, 969, 970, 973, 975,
+constexpr std::array<int, 19> kFitButtons = {952, 961, 962, 963,  964,  968,  969,  970,  973, 975,
                                              978, 979, 983, 1048, 1062, 1065, 1068, 1074, 1130};
-constexpr std::array<int, 32> kClippedList = {940, 941, 942, 943, 952, 961, 962, 963, 964, 968, 969,
-                                              970, 973, 975, 978, 979, 983, 1000, 1001, 1002, 1003, 1004,
+constexpr std::array<int, 32> kClippedList = {940,  941,  942,  943,  952,  961,  962,  963,  964,  968,  969,
+                                              970,  973,  975,  978,  979,  983,  1000, 1001, 1002, 1003, 1004,
                                               1005, 1048, 1062, 1065, 1068, 1074, 1090, 1091, 1092, 1130};
 constexpr std::array<int, 8> kNpcControls = {975, 977, 978, 979, 980, 981, 982, 983};
 constexpr int kCompactHeight = 540;
@@ -164,7 +164,8 @@ bool MapUnchanged(const MapSnapshot& saved, const MapDocument& map) {
 void EditorApp::RunGfxUsabilityChecks(std::ostream& report) {
     UsabilityTotals totals;
     auto flag = [&](const std::string& key, bool value) { WriteUsabilityFlag(report, totals, key, value); };
-    const bool isolated = !CapturePath.empty() && NamesSameFile(FolderOfPath(SettingsFilePath()), FolderOfPath(CapturePath));
+    const bool isolated =
+        !CapturePath.empty() && NamesSameFile(FolderOfPath(SettingsFilePath()), FolderOfPath(CapturePath));
     flag("isolated_configuration", isolated);
     flag("map_loaded", IsMapLoaded());
     if (!isolated || !IsMapLoaded()) return;
@@ -194,7 +195,8 @@ void EditorApp::RunGfxUsabilityChecks(std::ostream& report) {
     for (std::size_t j = 0; j < kPageOrder.size(); ++j) {
         const RECT r = ControlRectInParent(studio, GetDlgItem(studio, kGfxFirstPageButton + kPageOrder[j]));
         if (j != 0 && j != 3) {
-            const RECT previous = ControlRectInParent(studio, GetDlgItem(studio, kGfxFirstPageButton + kPageOrder[j - 1]));
+            const RECT previous =
+                ControlRectInParent(studio, GetDlgItem(studio, kGfxFirstPageButton + kPageOrder[j - 1]));
             twoRows = twoRows && r.left > previous.right && r.top == previous.top;
         }
         if (j >= 3) {
@@ -255,9 +257,9 @@ void EditorApp::RunGfxUsabilityChecks(std::ostream& report) {
             flag("helper_translated_" + s, code == "en" || ControlWindowText(GetDlgItem(studio, kGfxPageHint)) !=
                                                                englishHints[static_cast<std::size_t>(page)]);
             ProbeLayoutBoundsAndOverlap(report, totals, studio, s);
-            flag("capture_" + s, CaptureWindowToPng(Device, studio,
-                                                    capturePath + L".gfx-page-" + std::to_wstring(page) + L"-" +
-                                                        language + L".png"));
+            flag("capture_" + s,
+                 CaptureWindowToPng(Device, studio,
+                                    capturePath + L".gfx-page-" + std::to_wstring(page) + L"-" + language + L".png"));
         }
 
         ShowGfxStudioPage(kGfxEquipmentPage);
@@ -269,9 +271,9 @@ void EditorApp::RunGfxUsabilityChecks(std::ostream& report) {
         }
         flag("slot_cards_visible_" + e, cards);
         flag("advanced_starts_collapsed_" + e, !GfxStudio.attachmentOptions && advancedShown(false));
-        flag("equipment_slot_captions_fit_" + e,
-             std::all_of(kSlotCaptions.begin(), kSlotCaptions.end(),
-                         [&](int id) { return Visible(studio, id) && Translated(studio, id) && Fits(studio, id); }));
+        flag("equipment_slot_captions_fit_" + e, std::all_of(kSlotCaptions.begin(), kSlotCaptions.end(), [&](int id) {
+                 return Visible(studio, id) && Translated(studio, id) && Fits(studio, id);
+             }));
         flag("icon_only_removes_have_accessible_labels_" + e,
              HasTooltipWindow(layout) && std::all_of(kRemoveButtons.begin(), kRemoveButtons.end(), [&](int id) {
                  return Visible(studio, id) && GetPropW(GetDlgItem(studio, id), kIconOnlyProperty) != nullptr &&
@@ -321,17 +323,15 @@ void EditorApp::RunGfxUsabilityChecks(std::ostream& report) {
         const GfxState keptState(Gfx);
         const std::vector<NpcCatalogEntry> keptCatalogue = NpcCatalogue;
         const int keptFigure = SelectedGfxFigure;
-        for (std::wstring* path : {&Gfx.Armor, &Gfx.Hair, &Gfx.Weapon, &Gfx.Wings, &Gfx.WeaponShining, &Gfx.ArmorShining}) {
-            path->clear();
-        }
+        const std::array<std::wstring*, 6> slotPaths = {&Gfx.Armor, &Gfx.Hair,          &Gfx.Weapon,
+                                                        &Gfx.Wings, &Gfx.WeaponShining, &Gfx.ArmorShining};
+        for (std::wstring* path : slotPaths) path->clear();
         NpcCatalogue.clear();
         SelectedGfxFigure = -1;
         RefreshGfxStudio();
         flag("empty_equipment_remove_disabled", AllEnabled(studio, kRemoveButtons, false));
         flag("empty_npc_actions_disabled", AllEnabled(studio, kNpcControls, false));
-        for (std::wstring* path : {&Gfx.Armor, &Gfx.Hair, &Gfx.Weapon, &Gfx.Wings, &Gfx.WeaponShining, &Gfx.ArmorShining}) {
-            *path = Gfx.Base;
-        }
+        for (std::wstring* path : slotPaths) *path = Gfx.Base;
         RefreshGfxStudio();
         flag("loaded_equipment_remove_enabled", AllEnabled(studio, kRemoveButtons, true));
         const GfxStudioLayout* layout = GfxStudioLayoutOf(studio);

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/Translation.h"
 #include "core/TranslatedWindows.h"
+#include "core/Translation.h"
 #include "editor/capture/GfxLayoutProbes.h"
 #include "editor/gfx/GfxStudioLayout.h"
 #include "editor/ui/ThemedControls.h"
@@ -70,8 +70,8 @@ TEST_F(GfxLayoutProbes, AButtonKeepsRoomForItsFrameAndIcon) {
     EXPECT_FALSE(ControlTextFits(Button(L"Apply these settings", 702, text + 17, 30, 0), false));
     EXPECT_TRUE(ControlTextFits(Button(L"Apply these settings", 703, text + 43, 30, 23), false));
     EXPECT_FALSE(ControlTextFits(Button(L"Apply these settings", 704, text + 42, 30, 23), false));
-    const HWND check = CreateThemedControl(studio, L"BUTTON", L"Apply these settings", 705, 0, 0, text + 37, 30,
-                                           BS_AUTOCHECKBOX);
+    const HWND check =
+        CreateThemedControl(studio, L"BUTTON", L"Apply these settings", 705, 0, 0, text + 37, 30, BS_AUTOCHECKBOX);
     EXPECT_FALSE(ControlTextFits(check, false));
     EXPECT_EQ(ButtonIconKind(Button(L"x", 706, 40, 30, 23)), 23);
 }
@@ -82,8 +82,8 @@ TEST_F(GfxLayoutProbes, AnIconOnlyRemoveButtonFitsByIconAndSize) {
         int id, icon, width, height;
         bool fits;
     } cases[] = {
-        {961, 3, 36, 30, true}, {1068, 3, 32, 24, true}, {962, 3, 31, 30, false}, {963, 3, 36, 23, false},
-        {1062, 2, 36, 30, false}, {990, 3, 36, 30, false},
+        {961, 3, 36, 30, true},  {1068, 3, 32, 24, true},  {962, 3, 31, 30, false},
+        {963, 3, 36, 23, false}, {1062, 2, 36, 30, false}, {990, 3, 36, 30, false},
     };
     for (const auto& c : cases) {
         const HWND button = Button(L"A text far too long for a button of this size", c.id, c.width, c.height, c.icon);
@@ -118,7 +118,7 @@ TEST_F(GfxLayoutProbes, BoundsAndOverlapOfTheVisibleChildren) {
     layout.contentHeight = 600;
     ASSERT_TRUE(SetPropW(studio, kGfxLayoutProperty, &layout));
     Child(L"STATIC", L"a", 11, {0, 0, 100, 50});
-    Child(L"STATIC", L"b", 12, {100, 0, 200, 50});   // shares an edge with 11
+    Child(L"STATIC", L"b", 12, {100, 0, 200, 50});    // shares an edge with 11
     Child(L"STATIC", L"c", 13, {199, 49, 300, 100});  // a 1-pixel square with 12
     Child(L"STATIC", L"", 1093, {0, 0, 400, 300});
     SetPropW(Child(L"STATIC", L"", 1131, {0, 0, 200, 100}), kDecorationProperty, reinterpret_cast<HANDLE>(1));

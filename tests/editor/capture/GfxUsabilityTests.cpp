@@ -55,11 +55,14 @@ TEST(GfxUsabilityScenario, EveryPageInEveryLanguageIsUsable) {
             const std::wstring name = L".gfx-page-" + std::to_wstring(page) + L"-" + language + L".png";
             EXPECT_NE(GetFileAttributesW(run.Beside(name).c_str()), INVALID_FILE_ATTRIBUTES) << WideToUtf8(name);
         }
+        const std::wstring advanced = std::wstring(L".gfx-equipment-advanced-") + language + L".png";
+        EXPECT_NE(GetFileAttributesW(run.Beside(advanced).c_str()), INVALID_FILE_ATTRIBUTES) << WideToUtf8(advanced);
     }
     // The pages fit the studio without scrolling; the attachment options and the compact window
     // scroll.
     const SIZE page = StudioClient(kStudioWidth, kStudioHeight, false);
-    for (const wchar_t* name : {L".gfx-page-0-en.png", L".gfx-page-4-de.png", L".gfx-page-3-fr.png", L".gfx-page-5-tr.png"}) {
+    for (const wchar_t* name :
+         {L".gfx-page-0-en.png", L".gfx-page-4-de.png", L".gfx-page-3-fr.png", L".gfx-page-5-tr.png"}) {
         run.ExpectPicture(run.Beside(name), page.cx, page.cy);
     }
     const SIZE scrolled = StudioClient(kStudioWidth, kStudioHeight, true);

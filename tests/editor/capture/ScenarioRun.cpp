@@ -225,7 +225,8 @@ ScenarioRun::~ScenarioRun() {
     fs::copy_file(fs::path(folder_ / L"DivozeMapEditor.ini"), kept / "DivozeMapEditor.ini", error);
     if (!spec_.captureBesideSettings) return;
     for (fs::directory_iterator it(fs::path(folder_.Path()), error), end; !error && it != end; it.increment(error)) {
-        if (it->path().filename().wstring().rfind(L"shot.png", 0) == 0) fs::copy_file(it->path(), kept / it->path().filename(), error);
+        const fs::path name = it->path().filename();
+        if (name.wstring().rfind(L"shot.png", 0) == 0) fs::copy_file(it->path(), kept / name, error);
     }
 }
 
