@@ -146,7 +146,7 @@ void ProbeLayoutBoundsAndOverlap(std::ostream& report, UsabilityTotals& totals, 
         RECT rect = ControlRectInParent(studio, child);
         rect.top += offset;
         rect.bottom += offset;
-        if (rect.left < 0 || rect.top < 0 || rect.right > client.right + 1 || rect.bottom > bottomLimit) {
+        if (rect.left < 0 || rect.top < 0 || rect.right > client.right || rect.bottom > bottomLimit) {
             inBounds = false;
         }
         const int id = GetDlgCtrlID(child);
