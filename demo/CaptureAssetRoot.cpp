@@ -15,7 +15,8 @@ bool WriteCaptureAssetRoot(const std::wstring& folder, std::wstring& message) {
                          WriteDemoProperties(writer) && WriteCaptureModels(writer) && WriteCaptureCharacter(writer) &&
                          WriteCaptureEffects(writer) && WriteCaptureTerrainMaps(writer) &&
                          WriteCaptureProperties(writer) && WriteCaptureHeights(writer) &&
-                         WriteCaptureMaps(writer) && WriteCaptureWeaponEffects(writer);
+                         WriteCaptureMaps(writer) && WriteCaptureWeaponEffects(writer) &&
+                         WriteCaptureGfxClassTrees(writer);
     message = written ? L"Capture assets written to " + folder : writer.Message();
     return written;
 }

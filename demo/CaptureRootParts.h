@@ -42,5 +42,6 @@ std::string FlatAttributeFile(const char* name, float halfX, float halfY, float 
 // The sword shine whose colours the effect editor checks edit.
 inline constexpr char kCaptureSwordShineEffect[] = "effect/weapon/sword_shining.mse";
 bool WriteCaptureWeaponEffects(DemoRootWriter& writer);
+bool WriteCaptureGfxClassTrees(DemoRootWriter& writer); // every class of pc and pc2 for the controls
 
 }  // namespace qor

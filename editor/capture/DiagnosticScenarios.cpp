@@ -12,7 +12,6 @@ void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunMapBrowserChecks(std::ostream&) {}
 void EditorApp::RunAssetBrowserChecks(std::ostream&) {}
 void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
-void EditorApp::RunGfxUsabilityChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunMapImageChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}

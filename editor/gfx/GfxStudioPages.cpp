@@ -45,21 +45,22 @@ struct Row {
 // ---- tables ----
 
 const Row kAlwaysVisible[] = {
-    {940, Kind::Check, L"GFX mode", 16, 12, 150, 30, kNoIcon},
-    {941, Kind::Check, L"Green screen", 176, 12, 150, 30, kNoIcon},
-    {942, Kind::Check, L"Show character", 336, 12, 150, 30, kNoIcon},
-    {943, Kind::Check, L"Pause animation", 496, 12, 148, 30, kNoIcon},
-    // Page button i of this order lies at x = 16 + 214 (i mod 3), y = 54 + 40 (i div 3).
-    {1000, Kind::Radio, L"Charakter", 16, 54, 202, 32, 15},
-    {1004, Kind::Radio, L"Equipment", 230, 54, 202, 32, 16},
-    {1001, Kind::Radio, L"Animation / Presets", 444, 54, 202, 32, 17},
-    {1005, Kind::Radio, L"Playback", 16, 94, 202, 32, 21},
-    {1002, Kind::Radio, L"NPCs / Monster", 230, 94, 202, 32, 20},
-    {1003, Kind::Radio, L"Specular", 444, 94, 202, 32, 19},
+    // Widths by the longest translation of each label.
+    {940, Kind::Check, L"GFX mode", 16, 12, 124, 30, kNoIcon},
+    {941, Kind::Check, L"Green screen", 150, 12, 144, 30, kNoIcon},
+    {942, Kind::Check, L"Show character", 304, 12, 200, 30, kNoIcon},
+    {943, Kind::Check, L"Pause animation", 514, 12, 130, 30, kNoIcon},
+    // Page button i of this order lies at x = 16 + 212 (i mod 3), y = 54 + 40 (i div 3).
+    {1000, Kind::Radio, L"Charakter", 16, 54, 206, 32, 15},
+    {1004, Kind::Radio, L"Equipment", 228, 54, 206, 32, 16},
+    {1001, Kind::Radio, L"Animation / Presets", 440, 54, 206, 32, 17},
+    {1005, Kind::Radio, L"Playback", 16, 94, 206, 32, 21},
+    {1002, Kind::Radio, L"NPCs / Monster", 228, 94, 206, 32, 20},
+    {1003, Kind::Radio, L"Specular", 440, 94, 206, 32, 19},
     {kGfxPageTitle, Kind::Label, L"", 24, 146, 612, 24},
     {kGfxPageHint, Kind::Label, L"", 24, 174, 612, 40},
-    {kGfxStatusLine, Kind::Label, L"Rechtsdrag: drehen \u00b7 Rad: zoomen \u00b7 Mitte: verschieben", 16, 650, 432, 44},
-    {kGfxFocusPreview, Kind::Push, L"Focus preview", 464, 654, 180, 32, 12},
+    {kGfxStatusLine, Kind::Label, L"Rechtsdrag: drehen \u00b7 Rad: zoomen \u00b7 Mitte: verschieben", 16, 650, 382, 44},
+    {kGfxFocusPreview, Kind::Push, L"Focus preview", 408, 654, 236, 32, 12},
 };
 
 const Row kCharacterPage[] = {
@@ -125,8 +126,8 @@ const Row kEquipmentFirstShare[] = {
     {953, Kind::List, L"", 36, 264, 276, 260},
     {955, Kind::List, L"", 348, 264, 276, 240},
     {1020, Kind::Label, L"Waffen-Bone", 24, 640, 300, 20},
-    {kGfxWeaponBoneField, Kind::Edit, L"", 24, 666, 164, 28},
-    {964, Kind::Push, L"\u00dcbernehmen", 196, 666, 128, 30, 23},
+    {kGfxWeaponBoneField, Kind::Edit, L"", 24, 666, 156, 28},
+    {964, Kind::Push, L"\u00dcbernehmen", 188, 666, 136, 30, 23},
 };
 
 // The attachment options besides the weapon bone, and the note below the cards.

@@ -159,8 +159,8 @@ void EditorApp::ShowGfxStudioPage(int page) {
                              GfxStudio.attachmentOptions ? L"Hide attachment options" : L"Show attachment options");
     // The attachment fields push the note, the status line and the focus button down.
     MoveStudioControl(window, kGfxEquipmentNote, 24, options ? 772 : 612, 612, 34);
-    MoveStudioControl(window, kGfxStatusLine, 16, options ? 812 : 650, 432, 44);
-    MoveStudioControl(window, kGfxFocusPreview, 464, options ? 816 : 654, 180, 32);
+    MoveStudioControl(window, kGfxStatusLine, 16, options ? 812 : 650, 382, 44);
+    MoveStudioControl(window, kGfxFocusPreview, 408, options ? 816 : 654, 236, 32);
     SetDlgItemTextTranslated(window, kGfxPageTitle, GfxPageTitle(page));
     SetDlgItemTextTranslated(window, kGfxPageHint, GfxPageHint(page));
     if (layout != nullptr) {

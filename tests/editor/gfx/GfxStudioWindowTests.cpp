@@ -61,12 +61,12 @@ TEST_F(GfxStudioWindow, CaptureModeBuildsTheHiddenStudioOnceWithEveryControlInPl
         const wchar_t* text;  // the source text; null: not checked
         RECT place;
     } controls[] = {
-        {940, L"Button", L"GFX mode", {16, 12, 166, 42}},
-        {943, L"Button", L"Pause animation", {496, 12, 644, 42}},
-        {1004, L"Button", L"Equipment", {230, 54, 432, 86}},
-        {1003, L"Button", L"Specular", {444, 94, 646, 126}},
+        {940, L"Button", L"GFX mode", {16, 12, 140, 42}},
+        {943, L"Button", L"Pause animation", {514, 12, 644, 42}},
+        {1004, L"Button", L"Equipment", {228, 54, 434, 86}},
+        {1003, L"Button", L"Specular", {440, 94, 646, 126}},
         {1093, L"Static", nullptr, {8, 134, 644, 648}},
-        {990, L"Static", nullptr, {16, 650, 448, 694}},  // shows the status text of the opening
+        {990, L"Static", nullptr, {16, 650, 398, 694}},  // shows the status text of the opening
         {992, L"Button", L"\u00dcbernehmen", {416, 420, 636, 450}},
         {967, L"ComboBox", nullptr, {24, 412, 400, 0}},
         {1019, L"Static", L"POSITION X / Y (Spielkoordinaten) \u00b7 DREHUNG \u00b0", {24, 466, 636, 487}},

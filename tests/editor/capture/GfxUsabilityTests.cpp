@@ -1,0 +1,75 @@
+// The GFX studio's usability checks in one capture start: every page in every language, the
+// Equipment page's attachment options, a short window's scrolling and "Focus preview".
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assets/WideText.h"
+#include "core/Translation.h"
+#include "demo/CaptureAssetRoot.h"
+#include "tests/editor/capture/ScenarioRun.h"
+
+namespace qor {
+namespace {
+
+using test::ScenarioRun;
+using test::ScenarioSpec;
+
+constexpr int kFlagLines = 508;
+constexpr int kStudioWidth = 680;
+constexpr int kStudioHeight = 740;
+constexpr int kCompactHeight = 540;
+
+// The studio's client size for an outer size, with or without its vertical scroll bar.
+SIZE StudioClient(int width, int height, bool scrollBar) {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);
+    const int bar = scrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    return SIZE{width - (frame.right - frame.left) - bar, height - (frame.bottom - frame.top)};
+}
+
+TEST(GfxUsabilityScenario, EveryPageInEveryLanguageIsUsable) {
+    ScenarioSpec spec;
+    spec.map = kCaptureMap;
+    spec.captureBesideProgram = true;
+    spec.variables = {{L"REVIZER_CAPTURE_QUICK", L""}, {L"DIVOZE_CAPTURE_GFX_USABILITY", L""}};
+    ScenarioRun run(spec);
+    run.Run();
+
+    const test::ScenarioReport report = run.ExpectReport(L".gfx-usability-checks.txt");
+    int flags = 0;
+    for (const auto& entry : report.entries) flags += entry.second == "1" || entry.second == "0" ? 1 : 0;
+    EXPECT_EQ(flags, kFlagLines) << report.text;
+    // The total line: "gfx_usability_total_checks: <lines>; passed=<0|1>; elapsed_ms=<ms>".
+    const std::string totalKey = "gfx_usability_total_checks: ";
+    const std::size_t at = report.text.find(totalKey);
+    ASSERT_NE(at, std::string::npos) << report.text;
+    const std::string total = report.text.substr(at, report.text.find('\r', at) - at);
+    EXPECT_EQ(total.rfind(totalKey + std::to_string(kFlagLines) + "; passed=1; elapsed_ms=", 0), 0u) << total;
+    EXPECT_LT(std::stol(total.substr(total.rfind('=') + 1)), 60000) << total;
+    std::printf("%s\n", total.c_str());
+
+    for (const wchar_t* language : LanguageCodes) {
+        for (int page = 0; page < 6; ++page) {
+            const std::wstring name = L".gfx-page-" + std::to_wstring(page) + L"-" + language + L".png";
+            EXPECT_NE(GetFileAttributesW(run.Beside(name).c_str()), INVALID_FILE_ATTRIBUTES) << WideToUtf8(name);
+        }
+        const std::wstring advanced = std::wstring(L".gfx-equipment-advanced-") + language + L".png";
+        EXPECT_NE(GetFileAttributesW(run.Beside(advanced).c_str()), INVALID_FILE_ATTRIBUTES) << WideToUtf8(advanced);
+    }
+    // The pages fit the studio without scrolling; the attachment options and the compact window
+    // scroll.
+    const SIZE page = StudioClient(kStudioWidth, kStudioHeight, false);
+    for (const wchar_t* name :
+         {L".gfx-page-0-en.png", L".gfx-page-4-de.png", L".gfx-page-3-fr.png", L".gfx-page-5-tr.png"}) {
+        run.ExpectPicture(run.Beside(name), page.cx, page.cy);
+    }
+    const SIZE scrolled = StudioClient(kStudioWidth, kStudioHeight, true);
+    run.ExpectPicture(run.Beside(L".gfx-equipment-advanced-pl.png"), scrolled.cx, scrolled.cy);
+    const SIZE compact = StudioClient(kStudioWidth, kCompactHeight, true);
+    run.ExpectPicture(run.Beside(L".compact-scrolled.png"), compact.cx, compact.cy);
+}
+
+}  // namespace
+}  // namespace qor
