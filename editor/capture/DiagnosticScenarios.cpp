@@ -10,7 +10,6 @@ void EditorApp::RunHeightChecks() {}
 void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunSelectionEffectChecks(std::ostream&) {}
 void EditorApp::RunEffectChecks() {}
-void EditorApp::RunNewMapDialogChecks(std::ostream&) {}
 void EditorApp::RunWaterShadowChecks(std::ostream&) {}
 void EditorApp::RunTerrainViewChecks(std::ostream&) {}
 void EditorApp::RunTerrainSeamChecks(std::ostream&) {}
@@ -21,7 +20,6 @@ void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
 void EditorApp::RunObjectDragChecks(std::ostream&) {}
 void EditorApp::RunGfxUsabilityChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
-void EditorApp::RunMapImageChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}
 void EditorApp::RunResponsiveLayoutChecks() {}
 void EditorApp::RunUiChecks(std::ostream&) {}
