@@ -2,8 +2,8 @@
 // through its fields, handles and scroll bars while hidden, the screen direction of the top view,
 // and a real export of atlas.dds, atlas.sub and the sector minimaps beside the capture file.
 
-#include <windows.h>
 #include <d3dx9.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/PropertyCatalogue.h"
+#include "assets/WideText.h"
 #include "core/FileIo.h"
 #include "core/Translation.h"
 #include "editor/app/AtlasOptionsWindow.h"
@@ -83,8 +84,8 @@ bool CheckDdsOpaque(IDirect3DDevice9* device, const std::wstring& path) {
                                                    &surface, nullptr))) {
         return false;
     }
-    bool ok = SUCCEEDED(D3DXLoadSurfaceFromFileW(surface, nullptr, nullptr, path.c_str(), nullptr, D3DX_FILTER_NONE, 0,
-                                                 nullptr));
+    bool ok = SUCCEEDED(
+        D3DXLoadSurfaceFromFileW(surface, nullptr, nullptr, path.c_str(), nullptr, D3DX_FILTER_NONE, 0, nullptr));
     D3DLOCKED_RECT locked{};
     if (ok && SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
         for (UINT y = 0; y < image.Height && ok; ++y) {
@@ -129,7 +130,7 @@ void EditorApp::RunMapImageChecks(std::ostream& report) {
     const HINSTANCE instance = Instance != nullptr ? Instance : GetModuleHandleW(nullptr);
     for (const wchar_t* code : LanguageCodes) {
         SetLanguage(code);
-        const std::string suffix = "_" + std::string(code, code + wcslen(code));
+        const std::string suffix = "_" + WideToUtf8(code);
         AtlasOptions options = defaults;
         options.size = kLanguageAtlasSide;
         options.sectorsX = Document.settings.MapSize.x;
@@ -147,8 +148,7 @@ void EditorApp::RunMapImageChecks(std::ostream& report) {
         SendMessageW(preview, WM_MOUSEMOVE, MK_LBUTTON, PointParameter(r0.right + kDragDistance, middleY));
         const RECT r1 = AtlasPreviewImageRect(options);
         SendMessageW(preview, WM_LBUTTONUP, 0, PointParameter(r0.right + kDragDistance, middleY));
-        flag("drag_resize" + suffix,
-             options.size > kLanguageAtlasSide && ReadAtlasSizeFields(window) == options.size);
+        flag("drag_resize" + suffix, options.size > kLanguageAtlasSide && ReadAtlasSizeFields(window) == options.size);
         const RECT r2 = AtlasPreviewImageRect(options);
         flag("drag_picture_grows_after_release" + suffix,
              Width(r0) < Width(r2) && EqualRect(&r1, &r2) && CountContentPixels(preview) > c0);
@@ -227,8 +227,7 @@ void EditorApp::RunMapImageChecks(std::ostream& report) {
     const std::wstring atlasPath = JoinPath(exportFolder, L"atlas.dds");
     UINT width = 0;
     UINT height = 0;
-    flag("chosen_atlas_dimensions", ImageSize(atlasPath, width, height) &&
-                                        width == static_cast<UINT>(expected.width) &&
+    flag("chosen_atlas_dimensions", ImageSize(atlasPath, width, height) && width == static_cast<UINT>(expected.width) &&
                                         height == static_cast<UINT>(expected.height));
     flag("atlas_fully_opaque", CheckDdsOpaque(Device, atlasPath));
     bool minimaps256 = true;
@@ -247,8 +246,9 @@ void EditorApp::RunMapImageChecks(std::ostream& report) {
     flag("sector_minimaps_opaque", minimapsOpaque);
     flag("map_not_dirtied", Document.UnsavedChangeCount() == keptChanges);
     const std::string sub = ReadFileBytes(JoinPath(exportFolder, L"atlas.sub"));
-    flag("atlas_sub_matches_resolution", sub.find("right " + std::to_string(expected.width)) != std::string::npos &&
-                                             sub.find("bottom " + std::to_string(expected.height)) != std::string::npos);
+    flag("atlas_sub_matches_resolution",
+         sub.find("right " + std::to_string(expected.width)) != std::string::npos &&
+             sub.find("bottom " + std::to_string(expected.height)) != std::string::npos);
     MinimapDirectory = keptMinimapDirectory;
 }
 

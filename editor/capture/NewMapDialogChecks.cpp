@@ -57,8 +57,8 @@ void EditorApp::RunNewMapDialogChecks(std::ostream& report) {
         return IsDialogMessageW(dialog, &message) != FALSE;
     };
 
-    flag("fresh_rotate_inverted_pan_normal", InvertMouseHorizontal && InvertMouseVertical && !InvertPanHorizontal &&
-                                                 !InvertPanVertical);
+    flag("fresh_rotate_inverted_pan_normal",
+         InvertMouseHorizontal && InvertMouseVertical && !InvertPanHorizontal && !InvertPanVertical);
     for (const wchar_t* code : LanguageCodes) {
         SetLanguage(code);
         OpenNewMapDialogWithSize(2, 2);
@@ -71,8 +71,9 @@ void EditorApp::RunNewMapDialogChecks(std::ostream& report) {
         flag("all_16_axis_choices", dialog != nullptr && combos(CB_GETCOUNT, 16));
         flag("create_button_localized",
              dialog != nullptr && ControlText(dialog, IDOK) == TranslateExact(L"Create map"));
-        flag("localized_dialog_capture", dialog != nullptr && CaptureWindowSurfaceToPng(
-                                                                  Device, dialog, CapturePath + L".new-map-" + code + L".png"));
+        flag("localized_dialog_capture",
+             dialog != nullptr &&
+                 CaptureWindowSurfaceToPng(Device, dialog, CapturePath + L".new-map-" + code + L".png"));
 
         if (dialog != nullptr) {
             SetDlgItemTextW(dialog, kNameField, L"../outside");
@@ -83,15 +84,15 @@ void EditorApp::RunNewMapDialogChecks(std::ostream& report) {
                                                       Document.folderPath == savedMapFolder);
         const bool escapeHandled = key(VK_ESCAPE);
         flag("escape_cancels_dialog", escapeHandled && ToolWindows.newMap == nullptr);
-        flag("cancel_changes_nothing", ToolWindows.newMap == nullptr && Document.folderPath == savedMapFolder &&
-                                           SearchText == savedSearch);
+        flag("cancel_changes_nothing",
+             ToolWindows.newMap == nullptr && Document.folderPath == savedMapFolder && SearchText == savedSearch);
         if (ToolWindows.newMap != nullptr) SendMessageW(ToolWindows.newMap, WM_CLOSE, 0, 0);
     }
 
     SetLanguage(L"en");
     const std::wstring projects = ProjectsFolder();
-    const std::wstring fixtureName = kFixturePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                     std::to_wstring(GetTickCount64());
+    const std::wstring fixtureName =
+        kFixturePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
     const std::filesystem::path fixture = std::filesystem::path(projects) / fixtureName;
     std::error_code existsError;
     // An unreadable place counts as absent: the creation below then reports what is wrong.
@@ -115,8 +116,8 @@ void EditorApp::RunNewMapDialogChecks(std::ostream& report) {
             SetDlgItemTextW(ToolWindows.newMap, kNameField, fixtureName.c_str());
             press();
         }
-        flag("duplicate_name_keeps_original_map", ToolWindows.newMap != nullptr && Document.settings.MapSize.x == 1 &&
-                                                      Document.settings.MapSize.y == 3);
+        flag("duplicate_name_keeps_original_map",
+             ToolWindows.newMap != nullptr && Document.settings.MapSize.x == 1 && Document.settings.MapSize.y == 3);
         if (ToolWindows.newMap != nullptr) SendMessageW(ToolWindows.newMap, WM_CLOSE, 0, 0);
         bool restored = false;
         for (std::size_t index = 0; index < MapLibrary.size(); ++index) {

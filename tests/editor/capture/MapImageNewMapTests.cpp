@@ -29,8 +29,8 @@ ScenarioSpec OnCaptureMapCopy(const wchar_t* selector) {
     return spec;
 }
 
-// A flag written once per language, in the language order, all 1.
-void ExpectEveryLanguage(const test::ScenarioReport& report, const std::string& key, std::size_t times) {
+// The flag written `times` times, every time 1.
+void ExpectOnes(const test::ScenarioReport& report, const std::string& key, std::size_t times) {
     EXPECT_EQ(report.Values(key), std::vector<std::string>(times, "1")) << key << "\n" << report.text;
 }
 
@@ -52,17 +52,18 @@ TEST(MapImageChecks, OptionsWindowInEveryLanguageAndARealExport) {
                             "numeric_picture_shrinks", "numeric_picture_grows", "large_picture_scrollable",
                             "large_picture_scroll_moves_view", "shrink_resets_scroll", "invalid_size", "cancel"}) {
         for (const wchar_t* code : LanguageCodes) {
-            ExpectEveryLanguage(report, std::string("map_image_") + key + "_" + WideToUtf8(code), 1);
+            ExpectOnes(report, std::string("map_image_") + key + "_" + WideToUtf8(code), 1);
         }
     }
     for (const char* key : {"live_preview", "smaller_picture_capture", "overview_game_xy_direction",
                             "chosen_atlas_dimensions", "atlas_fully_opaque", "sector_minimaps_256",
                             "sector_minimaps_opaque", "map_not_dirtied", "atlas_sub_matches_resolution"}) {
-        ExpectEveryLanguage(report, std::string("map_image_") + key, 1);
+        ExpectOnes(report, std::string("map_image_") + key, 1);
     }
     EXPECT_EQ(report.entries.size(), 1u + 8u * 11u + 1u + 7u) << report.text;
 
-    for (const wchar_t* code : LanguageCodes) run.ExpectPicture(run.Beside(L".export-" + std::wstring(code) + L".png"), 720, 700);
+    for (const wchar_t* code : LanguageCodes)
+        run.ExpectPicture(run.Beside(L".export-" + std::wstring(code) + L".png"), 720, 700);
     run.ExpectPicture(run.Beside(L".export-small.png"), 720, 700);
 
     const std::wstring exports = run.Folder() + L"\\capture\\map-image-exports\\" + kCaptureMap;
@@ -82,19 +83,20 @@ TEST(NewMapDialogChecks, EveryLanguageThenOneRealProjectRemovedAgain) {
     ScenarioRun run(OnCaptureMapCopy(L"DIVOZE_CAPTURE_NEW_MAP"));
     run.Run();
     const test::ScenarioReport report = run.ExpectReport(L".new-map-checks.txt");
-    for (const char* key : {"default_2_by_2", "all_16_axis_choices", "create_button_localized",
-                            "localized_dialog_capture", "invalid_name_keeps_dialog_and_map", "escape_cancels_dialog",
-                            "cancel_changes_nothing"}) {
-        ExpectEveryLanguage(report, key, 8);
+    for (const char* key :
+         {"default_2_by_2", "all_16_axis_choices", "create_button_localized", "localized_dialog_capture",
+          "invalid_name_keeps_dialog_and_map", "escape_cancels_dialog", "cancel_changes_nothing"}) {
+        ExpectOnes(report, key, 8);
     }
-    for (const char* key : {"fresh_rotate_inverted_pan_normal", "enter_submits_dialog", "create_1_by_3_opens_new_map",
-                            "duplicate_name_keeps_original_map", "original_test_map_restored",
-                            "only_owned_newmap_fixture_removed"}) {
-        ExpectEveryLanguage(report, key, 1);
+    for (const char* key :
+         {"fresh_rotate_inverted_pan_normal", "enter_submits_dialog", "create_1_by_3_opens_new_map",
+          "duplicate_name_keeps_original_map", "original_test_map_restored", "only_owned_newmap_fixture_removed"}) {
+        ExpectOnes(report, key, 1);
     }
     EXPECT_EQ(report.entries.size(), 1u + 8u * 7u + 5u) << report.text;
 
-    for (const wchar_t* code : LanguageCodes) run.ExpectPicture(run.Beside(L".new-map-" + std::wstring(code) + L".png"), 544, 390);
+    for (const wchar_t* code : LanguageCodes)
+        run.ExpectPicture(run.Beside(L".new-map-" + std::wstring(code) + L".png"), 544, 390);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(run.Folder() + L"\\projects", error)) {
         ADD_FAILURE() << "left behind: " << entry.path().u8string();
