@@ -7,13 +7,11 @@ namespace qor {
 void EditorApp::RunEffectBench() {}
 void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunEffectChecks() {}
-void EditorApp::RunNewMapDialogChecks(std::ostream&) {}
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunMapBrowserChecks(std::ostream&) {}
 void EditorApp::RunAssetBrowserChecks(std::ostream&) {}
 void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
-void EditorApp::RunMapImageChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}
 void EditorApp::RunResponsiveLayoutChecks() {}
 void EditorApp::RunUiChecks(std::ostream&) {}
