@@ -156,8 +156,8 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     // "--atlas16": the memory an atlas export of the 16 x 16 map adds.
-    if (option == L"--atlas16") {
-        if (!OpenMap(*app, large)) return 1;
+    if (option == L"--atlas16" || option == L"--atlas2") {
+        if (!OpenMap(*app, option == L"--atlas2" ? small : large)) return 1;
         PrintPeak(L"after opening");
         app->MinimapDirectory = run.work + L"\\minimaps16";
         const auto start = Clock::now();

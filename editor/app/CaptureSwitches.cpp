@@ -37,12 +37,11 @@ constexpr std::uint32_t kCaptureBrowserEffectId = 2198558756u;
 bool SwitchSet(const wchar_t* name) { return GetEnvironmentVariableW(name, nullptr, 0) != 0; }
 
 // Says which scenario, summary or scene runs next: to the test's seam, else to the debugger.
-void Announce(EditorApp& app, const char* scenario) {
-    if (app.ScenarioSeam) {
-        app.ScenarioSeam(scenario);
-    } else {
-        OutputDebugStringA((std::string("capture scenario ") + scenario + "\n").c_str());
-    }
+// False: the seam stands in for it.
+bool Announce(EditorApp& app, const char* scenario) {
+    if (app.ScenarioSeam) return app.ScenarioSeam(scenario);
+    OutputDebugStringA((std::string("capture scenario ") + scenario + "\n").c_str());
+    return true;
 }
 
 // Makes `report` the running report while a scenario writes into it.
@@ -107,17 +106,13 @@ void SetCaptureTime(EditorApp& app, const std::wstring& value) {
 // unless the quick report was asked for.
 void RunBenchOrChecks(EditorApp& app, const std::wstring&) {
     if (SwitchSet(L"REVIZER_EFFECT_BENCH")) {
-        Announce(app, "RunEffectBench");
-        app.RunEffectBench();
+        if (Announce(app, "RunEffectBench")) app.RunEffectBench();
     } else if (SwitchSet(L"REVIZER_ATTRIBUTE_BENCH")) {
-        Announce(app, "RunAttributeBench");
-        app.RunAttributeBench();
+        if (Announce(app, "RunAttributeBench")) app.RunAttributeBench();
     } else if (SwitchSet(L"REVIZER_CAPTURE_HEIGHT_CHECKS")) {
-        Announce(app, "RunHeightChecks");
-        app.RunHeightChecks();
+        if (Announce(app, "RunHeightChecks")) app.RunHeightChecks();
     } else if (!SwitchSet(L"REVIZER_CAPTURE_QUICK")) {
-        Announce(app, "RunDefaultChecks");
-        app.RunDefaultChecks();
+        if (Announce(app, "RunDefaultChecks")) app.RunDefaultChecks();
     }
 }
 
@@ -349,21 +344,17 @@ void EditorApp::RunCaptureSwitches() {
             if (row.routine != nullptr) {
                 std::ofstream report = OpenCaptureReport(*this, row.reportSuffix, row.flushEach);
                 const RunningReport running(*this, report);
-                Announce(*this, row.scenario);
-                (this->*row.routine)(report);
+                if (Announce(*this, row.scenario)) (this->*row.routine)(report);
             } else {
-                if (row.scenario != nullptr) Announce(*this, row.scenario);
-                row.setUp(*this, value);
+                if (row.scenario == nullptr || Announce(*this, row.scenario)) row.setUp(*this, value);
             }
         }
         if (SwitchSet(L"DIVOZE_CAPTURE_LOCALIZED")) {
-            Announce(*this, "RunLocalizedScreenshots");
-            RunLocalizedScreenshots();
+            if (Announce(*this, "RunLocalizedScreenshots")) RunLocalizedScreenshots();
         }
     }
     if (SwitchSet(L"DIVOZE_CAPTURE_RESPONSIVE")) {
-        Announce(*this, "RunResponsiveLayoutChecks");
-        RunResponsiveLayoutChecks();
+        if (Announce(*this, "RunResponsiveLayoutChecks")) RunResponsiveLayoutChecks();
     }
 }
 

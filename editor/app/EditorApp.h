@@ -223,8 +223,9 @@ public:
     // it gives in place of questions, dialogs, menus and modal loops into it.
     std::ostream* CaptureReport = nullptr;
     // Told the name of every scenario routine, summary and scene just before it runs, so a test
-    // sees which ran and in what order. Empty: the name goes to the debugger output.
-    std::function<void(const char* scenario)> ScenarioSeam;
+    // sees which ran and in what order; it returns false to stand in for it. Empty: the name
+    // goes to the debugger output.
+    std::function<bool(const char* scenario)> ScenarioSeam;
     // When not empty, the next frame saves its whole back buffer there before Present (a forced
     // frame of the capture helpers) and records in CaptureFrameSaved whether that worked.
     std::wstring CaptureFramePath;

@@ -99,6 +99,7 @@ bool EditorApp::PressPanelHeadings(int x, int y) {
     if (RightPanelExpanded && !GfxMode && Selection.selected.empty() && (LibraryTab == 0 || LibraryTab == 2)) {
         if (RectContains(InspectorModeRects[0], x, y)) {
             ShowMapLibrary();
+            TexturePaintingOn = false;
             return true;
         }
         if (RectContains(InspectorModeRects[1], x, y)) {

@@ -64,6 +64,8 @@ protected:
 TEST_F(CaptureSwitches, ReportsAreOpenedBesideTheCaptureOnlyWithAMap) {
     Variables all;
     for (const auto& row : kReportRows) all.push_back({row.first, L""});
+    // The routines stand aside: their reports are opened, and only the summary writes.
+    app_->ScenarioSeam = [](const char* scenario) { return std::string(scenario) == "MapSummary"; };
 
     RunSwitches(all);
     for (const auto& [name, suffix] : kReportRows)
@@ -74,7 +76,7 @@ TEST_F(CaptureSwitches, ReportsAreOpenedBesideTheCaptureOnlyWithAMap) {
     RunSwitches(all);
     for (const auto& [name, suffix] : kReportRows)
         EXPECT_TRUE(FileExists(app_->CapturePath + suffix)) << WideToUtf8(name);
-    // Created anew; the routines of this build write nothing into theirs. Text mode: CR LF.
+    // Created anew. Text mode: CR LF.
     EXPECT_EQ(ReadFileBytes(app_->CapturePath + L".new-map-checks.txt"), "");
     EXPECT_EQ(ReadFileBytes(app_->CapturePath + L".map.txt"),
               "loaded_models=0\r\nfailed_or_missing_properties=0\r\nobjects=0\r\n");
@@ -107,7 +109,10 @@ TEST_F(CaptureSwitches, SelectionRunsOneOfTheBenchesOrChecksThenTheRowsInTableOr
           "RunResponsiveLayoutChecks"}},
     };
     std::vector<std::string> ran;
-    app_->ScenarioSeam = [&ran](const char* scenario) { ran.push_back(scenario); };
+    app_->ScenarioSeam = [&ran](const char* scenario) {
+        ran.push_back(scenario);
+        return false;
+    };
 
     // Without a map only the responsive checks run.
     RunSwitches({{L"REVIZER_CAPTURE_QUICK", L""},
@@ -136,6 +141,7 @@ TEST_F(CaptureSwitches, ModalAnswersGoIntoTheRunningReport) {
         if (std::string(scenario) == "RunNewMapDialogChecks") {
             EXPECT_EQ(app_->AskUser(L"Karte\nl\u00f6schen?", L"Frage", MB_YESNO, IDYES), IDNO);
         }
+        return false;
     };
     RunSwitches({{L"DIVOZE_CAPTURE_NEW_MAP", L""}});
     EXPECT_EQ(ReadFileBytes(app_->CapturePath + L".new-map-checks.txt"),

@@ -120,8 +120,10 @@ TEST(LeftButtonPress, TheInspectorHeadingTakesOnlyItsTabsAndToggle) {
     h.Click(h.app->InspectorModeRects[0]);
     EXPECT_EQ(h.app->LibraryTab, 2);
     h.app->Selection.selected.clear();
+    h.app->TexturePaintingOn = true;
     h.Click(h.app->InspectorModeRects[0]);  // "Terrain"
     EXPECT_EQ(h.app->LibraryTab, 0);
+    EXPECT_FALSE(h.app->TexturePaintingOn) << "the maps tab comes with texture painting off";
 }
 
 TEST(LeftButtonPress, MapSourceAndFilterButtonsSwitchTheListAndSaveTheSettings) {
