@@ -231,6 +231,29 @@ void EditorApp::LoadSettings() {
     SettingsLoaded = true;
 }
 
+StoredSettingValues TakeStoredSettings(const EditorApp& app) {
+    StoredSettingValues values;
+    values.mapRoot = app.MapRoot;
+    values.noiseHoles = app.Brush.NoiseHoles;
+    for (const StoredSetting& setting : kStoredSettings) {
+        if (setting.text) values.texts.push_back(app.*setting.text);
+        if (setting.flag) values.flags.push_back(app.*setting.flag);
+        if (setting.rowHeight) values.rowHeights.push_back(app.*setting.rowHeight);
+    }
+    return values;
+}
+
+void PutStoredSettings(EditorApp& app, const StoredSettingValues& values) {
+    app.MapRoot = values.mapRoot;
+    app.Brush.NoiseHoles = values.noiseHoles;
+    std::size_t text = 0, flag = 0, rowHeight = 0;
+    for (const StoredSetting& setting : kStoredSettings) {
+        if (setting.text) app.*setting.text = values.texts.at(text++);
+        if (setting.flag) app.*setting.flag = values.flags.at(flag++);
+        if (setting.rowHeight) app.*setting.rowHeight = values.rowHeights.at(rowHeight++);
+    }
+}
+
 void EditorApp::SaveSettings() {
     SaveSettingsToFolder(*this, SettingsFolder.empty() ? ExecutableFolder() : SettingsFolder);
 }

@@ -4,6 +4,7 @@
 // the check for the Granny runtime.
 
 #include <string>
+#include <vector>
 
 namespace qor {
 
@@ -29,6 +30,18 @@ bool IsPathInsideFolder(const std::wstring& path, const std::wstring& folder);
 // LoadSettings and SaveSettings on the user files of `folder` in place of the program's folder.
 void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder);
 void SaveSettingsToFolder(const EditorApp& app, const std::wstring& folder);
+
+// The values that SaveSettings writes (UI.Language apart), taken from the editor and put back,
+// so a run that borrows settings can leave the user's own in memory and in the file.
+struct StoredSettingValues {
+    std::wstring mapRoot;
+    unsigned noiseHoles = 0;
+    std::vector<std::wstring> texts;
+    std::vector<bool> flags;
+    std::vector<float> rowHeights;
+};
+StoredSettingValues TakeStoredSettings(const EditorApp& app);
+void PutStoredSettings(EditorApp& app, const StoredSettingValues& values);
 
 // "nicht gefunden" without the file, its product version "a.b.c.d", or "DLL erkannt" when the
 // file holds no readable version.

@@ -7,7 +7,6 @@ namespace qor {
 void EditorApp::RunEffectBench() {}
 void EditorApp::RunAttributeBench() {}
 void EditorApp::RunHeightChecks() {}
-void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunSelectionEffectChecks(std::ostream&) {}
 void EditorApp::RunEffectChecks() {}
 void EditorApp::RunNewMapDialogChecks(std::ostream&) {}
@@ -25,6 +24,5 @@ void EditorApp::RunMapImageChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}
 void EditorApp::RunResponsiveLayoutChecks() {}
 void EditorApp::RunUiChecks(std::ostream&) {}
-void EditorApp::RunWorkspaceChecks(std::ostream&) {}
 
 }  // namespace qor
