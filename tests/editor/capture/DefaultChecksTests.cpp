@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "core/MapLoading.h"
 #include "demo/CaptureAssetRoot.h"
 #include "editor/view/WaterAndOverlays.h"
+#include "tests/editor/app/QuietApp.h"
 #include "tests/editor/capture/ScenarioRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace qor {
 namespace {
@@ -191,6 +195,81 @@ TEST(DefaultChecks, LeaveOutPlacementAndTexturesWithoutTheirData) {
     for (const std::string& key : Join({kPlacementKeys, kTextureKeys})) {
         EXPECT_TRUE(report.Values(key).empty()) << key << " written:\n" << report.text;
     }
+}
+
+// In the test process: an editor without device or window, its capture and settings in the
+// folder, on a new 1 x 1 map there.
+std::unique_ptr<EditorApp> AppOnUserMap(const test::TempFolder& folder) {
+    auto app = MakeQuietApp();
+    app->CapturePath = folder / L"shot.png";
+    app->SettingsFolder = folder.Path();
+    std::wstring message;
+    EXPECT_TRUE(CreateMap(app->Document, folder / L"user_map", 1, 1, message)) << WideToUtf8(message);
+    return app;
+}
+
+// In the test process, on a map whose first sector holds unsaved work of the user: the checks
+// may leave their own edits behind only as unchanged, never mark the user's work as saved, and
+// the user's settings come back into memory and into the settings file.
+TEST(DefaultChecks, KeepTheUsersUnsavedMarksAndSettings) {
+    test::TempFolder folder;
+    const auto app = AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    Sector& sector = app->Document.sectorGrid.front();
+    sector.unsaved = sector.heightsChanged = true;
+    app->LeftPanelExpanded = false;
+    app->ServerAttrDirectory = folder / L"attributes";
+    app->Brush.NoiseHoles = 9;
+
+    app->RunDefaultChecks();
+
+    const Sector& after = app->Document.sectorGrid.front();
+    EXPECT_TRUE(after.unsaved && after.heightsChanged);
+    EXPECT_FALSE(after.tilesChanged || after.objectsChanged);
+    EXPECT_EQ(app->Document.UnsavedChangeCount(), 1);
+    EXPECT_FALSE(app->LeftPanelExpanded);
+    EXPECT_EQ(app->ServerAttrDirectory, folder / L"attributes");
+    EXPECT_EQ(app->Brush.NoiseHoles, 9u);
+    // A settings file made by the editor itself is UTF-16: read back as the editor reads it.
+    const std::wstring settings = folder / L"DivozeMapEditor.ini";
+    const auto stored = [&settings](const wchar_t* section, const wchar_t* key) {
+        wchar_t value[512] = {};
+        GetPrivateProfileStringW(section, key, L"<none>", value, 512, settings.c_str());
+        return std::wstring(value);
+    };
+    EXPECT_EQ(stored(L"UI", L"LeftPanelExpanded"), L"0");
+    EXPECT_EQ(stored(L"Brush", L"NoiseHoles"), L"9");
+    EXPECT_EQ(stored(L"Output", L"ServerAttrDirectory"), folder / L"attributes");
+    EXPECT_TRUE(test::FileExists(folder / L"shot.png.checks.txt"));
+}
+
+// A check that fails on the way out of the routine, after the checks have saved temporary
+// panel values: the user's values are in the settings file again all the same.
+TEST(DefaultChecks, WriteTheUsersSettingsBackWhenACheckFails) {
+    test::TempFolder folder;
+    const auto app = AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    app->RightPanelExpanded = false;
+    const std::wstring settings = folder / L"DivozeMapEditor.ini";
+    const auto rightPanel = [&settings] {
+        wchar_t value[16] = {};
+        GetPrivateProfileStringW(L"UI", L"RightPanelExpanded", L"<none>", value, 16, settings.c_str());
+        return std::wstring(value);
+    };
+    // The first key query after the checks saved their own panel value fails.
+    bool failed = false;
+    app->KeyHeldSeam = [&](int) -> bool {
+        if (!failed && rightPanel() == L"1") {
+            failed = true;
+            throw std::runtime_error("a check failed");
+        }
+        return false;
+    };
+
+    EXPECT_THROW(app->RunDefaultChecks(), std::runtime_error);
+    ASSERT_TRUE(failed) << "the checks never saved their own panel value";
+    EXPECT_EQ(rightPanel(), L"0");
+    EXPECT_FALSE(app->RightPanelExpanded);
 }
 
 }  // namespace
