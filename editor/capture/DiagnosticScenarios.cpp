@@ -7,7 +7,6 @@ namespace qor {
 void EditorApp::RunEffectBench() {}
 void EditorApp::RunAttributeBench() {}
 void EditorApp::RunHeightChecks() {}
-void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunSelectionEffectChecks(std::ostream&) {}
 void EditorApp::RunEffectChecks() {}
 void EditorApp::RunNewMapDialogChecks(std::ostream&) {}
@@ -24,7 +23,6 @@ void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunMapImageChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}
 void EditorApp::RunResponsiveLayoutChecks() {}
-void EditorApp::RunWorkspaceChecks(std::ostream&) {}
 void EditorApp::RunUiLibraryFixtureChecks(UiCheckRun&) {}
 void EditorApp::RunUiObjectTabGotoChecks(UiCheckRun&) {}
 void EditorApp::RunUiAttributeInputEnvironmentChecks(UiCheckRun&) {}

@@ -60,7 +60,7 @@ private:
         const bool seamsChanged = app_.TerrainSeamPreview != seamPreview_;
         const bool favoritesChanged = app_.MapFavorites.keys != favorites_.keys;
         const bool listChanged = favoritesChanged || TakeStoredSettings(app_).flags != settings_.flags;
-        PutBackStoredSettings(app_, settings_);
+        PutStoredSettings(app_, settings_);
         app_.GfxCharacterShown = app_.ShowCharacter;
         // The file first: what follows reloads and may fail.
         app_.SaveSettings();
@@ -102,6 +102,11 @@ void EditorApp::RunUiChecks(std::ostream& report) {
     const UiCheckSettingsKeeper keeper(*this);
     ResourceMapFavorites = false;
     OwnMapFavorites = false;
+    // The inspector and library checks click into both side panels; the keeper collapses
+    // them again when the user had them so.
+    LeftPanelExpanded = true;
+    RightPanelExpanded = true;
+    LayoutUi();
 
     RunUiHelpChecks(run);
     RunUiTopViewChecks(run);

@@ -43,16 +43,20 @@ const std::vector<std::string> kUiCheckKeys = {"dark_help_capture",
                                                "dungeon_block_gr2_bounds_visibility"};
 
 // Settings a user may hold that the checks change on the way: the map filters (switched off
-// for the checks), the character toggle (clicked twice), input, rows and the client root.
+// for the checks), the character toggle (clicked twice), the collapsed inspector (opened for
+// the checks), input, rows and the client root.
 struct UserSetting {
     const wchar_t* section;
     const wchar_t* key;
     const wchar_t* value;
 };
-constexpr UserSetting kUserSettings[] = {
-    {L"UI", L"ResourceMapFavorites", L"1"}, {L"UI", L"OwnMapFavorites", L"1"},
-    {L"UI", L"ShowCharacter", L"0"},        {L"UI", L"ObjectRowHeight", L"77"},
-    {L"Input", L"InvertPanVertical", L"1"}, {L"Project", L"ClientRoot", L"C:\\client root"}};
+constexpr UserSetting kUserSettings[] = {{L"UI", L"ResourceMapFavorites", L"1"},
+                                         {L"UI", L"OwnMapFavorites", L"1"},
+                                         {L"UI", L"ShowCharacter", L"0"},
+                                         {L"UI", L"ObjectRowHeight", L"77"},
+                                         {L"Input", L"InvertPanVertical", L"1"},
+                                         {L"UI", L"RightPanelExpanded", L"0"},
+                                         {L"Project", L"ClientRoot", L"C:\\client root"}};
 
 std::wstring ReadSetting(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
     wchar_t value[512] = {};
