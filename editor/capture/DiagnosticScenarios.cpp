@@ -23,6 +23,11 @@ void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunMapImageChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}
 void EditorApp::RunResponsiveLayoutChecks() {}
-void EditorApp::RunUiChecks(std::ostream&) {}
+void EditorApp::RunUiLibraryFixtureChecks(UiCheckRun&) {}
+void EditorApp::RunUiObjectTabGotoChecks(UiCheckRun&) {}
+void EditorApp::RunUiAttributeInputEnvironmentChecks(UiCheckRun&) {}
+void EditorApp::RunUiNewMapFavoritesChecks(UiCheckRun&) {}
+void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
+void EditorApp::RunUiCatalogueEffectsTreesChecks(UiCheckRun&) {}
 
 }  // namespace qor
