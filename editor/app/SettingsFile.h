@@ -31,17 +31,18 @@ bool IsPathInsideFolder(const std::wstring& path, const std::wstring& folder);
 void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder);
 void SaveSettingsToFolder(const EditorApp& app, const std::wstring& folder);
 
-// The values that SaveSettings writes (UI.Language apart), taken from the editor and put back,
-// so a run that borrows settings can leave the user's own in memory and in the file.
+// The values SaveSettings writes (the language aside), taken from the editor and put back,
+// for routines that change settings for a while.
 struct StoredSettingValues {
     std::wstring mapRoot;
-    unsigned noiseHoles = 0;
     std::vector<std::wstring> texts;
     std::vector<bool> flags;
     std::vector<float> rowHeights;
+    unsigned noiseHoles = 0;
 };
 StoredSettingValues TakeStoredSettings(const EditorApp& app);
-void PutStoredSettings(EditorApp& app, const StoredSettingValues& values);
+// Assigns the values only; reloading what depends on them is the caller's.
+void PutBackStoredSettings(EditorApp& app, const StoredSettingValues& values);
 
 // "nicht gefunden" without the file, its product version "a.b.c.d", or "DLL erkannt" when the
 // file holds no readable version.

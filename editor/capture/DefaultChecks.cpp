@@ -34,7 +34,7 @@ class UserSettingsGuard {
 public:
     explicit UserSettingsGuard(EditorApp& app) : app_(app), values_(TakeStoredSettings(app)) {}
     ~UserSettingsGuard() {
-        PutStoredSettings(app_, values_);
+        PutBackStoredSettings(app_, values_);
         app_.SaveSettings();
     }
     UserSettingsGuard(const UserSettingsGuard&) = delete;

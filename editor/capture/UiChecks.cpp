@@ -60,7 +60,7 @@ private:
         const bool seamsChanged = app_.TerrainSeamPreview != seamPreview_;
         const bool favoritesChanged = app_.MapFavorites.keys != favorites_.keys;
         const bool listChanged = favoritesChanged || TakeStoredSettings(app_).flags != settings_.flags;
-        PutStoredSettings(app_, settings_);
+        PutBackStoredSettings(app_, settings_);
         app_.GfxCharacterShown = app_.ShowCharacter;
         // The file first: what follows reloads and may fail.
         app_.SaveSettings();

@@ -410,7 +410,7 @@ void EditorApp::RunWorkspaceChecks(std::ostream& report) {
     const WriteFlagLine flag{report};
     const fs::path captureFolder = fs::path(CapturePath).parent_path();
     const std::wstring root = (captureFolder / (kFixturePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                                 std::to_wstring(GetTickCount64())))
+                                                 std::to_wstring(TickCount())))
                                   .wstring();
     std::error_code error;
     if (fs::exists(fs::path(root), error)) {

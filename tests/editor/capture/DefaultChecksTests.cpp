@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -270,6 +272,27 @@ TEST(DefaultChecks, WriteTheUsersSettingsBackWhenACheckFails) {
     ASSERT_TRUE(failed) << "the checks never saved their own panel value";
     EXPECT_EQ(rightPanel(), L"0");
     EXPECT_FALSE(app->RightPanelExpanded);
+}
+
+// A fixture folder of the same name left over (same process id and tick count): one line and
+// nothing touched, neither the folder nor the map tabs.
+TEST(WorkspaceChecks, StopAtALeftoverFixtureOfTheSameName) {
+    test::TempFolder folder;
+    const auto app = AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    app->ClockSeam = [] { return std::int64_t{4242} * 1000000; };
+    const std::wstring leftover =
+        folder / (L"qor-workspace-" + std::to_wstring(GetCurrentProcessId()) + L"-4242\\kept.txt");
+    ASSERT_TRUE(test::WriteFileBytes(leftover, "kept"));
+    const std::wstring map = app->Document.folderPath;
+
+    std::ostringstream report;
+    app->RunWorkspaceChecks(report);
+    EXPECT_EQ(report.str(), "workspace_unique_fixture=0\n");
+    EXPECT_EQ(test::ReadFileBytes(leftover), "kept");
+    EXPECT_EQ(app->ActiveTab, 0);
+    EXPECT_EQ(app->Document.folderPath, map);
+    EXPECT_TRUE(app->Tabs[1].document.folderPath.empty());
 }
 
 }  // namespace
