@@ -308,8 +308,8 @@ void EditorApp::RunDefaultChecks() {
     flag("middle_pan_grounded",
          std::fabs(Camera.Target.y - (GroundHeightAt(Camera.Target.x, Camera.Target.z) + 90.0f)) < 0.01f);
 
-    LeftPanelExpanded = leftExpanded;
-    RightPanelExpanded = rightExpanded;
+    // The continuations click into both side panels: they stay expanded until the end, where
+    // the user's panels come back.
     Camera.Target = target;
     LayoutUi();
     SaveSettings();
@@ -317,6 +317,9 @@ void EditorApp::RunDefaultChecks() {
     RunUiChecks(report);
     RunWorkspaceChecks(report);
 
+    LeftPanelExpanded = leftExpanded;
+    RightPanelExpanded = rightExpanded;
+    LayoutUi();
     Camera.BrushHover = false;
     Selection.Clear();
     Camera.LastFrameTime = SteadyNanoseconds();
