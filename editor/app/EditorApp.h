@@ -1090,6 +1090,23 @@ public:
     // ---- capture: default and workspace checks, their helpers ----
 
     // ---- capture: UI checks' sections and helpers ----
+    // What the UI checks' sections share: the report, the capture base path and its folder.
+    struct UiCheckRun;
+private:
+    void RunUiHelpChecks(UiCheckRun& run);
+    void RunUiTopViewChecks(UiCheckRun& run);
+    void RunUiHeaderLayoutChecks(UiCheckRun& run);
+    void RunUiInspectorSwitchChecks(UiCheckRun& run);
+    void RunUiTextRenderingChecks(UiCheckRun& run);
+    void RunUiModelBoundsChecks(UiCheckRun& run);
+    // Sections built later; empty until then.
+    void RunUiLibraryFixtureChecks(UiCheckRun& run);
+    void RunUiObjectTabGotoChecks(UiCheckRun& run);
+    void RunUiAttributeInputEnvironmentChecks(UiCheckRun& run);
+    void RunUiNewMapFavoritesChecks(UiCheckRun& run);
+    void RunUiGfxStudioChecks(UiCheckRun& run);
+    void RunUiCatalogueEffectsTreesChecks(UiCheckRun& run);
+public:
 
     // ---- capture: effect bench and effect checks, their helpers ----
 

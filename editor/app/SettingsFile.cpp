@@ -208,6 +208,33 @@ void SaveSettingsToFolder(const EditorApp& app, const std::wstring& folder) {
     WriteText(file, L"Brush", L"NoiseHoles", std::to_wstring(app.Brush.NoiseHoles));
 }
 
+StoredSettingValues TakeStoredSettings(const EditorApp& app) {
+    StoredSettingValues values;
+    values.mapRoot = app.MapRoot;
+    for (const StoredSetting& setting : kStoredSettings) {
+        if (setting.text) values.texts.push_back(app.*setting.text);
+        else if (setting.flag) values.flags.push_back(app.*setting.flag);
+        else values.rowHeights.push_back(app.*setting.rowHeight);
+    }
+    values.noiseHoles = app.Brush.NoiseHoles;
+    return values;
+}
+
+void PutBackStoredSettings(EditorApp& app, const StoredSettingValues& values) {
+    app.MapRoot = values.mapRoot;
+    std::size_t text = 0, flag = 0, rowHeight = 0;
+    for (const StoredSetting& setting : kStoredSettings) {
+        if (setting.text) {
+            if (text < values.texts.size()) app.*setting.text = values.texts[text++];
+        } else if (setting.flag) {
+            if (flag < values.flags.size()) app.*setting.flag = values.flags[flag++];
+        } else if (rowHeight < values.rowHeights.size()) {
+            app.*setting.rowHeight = values.rowHeights[rowHeight++];
+        }
+    }
+    app.Brush.NoiseHoles = values.noiseHoles;
+}
+
 std::wstring GrannyRuntimeStatus(const std::wstring& dllPath) {
     if (GetFileAttributesW(dllPath.c_str()) == INVALID_FILE_ATTRIBUTES) return L"nicht gefunden";
     DWORD ignored = 0;

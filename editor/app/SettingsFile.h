@@ -4,6 +4,7 @@
 // the check for the Granny runtime.
 
 #include <string>
+#include <vector>
 
 namespace qor {
 
@@ -29,6 +30,19 @@ bool IsPathInsideFolder(const std::wstring& path, const std::wstring& folder);
 // LoadSettings and SaveSettings on the user files of `folder` in place of the program's folder.
 void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder);
 void SaveSettingsToFolder(const EditorApp& app, const std::wstring& folder);
+
+// The values SaveSettings writes (the language aside), taken from the editor and put back,
+// for routines that change settings for a while.
+struct StoredSettingValues {
+    std::wstring mapRoot;
+    std::vector<std::wstring> texts;
+    std::vector<bool> flags;
+    std::vector<float> rowHeights;
+    unsigned noiseHoles = 0;
+};
+StoredSettingValues TakeStoredSettings(const EditorApp& app);
+// Assigns the values only; reloading what depends on them is the caller's.
+void PutBackStoredSettings(EditorApp& app, const StoredSettingValues& values);
 
 // "nicht gefunden" without the file, its product version "a.b.c.d", or "DLL erkannt" when the
 // file holds no readable version.

@@ -5,7 +5,6 @@
 namespace qor {
 
 void EditorApp::RunEffectBench() {}
-void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunEffectChecks() {}
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunMapBrowserChecks(std::ostream&) {}
@@ -14,7 +13,11 @@ void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}
 void EditorApp::RunResponsiveLayoutChecks() {}
-void EditorApp::RunUiChecks(std::ostream&) {}
-void EditorApp::RunWorkspaceChecks(std::ostream&) {}
+void EditorApp::RunUiLibraryFixtureChecks(UiCheckRun&) {}
+void EditorApp::RunUiObjectTabGotoChecks(UiCheckRun&) {}
+void EditorApp::RunUiAttributeInputEnvironmentChecks(UiCheckRun&) {}
+void EditorApp::RunUiNewMapFavoritesChecks(UiCheckRun&) {}
+void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
+void EditorApp::RunUiCatalogueEffectsTreesChecks(UiCheckRun&) {}
 
 }  // namespace qor

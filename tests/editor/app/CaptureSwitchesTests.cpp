@@ -59,6 +59,12 @@ protected:
         app_->RunCaptureSwitches();
         for (const auto& [name, value] : variables) SetEnvironmentVariableW(name, nullptr);
     }
+    // A scene set-up alone: the quick report keeps the default checks, which drive the camera,
+    // the panels and the library themselves, out.
+    void RunSceneSwitches(Variables variables) {
+        variables.push_back({L"REVIZER_CAPTURE_QUICK", L""});
+        RunSwitches(variables);
+    }
 };
 
 TEST_F(CaptureSwitches, ReportsAreOpenedBesideTheCaptureOnlyWithAMap) {
@@ -195,7 +201,7 @@ TEST_F(CaptureSwitches, EveryModalSeamAnswersInCaptureMode) {
 TEST_F(CaptureSwitches, CameraTimeNoiseAndOverviewSetUpTheScene) {
     OpenMap();
     app_->LibraryTab = 1;
-    RunSwitches({{L"REVIZER_CAPTURE_CAMERA", L"1000 2000 9000 0.3 -0.8"},
+    RunSceneSwitches({{L"REVIZER_CAPTURE_CAMERA", L"1000 2000 9000 0.3 -0.8"},
                  {L"REVIZER_CAPTURE_TIME", L"2.5"},
                  {L"REVIZER_CAPTURE_NOISE", L""}});
     EXPECT_EQ(app_->Camera.Target.x, 1000.0f);
@@ -211,19 +217,19 @@ TEST_F(CaptureSwitches, CameraTimeNoiseAndOverviewSetUpTheScene) {
 
     // The first field that is not a number is stored as 0 and ends the reading; missing fields
     // keep their values; the target is clamped onto the map.
-    RunSwitches({{L"REVIZER_CAPTURE_CAMERA", L"99999 -5 x 1"}, {L"REVIZER_CAPTURE_OVERVIEW", L""}});
+    RunSceneSwitches({{L"REVIZER_CAPTURE_CAMERA", L"99999 -5 x 1"}, {L"REVIZER_CAPTURE_OVERVIEW", L""}});
     EXPECT_EQ(app_->Camera.Target.x, 25599.0f);
     EXPECT_EQ(app_->Camera.Target.z, 0.0f);
     EXPECT_EQ(app_->Camera.Distance, 0.0f);
     EXPECT_FLOAT_EQ(app_->Camera.Pitch, 0.3f);
     EXPECT_TRUE(app_->Camera.TopView);
     app_->Camera.Distance = 9000.0f;
-    RunSwitches({{L"REVIZER_CAPTURE_CAMERA", L"1000 abc 5"}, {L"REVIZER_CAPTURE_TIME", L"soon"}});
+    RunSceneSwitches({{L"REVIZER_CAPTURE_CAMERA", L"1000 abc 5"}, {L"REVIZER_CAPTURE_TIME", L"soon"}});
     EXPECT_EQ(app_->Camera.Target.x, 1000.0f);
     EXPECT_EQ(app_->Camera.Target.z, 0.0f);
     EXPECT_EQ(app_->Camera.Distance, 9000.0f);
     EXPECT_FLOAT_EQ(app_->Camera.SceneTime, 0.0f);
-    RunSwitches({{L"REVIZER_CAPTURE_CAMERA", L"1200 2400"}});
+    RunSceneSwitches({{L"REVIZER_CAPTURE_CAMERA", L"1200 2400"}});
     EXPECT_EQ(app_->Camera.Target.x, 1200.0f);
     EXPECT_EQ(app_->Camera.Target.z, 2400.0f);
     EXPECT_EQ(app_->Camera.Distance, 9000.0f);
@@ -247,7 +253,7 @@ TEST_F(CaptureSwitches, LayoutCollapsesPanelsByTheExactValue) {
     for (const Case& c : cases) {
         app_->LeftPanelExpanded = !c.left;
         app_->RightPanelExpanded = !c.right;
-        RunSwitches({{L"REVIZER_CAPTURE_LAYOUT", c.value.c_str()}});
+        RunSceneSwitches({{L"REVIZER_CAPTURE_LAYOUT", c.value.c_str()}});
         EXPECT_EQ(app_->LeftPanelExpanded, c.left) << WideToUtf8(c.value);
         EXPECT_EQ(app_->RightPanelExpanded, c.right) << WideToUtf8(c.value);
         EXPECT_EQ(app_->LeftPanelRect.right == 30.0f, !c.left) << "laid out again";
@@ -266,12 +272,12 @@ TEST_F(CaptureSwitches, AssetBrowserAndEffectSetUpsChangeNothingForWhatIsNotTher
         app_->Catalogue.entries.push_back(entry);
     }
     app_->SearchText = L"kept";
-    RunSwitches({{L"REVIZER_CAPTURE_ASSET", L"99"}, {L"REVIZER_CAPTURE_EFFECT", L"effects\\none.mse"}});
+    RunSceneSwitches({{L"REVIZER_CAPTURE_ASSET", L"99"}, {L"REVIZER_CAPTURE_EFFECT", L"effects\\none.mse"}});
     EXPECT_EQ(app_->SearchText, L"kept");
     EXPECT_FALSE(app_->Placement.placing);
     EXPECT_EQ(app_->SceneModels.effects.count(0), 0u);
 
-    RunSwitches({{L"REVIZER_CAPTURE_ASSET", L"8x"}});  // read as wcstoul reads it
+    RunSceneSwitches({{L"REVIZER_CAPTURE_ASSET", L"8x"}});  // read as wcstoul reads it
     EXPECT_EQ(app_->LibraryTab, 1);
     EXPECT_TRUE(app_->TreesOnlyFilter);
     EXPECT_FALSE(app_->EffectsOnlyFilter);
@@ -279,7 +285,7 @@ TEST_F(CaptureSwitches, AssetBrowserAndEffectSetUpsChangeNothingForWhatIsNotTher
     EXPECT_EQ(app_->SelectedObjectRow, 1);
 
     app_->SelectedObjectRow = -1;
-    RunSwitches({{L"REVIZER_CAPTURE_BROWSER", L"effects"}});
+    RunSceneSwitches({{L"REVIZER_CAPTURE_BROWSER", L"effects"}});
     EXPECT_TRUE(app_->EffectsOnlyFilter);
     EXPECT_FALSE(app_->TreesOnlyFilter);
     EXPECT_EQ(app_->SearchText, L"");
@@ -300,7 +306,7 @@ TEST_F(CaptureSwitches, EffectIsPlacedBesideTheCameraTarget) {
                                })));
     app_->Camera.Target = D3DXVECTOR3(1000.0f, 0.0f, 2000.0f);
     app_->Placement.heading = 45.0f;
-    RunSwitches({{L"REVIZER_CAPTURE_EFFECT", L"effects\\spark.mse"}});
+    RunSceneSwitches({{L"REVIZER_CAPTURE_EFFECT", L"effects\\spark.mse"}});
     ASSERT_EQ(app_->SceneModels.effects.count(0), 1u);
     EXPECT_TRUE(app_->Placement.placing);
     EXPECT_TRUE(app_->Placement.hoverValid);
@@ -321,7 +327,7 @@ TEST_F(CaptureSwitches, EffectIsPlacedBesideTheCameraTarget) {
     // An absolute path is used as it stands, not below the asset root.
     app_->SceneModels.effects.clear();
     app_->MapRoot = folder_ / L"elsewhere";
-    RunSwitches({{L"REVIZER_CAPTURE_EFFECT", (folder_ / L"effects\\spark.mse").c_str()}});
+    RunSceneSwitches({{L"REVIZER_CAPTURE_EFFECT", (folder_ / L"effects\\spark.mse").c_str()}});
     EXPECT_EQ(app_->SceneModels.effects.count(0), 1u);
 }
 

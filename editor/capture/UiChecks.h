@@ -1,0 +1,33 @@
+#pragma once
+// What the sections of the UI checks share: the run they write into and the click on a
+// rectangle's centre.
+
+#include <ostream>
+#include <string>
+
+#include "editor/app/EditorApp.h"
+
+namespace qor {
+
+struct EditorApp::UiCheckRun {
+    std::ostream& report;
+    // The capture path as the checks found it; every capture is this path plus a suffix.
+    std::wstring base;
+    // Its folder (empty for a bare file name), where the fixtures lie.
+    std::wstring folder;
+    // The top view as the checks found it, put back after the inspector switches.
+    bool savedTopView = false;
+    float savedTopViewZoom = 1.0f;
+    float savedTopViewCentreX = 0.0f;
+    float savedTopViewCentreZ = 0.0f;
+};
+
+// A press and release at the centre of a layout rectangle, each coordinate truncated toward
+// zero. The key flags say "read Ctrl and Shift from the keyboard", so it is a plain click
+// while no key is held.
+struct ClickRectCentre {
+    EditorApp& app;
+    void operator()(const UiRect& rect) const;
+};
+
+}  // namespace qor

@@ -1,0 +1,299 @@
+// The default checks: the real editor in capture mode with no selector, its one report of the
+// editing, UI and workspace checks, and what the run leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "assets/WideText.h"
+#include "core/FileIo.h"
+#include "core/MapCreation.h"
+#include "core/MapFolderFiles.h"
+#include "core/MapLoading.h"
+#include "demo/CaptureAssetRoot.h"
+#include "editor/view/WaterAndOverlays.h"
+#include "tests/editor/app/QuietApp.h"
+#include "tests/editor/capture/ScenarioRun.h"
+#include "tests/support/TempFolder.h"
+
+namespace qor {
+namespace {
+
+using test::ScenarioReport;
+using test::ScenarioRun;
+using test::ScenarioSpec;
+
+// The editing checks' keys in report order, through the map-view character.
+const std::vector<std::string> kEditingKeys = {
+    "default_selection_no_terrain_edit", "brush_click_toggle", "radius_slider", "strength_slider",
+    "noise_count_slider_max", "noise_count_slider_min", "panels_collapse", "panels_reopen",
+    "idle_pose_changes", "hair_shared_pose", "water_scaled_height", "tree_instances", "shadow_sectors",
+    "effect_instances", "duplicate_object_hidden"};
+const std::vector<std::string> kPlacementKeys = {"placement_button_and_click", "placement_undo"};
+const std::vector<std::string> kTextureKeys = {
+    "texture_selection_auto_paint", "texture_reselect_keeps_paint_enabled",
+    "texture_switch_keeps_paint_and_changes_slot", "texture_favorites_selection_no_palette_edit",
+    "texture_paint_click_drag", "texture_paint_undo"};
+// The workspace checks' keys in report order, after the UI checks.
+const std::vector<std::string> kWorkspaceKeys = {
+    "workspace_fixture_created", "shift_move_height_only", "shift_move_group_same_height_delta",
+    "shift_move_single_undo", "shift_move_undo_exact", "shift_move_escape_restores_height_dirty",
+    "shift_after_xy_freezes_position", "overview_right_drag_stays_overview", "tools_embedded_left_panel",
+    "new_map_from_tools_opens_dialog", "tools_panel_scrolls", "settings_page_0_capture", "settings_page_1_capture",
+    "settings_page_2_capture", "settings_axes_moved", "settings_custom_paths_apply", "settings_custom_paths_persist",
+    "settings_relative_path_rejected_without_mutation", "environment_invalid_import_keeps_active",
+    "environment_import_live_and_staged", "environment_source_unchanged", "environment_load_button_capture",
+    "environment_custom_copy_and_map_reference", "custom_server_attr_target", "custom_atlas_minimap_target",
+    "close_failed_export_keeps_tab", "close_dirty_cancel_keeps_document", "close_inactive_cancel_preserves_active",
+    "close_inactive_discard_keeps_file", "close_active_save_selects_other", "close_save_persisted",
+    "close_last_tab_empty_state", "workspace_owned_fixture_removed"};
+const std::vector<std::string> kEffectAndPanKeys = {"waterfall_emitter_load", "mde_mesh_load", "middle_pan_grounded"};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> keys;
+    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+    return keys;
+}
+
+std::vector<std::string> KeysOf(const ScenarioReport& report) {
+    std::vector<std::string> keys;
+    for (const auto& entry : report.entries) keys.push_back(entry.first);
+    return keys;
+}
+
+std::string ValueOf(const ScenarioReport& report, const std::string& key) {
+    const std::vector<std::string> values = report.Values(key);
+    return values.size() == 1 ? values.front() : "<" + std::to_string(values.size()) + " lines>";
+}
+
+// Settings of the user that the checks borrow; the run must end with them in the file.
+std::string UserSettings(const std::wstring& mapRoot, const std::wstring& attributes) {
+    return "[Project]\r\nMapRoot=" + WideToUtf8(mapRoot) + "\r\n[Output]\r\nServerAttrDirectory=" +
+           WideToUtf8(attributes) + "\r\n[UI]\r\nLeftPanelExpanded=1\r\nRightPanelExpanded=0\r\n[Brush]\r\nNoiseHoles=9\r\n";
+}
+
+void ExpectUserSettingsKept(const ScenarioRun& run, const std::wstring& attributes) {
+    const std::string settings = test::ReadFileBytes(run.Folder() + L"\\DivozeMapEditor.ini");
+    for (const std::string& line : {"ServerAttrDirectory=" + WideToUtf8(attributes), std::string("LeftPanelExpanded=1"),
+                                    std::string("RightPanelExpanded=0"), std::string("NoiseHoles=9")}) {
+        EXPECT_NE(settings.find(line + "\r\n"), std::string::npos) << line << " lost:\n" << settings;
+    }
+}
+
+// What the capture map holds, as the default checks count it.
+struct MapCounts {
+    std::size_t waterVertices = 0;
+    int trees = 0;
+    int effects = 0;
+    int shadowSectors = 0;
+};
+
+MapCounts CountCaptureMap() {
+    MapDocument map;
+    std::wstring message;
+    EXPECT_TRUE(LoadMap(map, JoinPath(test::CaptureDataRoot(), kCaptureMap), message)) << WideToUtf8(message);
+    MapCounts counts;
+    std::vector<TerrainVertex> water;
+    for (const Sector& sector : map.sectorGrid) {
+        AppendWaterQuads(sector, static_cast<float>(map.settings.CellScale), map.settings.HeightScale, water);
+        if (test::FileExists(JoinPath(sector.sectorFolder, L"shadowmap.dds"))) ++counts.shadowSectors;
+    }
+    counts.waterVertices = water.size();
+    for (const MapObject& object : map.placedObjects) {
+        if (object.propertyId == kCaptureTreeIds[0] || object.propertyId == kCaptureTreeIds[1]) ++counts.trees;
+        if (object.propertyId == kCapturePortalId || object.propertyId == kCaptureWaterwheelId) ++counts.effects;
+    }
+    return counts;
+}
+
+// On the capture map every check passes, the counts are the map's, and neither the map (the
+// shared root is hashed by the run) nor the user's settings keep anything of the checks.
+TEST(DefaultChecks, AllPassOnTheCaptureMapAndLeaveNothingBehind) {
+    ScenarioSpec spec;
+    spec.map = kCaptureMap;
+    ScenarioRun run(spec);
+    const std::wstring attributes = run.Folder() + L"\\user-attributes";
+    std::filesystem::create_directory(attributes);
+    ASSERT_TRUE(test::WriteFileBytes(run.Folder() + L"\\DivozeMapEditor.ini", UserSettings(run.MapRoot(), attributes)));
+    run.Run();
+
+    const ScenarioReport report = run.ExpectReport(L".checks.txt");
+    const std::string text = test::ReadFileBytes(run.Beside(L".checks.txt"));
+    EXPECT_EQ(text.find('\r'), std::string::npos) << "the default report is written in binary mode";
+    const std::vector<std::string> keys = KeysOf(report);
+    const std::vector<std::string> editing = Join({kEditingKeys, kPlacementKeys, kTextureKeys, kEffectAndPanKeys});
+    ASSERT_GE(keys.size(), editing.size()) << report.text;
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(editing.size())),
+              editing)
+        << report.text;
+
+    ASSERT_GE(keys.size(), editing.size() + kWorkspaceKeys.size()) << report.text;
+    EXPECT_EQ(std::vector<std::string>(keys.end() - static_cast<std::ptrdiff_t>(kWorkspaceKeys.size()), keys.end()),
+              kWorkspaceKeys)
+        << report.text;
+    // Only the workspace checks' pictures stay; their fixture folder is gone.
+    for (const wchar_t* suffix : {L".settings-0.png", L".settings-1.png", L".settings-2.png", L".environment.png"}) {
+        EXPECT_TRUE(test::FileExists(run.Beside(suffix))) << WideToUtf8(suffix);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(run.CapturePath()).parent_path())) {
+        EXPECT_NE(entry.path().filename().wstring().rfind(L"qor-workspace-", 0), 0u) << entry.path().string();
+    }
+
+    const MapCounts counts = CountCaptureMap();
+    ASSERT_GT(counts.waterVertices, 0u) << "the capture map has its pond";
+    EXPECT_EQ(ValueOf(report, "water_scaled_height"), "1 vertices=" + std::to_string(counts.waterVertices));
+    EXPECT_EQ(ValueOf(report, "tree_instances"), std::to_string(counts.trees));
+    EXPECT_EQ(ValueOf(report, "shadow_sectors"), std::to_string(counts.shadowSectors));
+    EXPECT_EQ(ValueOf(report, "effect_instances"), std::to_string(counts.effects));
+    EXPECT_EQ(ValueOf(report, "waterfall_emitter_load").rfind("1 emitters=", 0), 0u) << report.text;
+    EXPECT_NE(ValueOf(report, "waterfall_emitter_load"), "1 emitters=0");
+    EXPECT_EQ(ValueOf(report, "mde_mesh_load").rfind("1 meshes=", 0), 0u) << report.text;
+    EXPECT_NE(ValueOf(report, "mde_mesh_load"), "1 meshes=0");
+
+    ExpectUserSettingsKept(run, attributes);
+}
+
+// A map without texture slots and a catalogue without "0007_obj_b01": the placement and
+// texture lines are left out and the duplicate check says 0.
+TEST(DefaultChecks, LeaveOutPlacementAndTexturesWithoutTheirData) {
+    ScenarioSpec spec;
+    spec.map = L"bare_map";
+    spec.copyRoot = true;
+    ScenarioRun run(spec);
+    MapDocument bare;
+    std::wstring message;
+    ASSERT_TRUE(CreateMap(bare, JoinPath(run.MapRoot(), L"bare_map"), 1, 1, message)) << WideToUtf8(message);
+    // The new map's texture set would come from the root; one that is not there leaves no slot.
+    const std::wstring setting = JoinPath(JoinPath(run.MapRoot(), L"bare_map"), L"Setting.txt");
+    ASSERT_TRUE(test::WriteFileBytes(
+        setting, ReplaceSettingValue(test::ReadFileBytes(setting), "TextureSet", "textureset\\none.txt")));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(JoinPath(run.MapRoot(), L"property"))) {
+        if (entry.path().filename().wstring().find(L"0007_obj_b01") != std::wstring::npos) {
+            std::filesystem::remove(entry.path());
+        }
+    }
+    run.Run();
+
+    // Counts of 0 are no failed flags: the bare map places nothing.
+    const ScenarioReport report = run.ExpectReport(L".checks.txt", {{"duplicate_object_hidden", "no such entry"},
+                                                                    {"tree_instances", "a count"},
+                                                                    {"effect_instances", "a count"}});
+    const std::vector<std::string> keys = KeysOf(report);
+    const std::vector<std::string> editing = Join({kEditingKeys, kEffectAndPanKeys});
+    ASSERT_GE(keys.size(), editing.size()) << report.text;
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(editing.size())),
+              editing)
+        << report.text;
+    EXPECT_EQ(ValueOf(report, "duplicate_object_hidden"), "0");
+    EXPECT_EQ(ValueOf(report, "water_scaled_height"), "1 vertices=0");
+    EXPECT_EQ(ValueOf(report, "tree_instances"), "0");
+    for (const std::string& key : Join({kPlacementKeys, kTextureKeys})) {
+        EXPECT_TRUE(report.Values(key).empty()) << key << " written:\n" << report.text;
+    }
+}
+
+// In the test process: an editor without device or window, its capture and settings in the
+// folder, on a new 1 x 1 map there.
+std::unique_ptr<EditorApp> AppOnUserMap(const test::TempFolder& folder) {
+    auto app = MakeQuietApp();
+    app->CapturePath = folder / L"shot.png";
+    app->SettingsFolder = folder.Path();
+    std::wstring message;
+    EXPECT_TRUE(CreateMap(app->Document, folder / L"user_map", 1, 1, message)) << WideToUtf8(message);
+    return app;
+}
+
+// In the test process, on a map whose first sector holds unsaved work of the user: the checks
+// may leave their own edits behind only as unchanged, never mark the user's work as saved, and
+// the user's settings come back into memory and into the settings file.
+TEST(DefaultChecks, KeepTheUsersUnsavedMarksAndSettings) {
+    test::TempFolder folder;
+    const auto app = AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    Sector& sector = app->Document.sectorGrid.front();
+    sector.unsaved = sector.heightsChanged = true;
+    app->LeftPanelExpanded = false;
+    app->ServerAttrDirectory = folder / L"attributes";
+    app->Brush.NoiseHoles = 9;
+
+    app->RunDefaultChecks();
+
+    const Sector& after = app->Document.sectorGrid.front();
+    EXPECT_TRUE(after.unsaved && after.heightsChanged);
+    EXPECT_FALSE(after.tilesChanged || after.objectsChanged);
+    EXPECT_EQ(app->Document.UnsavedChangeCount(), 1);
+    EXPECT_FALSE(app->LeftPanelExpanded);
+    EXPECT_EQ(app->ServerAttrDirectory, folder / L"attributes");
+    EXPECT_EQ(app->Brush.NoiseHoles, 9u);
+    // A settings file made by the editor itself is UTF-16: read back as the editor reads it.
+    const std::wstring settings = folder / L"DivozeMapEditor.ini";
+    const auto stored = [&settings](const wchar_t* section, const wchar_t* key) {
+        wchar_t value[512] = {};
+        GetPrivateProfileStringW(section, key, L"<none>", value, 512, settings.c_str());
+        return std::wstring(value);
+    };
+    EXPECT_EQ(stored(L"UI", L"LeftPanelExpanded"), L"0");
+    EXPECT_EQ(stored(L"Brush", L"NoiseHoles"), L"9");
+    EXPECT_EQ(stored(L"Output", L"ServerAttrDirectory"), folder / L"attributes");
+    EXPECT_TRUE(test::FileExists(folder / L"shot.png.checks.txt"));
+}
+
+// A check that fails on the way out of the routine, after the checks have saved temporary
+// panel values: the user's values are in the settings file again all the same.
+TEST(DefaultChecks, WriteTheUsersSettingsBackWhenACheckFails) {
+    test::TempFolder folder;
+    const auto app = AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    app->RightPanelExpanded = false;
+    const std::wstring settings = folder / L"DivozeMapEditor.ini";
+    const auto rightPanel = [&settings] {
+        wchar_t value[16] = {};
+        GetPrivateProfileStringW(L"UI", L"RightPanelExpanded", L"<none>", value, 16, settings.c_str());
+        return std::wstring(value);
+    };
+    // The first key query after the checks saved their own panel value fails.
+    bool failed = false;
+    app->KeyHeldSeam = [&](int) -> bool {
+        if (!failed && rightPanel() == L"1") {
+            failed = true;
+            throw std::runtime_error("a check failed");
+        }
+        return false;
+    };
+
+    EXPECT_THROW(app->RunDefaultChecks(), std::runtime_error);
+    ASSERT_TRUE(failed) << "the checks never saved their own panel value";
+    EXPECT_EQ(rightPanel(), L"0");
+    EXPECT_FALSE(app->RightPanelExpanded);
+}
+
+// A fixture folder of the same name left over (same process id and tick count): one line and
+// nothing touched, neither the folder nor the map tabs.
+TEST(WorkspaceChecks, StopAtALeftoverFixtureOfTheSameName) {
+    test::TempFolder folder;
+    const auto app = AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    app->ClockSeam = [] { return std::int64_t{4242} * 1000000; };
+    const std::wstring leftover =
+        folder / (L"qor-workspace-" + std::to_wstring(GetCurrentProcessId()) + L"-4242\\kept.txt");
+    ASSERT_TRUE(test::WriteFileBytes(leftover, "kept"));
+    const std::wstring map = app->Document.folderPath;
+
+    std::ostringstream report;
+    app->RunWorkspaceChecks(report);
+    EXPECT_EQ(report.str(), "workspace_unique_fixture=0\n");
+    EXPECT_EQ(test::ReadFileBytes(leftover), "kept");
+    EXPECT_EQ(app->ActiveTab, 0);
+    EXPECT_EQ(app->Document.folderPath, map);
+    EXPECT_TRUE(app->Tabs[1].document.folderPath.empty());
+}
+
+}  // namespace
+}  // namespace qor

@@ -1,0 +1,108 @@
+// The UI checks of the default run: the real editor on the capture map, with user settings
+// of its own that the checks must leave as they found them.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "assets/WideText.h"
+#include "demo/CaptureAssetRoot.h"
+#include "tests/editor/capture/ScenarioRun.h"
+
+namespace qor {
+namespace {
+
+using test::ScenarioRun;
+using test::ScenarioSpec;
+
+constexpr int kScreenWidth = 1440;
+constexpr int kScreenHeight = 900;
+
+// The lines of the help, view, header, inspector, text and model checks, in report order.
+const std::vector<std::string> kUiCheckKeys = {"dark_help_capture",
+                                               "help_navigation_editing_maps_pages",
+                                               "dark_help_navigation_capture",
+                                               "dark_help_maps_capture",
+                                               "help_close_button",
+                                               "overview_wheel_zoom_keeps_top_view",
+                                               "overview_middle_pan_keeps_top_view",
+                                               "overview_fit_button",
+                                               "history_buttons_below_main_navigation",
+                                               "navigation_effects_next_to_objects_help_rightmost",
+                                               "inspector_texture_switch",
+                                               "inspector_textures_capture",
+                                               "inspector_terrain_switch",
+                                               "character_toggle_under_display_options",
+                                               "text_sample_capture",
+                                               "text_pixel_aligned_despite_scene_state",
+                                               "text_grayscale_antialias",
+                                               "text_texture_cached",
+                                               "dungeon_block_gr2_bounds_visibility"};
+
+// Settings a user may hold that the checks change on the way: the map filters (switched off
+// for the checks), the character toggle (clicked twice), the collapsed inspector (opened for
+// the checks), input, rows and the client root.
+struct UserSetting {
+    const wchar_t* section;
+    const wchar_t* key;
+    const wchar_t* value;
+};
+constexpr UserSetting kUserSettings[] = {{L"UI", L"ResourceMapFavorites", L"1"},
+                                         {L"UI", L"OwnMapFavorites", L"1"},
+                                         {L"UI", L"ShowCharacter", L"0"},
+                                         {L"UI", L"ObjectRowHeight", L"77"},
+                                         {L"Input", L"InvertPanVertical", L"1"},
+                                         {L"UI", L"RightPanelExpanded", L"0"},
+                                         {L"Project", L"ClientRoot", L"C:\\client root"}};
+
+std::wstring ReadSetting(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+    wchar_t value[512] = {};
+    GetPrivateProfileStringW(section, key, L"<missing>", value, 512, file.c_str());
+    return value;
+}
+
+// The help window's client area: its fixed outer size less the tool window frame.
+SIZE HelpClientSize() {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);
+    return SIZE{760 - (frame.right - frame.left), 666 - (frame.bottom - frame.top)};
+}
+
+TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
+    ScenarioSpec spec;
+    spec.map = kCaptureMap;
+    ScenarioRun run(spec);
+    const std::wstring settings = run.Folder() + L"\\DivozeMapEditor.ini";
+    for (const UserSetting& setting : kUserSettings) {
+        ASSERT_TRUE(WritePrivateProfileStringW(setting.section, setting.key, setting.value, settings.c_str()));
+    }
+    run.Run();
+
+    const test::ScenarioReport report = run.ExpectReport(L".checks.txt");
+    // Each line once, with 1, in the order of the sections.
+    std::size_t next = 0;
+    for (const auto& [key, value] : report.entries) {
+        if (next < kUiCheckKeys.size() && key == kUiCheckKeys[next]) ++next;
+    }
+    EXPECT_EQ(next, kUiCheckKeys.size()) << "missing or out of order: "
+                                         << kUiCheckKeys[std::min(next, kUiCheckKeys.size() - 1)] << "\n"
+                                         << report.text;
+    for (const std::string& key : kUiCheckKeys) EXPECT_EQ(report.Values(key), std::vector<std::string>{"1"}) << key;
+
+    const SIZE help = HelpClientSize();
+    for (const wchar_t* suffix : {L".help.png", L".help-navigation.png", L".help-maps.png"}) {
+        run.ExpectPicture(run.Beside(suffix), help.cx, help.cy);
+    }
+    run.ExpectPicture(run.Beside(L".textures.png"), kScreenWidth, kScreenHeight);
+    run.ExpectPicture(run.Beside(L".text.png"), 384, 104);
+
+    for (const UserSetting& setting : kUserSettings) {
+        EXPECT_EQ(ReadSetting(settings, setting.section, setting.key), setting.value) << WideToUtf8(setting.key);
+    }
+}
+
+}  // namespace
+}  // namespace qor
