@@ -4,12 +4,10 @@
 
 namespace qor {
 
-void EditorApp::RunEffectBench() {}
 void EditorApp::RunAttributeBench() {}
 void EditorApp::RunHeightChecks() {}
 void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunSelectionEffectChecks(std::ostream&) {}
-void EditorApp::RunEffectChecks() {}
 void EditorApp::RunNewMapDialogChecks(std::ostream&) {}
 void EditorApp::RunWaterShadowChecks(std::ostream&) {}
 void EditorApp::RunTerrainViewChecks(std::ostream&) {}
