@@ -1109,6 +1109,9 @@ private:
 public:
 
     // ---- capture: effect bench and effect checks, their helpers ----
+    // Until the effect check results hold `key`, 10 s at most, updating the validation and
+    // dispatching messages meanwhile; whether the key is there at the end.
+    bool WaitForEffectValidated(const std::wstring& key);
 
     // ---- capture: selection, tree tool and effect editor checks, their helpers ----
 

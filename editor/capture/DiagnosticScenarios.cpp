@@ -4,8 +4,6 @@
 
 namespace qor {
 
-void EditorApp::RunEffectBench() {}
-void EditorApp::RunEffectChecks() {}
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunMapBrowserChecks(std::ostream&) {}
 void EditorApp::RunAssetBrowserChecks(std::ostream&) {}

@@ -1,0 +1,133 @@
+// The effect bench and the effect checks: the real editor on the capture data root, one start
+// per selector. Timings are figures, not checks: they must be there and consistent, never fast.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/CaptureAssetRoot.h"
+#include "editor/capture/EffectScenarios.h"
+#include "tests/editor/capture/ScenarioRun.h"
+
+namespace qor {
+namespace {
+
+using test::ScenarioReport;
+using test::ScenarioRun;
+using test::ScenarioSpec;
+
+constexpr std::uint32_t kBenchIds[] = {kCapturePortalId, kCaptureWaterwheelId, kCaptureDecoId, kCaptureDragonfireId};
+
+ScenarioSpec OnCaptureMap(const wchar_t* selector) {
+    ScenarioSpec spec;
+    spec.map = kCaptureMap;
+    spec.variables = {{selector, L""}, {L"REVIZER_CAPTURE_QUICK", L""}};
+    return spec;
+}
+
+// The single value of a key, failing when it is absent or repeated.
+std::string OnlyValue(const ScenarioReport& report, const std::string& key) {
+    const std::vector<std::string> values = report.Values(key);
+    EXPECT_EQ(values.size(), 1u) << key << "\n" << report.text;
+    return values.empty() ? std::string() : values.front();
+}
+
+double Number(const ScenarioReport& report, const std::string& key) {
+    const std::string value = OnlyValue(report, key);
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    EXPECT_TRUE(!value.empty() && *end == '\0' && std::isfinite(number) && number >= 0.0)
+        << key << "=" << value << "\n"
+        << report.text;
+    return number;
+}
+
+// The three lines of a timing summary: numbers in order median <= p95 <= max.
+void ExpectTimingSummary(const ScenarioReport& report, const std::string& name) {
+    const double median = Number(report, name + "_median_ms");
+    const double p95 = Number(report, name + "_p95_ms");
+    const double max = Number(report, name + "_max_ms");
+    EXPECT_LE(median, p95) << name << "\n" << report.text;
+    EXPECT_LE(p95, max) << name << "\n" << report.text;
+}
+
+// Asserts every flag is 1; a timing that happens to read 0 or 1 is not a flag.
+ScenarioReport ExpectFlagsSet(const ScenarioRun& run, const std::wstring& suffix) {
+    test::FlagExceptions timings;
+    for (const auto& [key, value] : test::ReadScenarioReport(run.Beside(suffix)).entries) {
+        if (key.size() > 3 && key.compare(key.size() - 3, 3, "_ms") == 0) timings[key] = "a timing, not a flag";
+    }
+    return run.ExpectReport(suffix, timings);
+}
+
+TEST(EffectTimingSummary, PicksTheOrderStatisticsOfTheSortedSamples) {
+    struct Case {
+        int samples;
+        int median, p95;  // 0-based entries of the sorted samples
+    };
+    for (const Case c : {Case{1, 0, 0}, Case{16, 8, 15}, Case{40, 20, 38}, Case{100, 50, 95}}) {
+        std::vector<double> samples(static_cast<std::size_t>(c.samples));
+        std::iota(samples.begin(), samples.end(), 0.5);  // entry k holds k + 0.5
+        std::shuffle(samples.begin(), samples.end(), std::mt19937(7));
+        std::ostringstream out;
+        WriteTimingSummary(out, "x", samples);
+        std::ostringstream expected;
+        expected << "x_median_ms=" << c.median + 0.5 << "\nx_p95_ms=" << c.p95 + 0.5
+                 << "\nx_max_ms=" << c.samples - 0.5 << "\n";
+        EXPECT_EQ(out.str(), expected.str()) << c.samples << " samples";
+    }
+}
+
+TEST(EffectScenarios, BenchTimesEveryEffectAndTheCatalogue) {
+    ScenarioRun run(OnCaptureMap(L"REVIZER_EFFECT_BENCH"));
+    run.Run();
+    const ScenarioReport report = ExpectFlagsSet(run, L".effect-perf.txt");
+    EXPECT_TRUE(report.Values("missing_asset").empty()) << report.text;
+    for (const std::uint32_t id : kBenchIds) {
+        const std::string key = "effect_" + std::to_string(id);
+        Number(report, key + "_load_ms");
+        EXPECT_EQ(OnlyValue(report, key + "_loaded"), "1") << report.text;
+        Number(report, key + "_probe_ms");
+        EXPECT_EQ(OnlyValue(report, key + "_visible"), "1") << report.text;
+        ExpectTimingSummary(report, key + "_render_submit_cpu");
+        ExpectTimingSummary(report, key + "_render_complete");
+    }
+    // The "kami" effects of the root, then every effect row (all draw, so none is left out).
+    EXPECT_EQ(OnlyValue(report, "catalog_rows"), "3") << report.text;
+    EXPECT_GT(Number(report, "catalog_warm_rows"), 3.0) << report.text;
+    ExpectTimingSummary(report, "catalog_cold");
+    ExpectTimingSummary(report, "catalog_warm");
+}
+
+TEST(EffectScenarios, ChecksValidateBesideTheLivePreviewAndRemoveTheirFixture) {
+    ScenarioRun run(OnCaptureMap(L"REVIZER_CAPTURE_EFFECT_CHECKS"));
+    run.Run();
+    const ScenarioReport report = ExpectFlagsSet(run, L".effect-checks.txt");
+    for (const char* key :
+         {"portal_live_preview_loaded", "background_progress_during_animation", "async_portal_validated",
+          "background_validation_preserves_selected_preview", "editor_device_still_available",
+          "scroll_prioritizes_visible_rows", "closed_effect_browser_pauses_queue",
+          "filter_change_validates_new_queue", "worker_detects_really_empty_effect", "worker_retains_visible_portal",
+          "rebuild_discards_old_generation"}) {
+        EXPECT_EQ(OnlyValue(report, key), "1") << key;
+    }
+    ExpectTimingSummary(report, "concurrent_preview_cpu");
+    ExpectTimingSummary(report, "concurrent_preview_complete");
+
+    const std::filesystem::path folder = std::filesystem::path(run.CapturePath()).parent_path();
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        EXPECT_NE(item.path().filename().wstring().rfind(L"qor-async-empty-effect-", 0), 0u)
+            << "fixture left: " << item.path().string();
+    }
+}
+
+}  // namespace
+}  // namespace qor
