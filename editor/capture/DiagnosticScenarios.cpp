@@ -19,7 +19,6 @@ void EditorApp::RunGfxUsabilityChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunMapImageChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}
-void EditorApp::RunResponsiveLayoutChecks() {}
 void EditorApp::RunUiChecks(std::ostream&) {}
 void EditorApp::RunWorkspaceChecks(std::ostream&) {}
 
