@@ -18,7 +18,6 @@ void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
 void EditorApp::RunGfxUsabilityChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunMapImageChecks(std::ostream&) {}
-void EditorApp::RunLocalizedScreenshots() {}
 void EditorApp::RunUiChecks(std::ostream&) {}
 void EditorApp::RunWorkspaceChecks(std::ostream&) {}
 
