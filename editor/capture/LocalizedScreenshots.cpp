@@ -78,7 +78,8 @@ void EditorApp::RunLocalizedScreenshots() {
 
     auto retranslate = [this] {
         ReleaseTextTextures();
-        for (HWND window : {MainWindow, GfxStudio.window, EffectEditor.window, ToolWindows.help, ToolWindows.settings}) {
+        for (HWND window :
+             {MainWindow, GfxStudio.window, EffectEditor.window, ToolWindows.help, ToolWindows.settings}) {
             RetranslateWindowTree(window);
         }
     };
@@ -171,8 +172,7 @@ void EditorApp::RunLocalizedScreenshots() {
 
         OpenGfxStudio();
         report << "gfx_" << key << '='
-               << CaptureWindowToPng(Device, GfxStudio.window, (languageFolder / L"editor-gfx.png").wstring())
-               << '\n';
+               << CaptureWindowToPng(Device, GfxStudio.window, (languageFolder / L"editor-gfx.png").wstring()) << '\n';
 
         ShowHelpWindow();
         for (int page = 0; page < 3; ++page) {

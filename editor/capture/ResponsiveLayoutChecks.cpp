@@ -149,11 +149,11 @@ void EditorApp::RunResponsiveLayoutChecks() {
     LayoutUi();
 
     flag("small_panel_has_scroll", InspectorScrollRange() > 0.0f);
-    flag("footer_links_separate", WebsiteLinkRect.left > DiscordLinkRect.right &&
-                                      WebsiteLinkRect.right + 12.0f < UpdateButtonRect.left);
-    flag("footer_link_hit_test", HitFooterLink(static_cast<int>(DiscordLinkRect.left + 5.0f),
-                                               static_cast<int>(DiscordLinkRect.top + 5.0f)) &&
-                                     !HitFooterLink(2, 2));
+    flag("footer_links_separate",
+         WebsiteLinkRect.left > DiscordLinkRect.right && WebsiteLinkRect.right + 12.0f < UpdateButtonRect.left);
+    flag("footer_link_hit_test",
+         HitFooterLink(static_cast<int>(DiscordLinkRect.left + 5.0f), static_cast<int>(DiscordLinkRect.top + 5.0f)) &&
+             !HitFooterLink(2, 2));
     flag("small_en_capture", capture(L"small-en.png"));
     DWORD scissor = 1;
     if (Device != nullptr) Device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
@@ -172,8 +172,8 @@ void EditorApp::RunResponsiveLayoutChecks() {
 
     InspectorScroll = InspectorScrollRange();
     LayoutUi();
-    flag("lower_buttons_reachable", RightPanelRect.bottom >= ShowCharacterRect.bottom &&
-                                        ShowCharacterRect.top > RightPanelRect.top + 44.0f);
+    flag("lower_buttons_reachable",
+         RightPanelRect.bottom >= ShowCharacterRect.bottom && ShowCharacterRect.top > RightPanelRect.top + 44.0f);
 
     const bool characterShown = ShowCharacter;
     press(ShowCharacterRect.left + 40.0f, (ShowCharacterRect.top + ShowCharacterRect.bottom) / 2.0f);
@@ -203,8 +203,8 @@ void EditorApp::RunResponsiveLayoutChecks() {
     Banners.Publish({});
 
     ShowLoadingProgress(kLoadingMapName, kLoadingDetail, kLoadingProgress);
-    flag("loading_visible", Loading.window != nullptr && IsWindowVisible(Loading.window) &&
-                                MainWindow != nullptr && !IsWindowEnabled(MainWindow));
+    flag("loading_visible", Loading.window != nullptr && IsWindowVisible(Loading.window) && MainWindow != nullptr &&
+                                !IsWindowEnabled(MainWindow));
     flag("loading_map_and_stage", Loading.stepText == kLoadingMapName && Loading.progress > 0.7f);
     flag("loading_capture", CaptureLoadingWindowPng(Device, Loading.window, JoinPath(folder, L"loading-de.png")));
     CloseLoadingWindow();

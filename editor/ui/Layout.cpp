@@ -115,10 +115,12 @@ void EditorApp::LayoutUi() {
     const float rowLeft = 14.0f, rowRight = L - 28.0f, gap = 4.0f, labelPadding = 16.0f;
     const bool besideTitle = L - 188.0f >= 87.0f;
     const float shared = (rowRight - rowLeft - gap) / 2.0f;
-    float firstWidth = std::max(besideTitle ? 82.0f : shared,
-                                static_cast<float>(UiTextWidth(Translate(L"Ressourcen"), UiFontKind::Compact)) + labelPadding);
-    float secondWidth = std::max(besideTitle ? 74.0f : shared,
-                                 static_cast<float>(UiTextWidth(Translate(L"Own Maps"), UiFontKind::Compact)) + labelPadding);
+    float firstWidth =
+        std::max(besideTitle ? 82.0f : shared,
+                 static_cast<float>(UiTextWidth(Translate(L"Ressourcen"), UiFontKind::Compact)) + labelPadding);
+    float secondWidth =
+        std::max(besideTitle ? 74.0f : shared,
+                 static_cast<float>(UiTextWidth(Translate(L"Own Maps"), UiFontKind::Compact)) + labelPadding);
     const float room = rowRight - rowLeft - gap;
     if (firstWidth + secondWidth > room) {
         const float share = room / (firstWidth + secondWidth);

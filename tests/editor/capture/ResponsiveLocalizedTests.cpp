@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "assets/WideText.h"
-
 #include "demo/CaptureAssetRoot.h"
 #include "tests/editor/capture/ScenarioRun.h"
 
@@ -48,10 +47,11 @@ TEST(ResponsiveLayoutChecks, EveryCheckPassesWithoutAMap) {
         const wchar_t* name;
         int width, height;
     } pictures[] = {
-        {L"small-en.png", 1000, 620},     {L"small-scrolled.png", 1000, 620}, {L"small-de.png", 1000, 620},
-        {L"empty-ad-de.png", 1440, 900},  {L"active-ad.png", 1440, 900},
+        {L"small-en.png", 1000, 620},    {L"small-scrolled.png", 1000, 620}, {L"small-de.png", 1000, 620},
+        {L"empty-ad-de.png", 1440, 900}, {L"active-ad.png", 1440, 900},
     };
-    for (const auto& picture : pictures) run.ExpectPicture(folder + L"\\" + picture.name, picture.width, picture.height);
+    for (const auto& picture : pictures)
+        run.ExpectPicture(folder + L"\\" + picture.name, picture.width, picture.height);
     test::Picture loading;
     ASSERT_TRUE(test::ReadPng(folder + L"\\loading-de.png", loading));
     EXPECT_GT(loading.width, 100);
