@@ -24,6 +24,7 @@
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/CaptureIsolation.h"
 #include "editor/capture/ReportLines.h"
+#include "editor/capture/WindowCapture.h"
 #include "editor/online/UpdateServer.h"
 
 namespace qor {
@@ -83,15 +84,8 @@ bool CaptureLoadingWindowPng(IDirect3DDevice9* device, HWND window, const std::w
     const HDC dc = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
     if (dc == nullptr) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP bitmap = CreateTopDownDibSection(dc, width, height, bits);
     bool saved = false;
     if (bitmap != nullptr && bits != nullptr) {
         const HGDIOBJ old = SelectObject(dc, bitmap);
