@@ -9,8 +9,6 @@ void EditorApp::RunMapBrowserChecks(std::ostream&) {}
 void EditorApp::RunAssetBrowserChecks(std::ostream&) {}
 void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
-void EditorApp::RunLocalizedScreenshots() {}
-void EditorApp::RunResponsiveLayoutChecks() {}
 void EditorApp::RunUiLibraryFixtureChecks(UiCheckRun&) {}
 void EditorApp::RunUiObjectTabGotoChecks(UiCheckRun&) {}
 void EditorApp::RunUiAttributeInputEnvironmentChecks(UiCheckRun&) {}

@@ -107,14 +107,7 @@ struct ClientPicture {
         height = client.bottom;
         dc = CreateCompatibleDC(nullptr);
         if (dc == nullptr) return false;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        bitmap = CreateTopDownDibSection(dc, width, height, pixels);
         if (bitmap == nullptr || pixels == nullptr) return false;
         previous = SelectObject(dc, bitmap);
         FillRect(dc, &client, CaptureBackgroundBrush());
@@ -127,6 +120,18 @@ struct ClientPicture {
 };
 
 }  // namespace
+
+HBITMAP CreateTopDownDibSection(HDC dc, int width, int height, void*& bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    bits = nullptr;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
 
 HBRUSH CaptureBackgroundBrush() {
     static const HBRUSH brush = CreateSolidBrush(RGB(23, 29, 38));

@@ -38,6 +38,10 @@ bool CaptureToolWindowToPng(IDirect3DDevice9* device, HWND window, const std::ws
 // through an X8R8G8B8 surface.
 bool CaptureWindowSurfaceToPng(IDirect3DDevice9* device, HWND window, const std::wstring& path);
 
+// A 32-bit top-down DIB section of the size for `dc`, its pixels at `bits`; null when it
+// could not be made.
+HBITMAP CreateTopDownDibSection(HDC dc, int width, int height, void*& bits);
+
 // The solid capture background brush, made once for the life of the process.
 HBRUSH CaptureBackgroundBrush();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/ui/Toolbar.h"
 
@@ -108,8 +109,27 @@ void EditorApp::LayoutUi() {
         OutputToggleRects.push_back(UiRect{W - R + 16.0f, top, W - 16.0f, top + 29.0f});
     }
 
-    const float m = std::max(L - 188.0f, 87.0f);
-    MapSourceRects = {UiRect{m, 119.0f, m + 82.0f, 141.0f}, UiRect{m + 86.0f, 119.0f, L - 28.0f, 141.0f}};
+    // The map source buttons end at the collapse button, 82 and 74 wide beside the title, or
+    // sharing the title's row in a narrow panel. Each grows leftwards to hold its label in the
+    // compact font (measured once fonts exist), within the row; the title keeps what is left.
+    const float rowLeft = 14.0f, rowRight = L - 28.0f, gap = 4.0f, labelPadding = 16.0f;
+    const bool besideTitle = L - 188.0f >= 87.0f;
+    const float shared = (rowRight - rowLeft - gap) / 2.0f;
+    float firstWidth =
+        std::max(besideTitle ? 82.0f : shared,
+                 static_cast<float>(UiTextWidth(Translate(L"Ressourcen"), UiFontKind::Compact)) + labelPadding);
+    float secondWidth =
+        std::max(besideTitle ? 74.0f : shared,
+                 static_cast<float>(UiTextWidth(Translate(L"Own Maps"), UiFontKind::Compact)) + labelPadding);
+    const float room = rowRight - rowLeft - gap;
+    if (firstWidth + secondWidth > room) {
+        const float share = room / (firstWidth + secondWidth);
+        firstWidth *= share;
+        secondWidth *= share;
+    }
+    const float secondLeft = rowRight - secondWidth;
+    MapSourceRects = {UiRect{secondLeft - gap - firstWidth, 119.0f, secondLeft - gap, 141.0f},
+                      UiRect{secondLeft, 119.0f, rowRight, 141.0f}};
     const float half = (L - 29.0f) / 2.0f;
     LibraryFilterRects = {UiRect{10.0f, 199.0f, half + 10.0f, 226.0f}, UiRect{half + 19.0f, 199.0f, L - 10.0f, 226.0f}};
 }

@@ -219,7 +219,13 @@ void EditorApp::DrawLibraryPanel() {
         titleRight = MapSourceRects[0].left - 5.0f;
         DrawButton(MapSourceRects[0], L"Ressourcen", !OwnMaps, true, true);
         DrawButton(MapSourceRects[1], L"Own Maps", OwnMaps, true, true);
-        DrawUiText(L"KARTEN", ToRect(14.0f, 118.0f, titleRight, 147.0f), UiPalette::Text, 0x24, false, false);
+        // A title without room in its own font takes the small one, or stays out: never cut.
+        const std::wstring title = Translate(L"KARTEN");
+        const int titleRoom = static_cast<int>(titleRight - 14.0f);
+        const bool ownFont = UiTextWidth(title, UiFontKind::Normal) <= titleRoom;
+        if (ownFont || UiTextWidth(title, UiFontKind::Small) <= titleRoom) {
+            DrawUiText(L"KARTEN", ToRect(14.0f, 118.0f, titleRight, 147.0f), UiPalette::Text, 0x24, !ownFont, false);
+        }
     } else if (LibraryTab == 1 && !EffectsOnlyFilter) {
         DrawButton(ObjectKindRects[0], L"Objekte", !TreesOnlyFilter, true, false);
         DrawButton(ObjectKindRects[1], L"Tree \u00B7 SPT", TreesOnlyFilter, true, false);

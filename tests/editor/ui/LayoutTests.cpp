@@ -187,6 +187,26 @@ TEST(Layout, FooterLinksHitWithTheirEdges) {
     EXPECT_FALSE(app->HitFooterLink(588, 871));
 }
 
+// The map source buttons keep room for their labels: beside the title in a wide panel, across
+// the title's row in the narrowest one, never past the panel's collapse button.
+TEST(Layout, MapSourceButtonsKeepTheirLabelsRoom) {
+    const struct {
+        int width;
+        float firstLeft;
+    } cases[] = {{1000, 14.0f}, {1440, 100.0f}, {1600, 122.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const auto app = AppOfSize(c.width, 900);
+        const UiRect& first = app->MapSourceRects[0];
+        const UiRect& second = app->MapSourceRects[1];
+        EXPECT_FLOAT_EQ(first.left, c.firstLeft);
+        EXPECT_GE(first.right - first.left, 82.0f);
+        EXPECT_GE(second.right - second.left, 74.0f);
+        EXPECT_LT(first.right, second.left);
+        EXPECT_FLOAT_EQ(second.right, app->LeftPanelRect.right - 28.0f);
+    }
+}
+
 TEST(LibraryGeometry, ListTopStarsAndCollectionRows) {
     const auto app = AppOfSize(1440, 900);  // left panel 288 wide, search box bottom 191
     // The maps tab's first row lies below its filter buttons.
