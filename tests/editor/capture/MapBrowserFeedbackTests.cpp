@@ -32,9 +32,13 @@ ScenarioSpec OnCaptureMap(const wchar_t* selector, bool copyRoot, bool captureBe
 const std::string kUserMapFavorites = "\xEF\xBB\xBFz:\\maps\\zeta\r\nc:\\maps\\alpha\r\n";
 
 // Every view of the generated list keeps its own position, and the star clicks, which save
-// through the normal path, leave the user's favourites file as it was, without a backup.
+// through the normal path, leave the user's favourites file as it was, without a backup. The
+// same start asks for the feedback-fix checks with the capture outside the program's folder:
+// they write their guard line alone and no output.
 TEST(MapBrowserChecks, EveryViewKeepsItsPositionAndTheFavouritesFileIsKept) {
-    ScenarioRun run(OnCaptureMap(L"DIVOZE_CAPTURE_MAP_BROWSER", false, false));
+    ScenarioSpec spec = OnCaptureMap(L"DIVOZE_CAPTURE_MAP_BROWSER", false, false);
+    spec.variables.push_back({L"DIVOZE_CAPTURE_FEEDBACK_FIXES", L"1"});
+    ScenarioRun run(spec);
     const std::wstring favorites = run.Folder() + L"\\DivozeMapFavorites.txt";
     ASSERT_TRUE(test::WriteFileBytes(favorites, kUserMapFavorites));
     run.Run();
@@ -45,6 +49,16 @@ TEST(MapBrowserChecks, EveryViewKeepsItsPositionAndTheFavouritesFileIsKept) {
     EXPECT_EQ(test::ReadFileBytes(favorites), kUserMapFavorites);
     EXPECT_FALSE(std::filesystem::exists(favorites + L".bak"));
     EXPECT_FALSE(std::filesystem::exists(run.Folder() + L"\\projects"));
+
+    const test::ScenarioReport guard = test::ReadScenarioReport(run.Beside(L".feedback-checks.txt"));
+    ASSERT_EQ(guard.entries.size(), 1u) << guard.text;
+    EXPECT_EQ(guard.entries[0].first, "feedback_isolated_configuration");
+    EXPECT_EQ(guard.entries[0].second, "0");
+    const std::filesystem::path captureFolder = std::filesystem::path(run.CapturePath()).parent_path();
+    for (const wchar_t* output : {L"CasePreservedOutputRoot", L"DefaultExportNames", L"EnvironmentCopyRoot"}) {
+        EXPECT_FALSE(std::filesystem::exists(captureFolder / output));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(run.Folder()) / output));
+    }
 }
 
 // Every check in every language and every inversion combination passes; the outputs stay in the
