@@ -11,6 +11,7 @@
 #include "core/UserFiles.h"
 #include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/UserFileSaveHold.h"
 
 namespace qor {
 
@@ -259,6 +260,7 @@ void EditorApp::LoadSettings() {
 }
 
 void EditorApp::SaveSettings() {
+    if (UserFileSavesHeld()) return;
     SaveSettingsToFolder(*this, SettingsFolder.empty() ? ExecutableFolder() : SettingsFolder);
 }
 

@@ -5,9 +5,7 @@
 namespace qor {
 
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
-void EditorApp::RunMapBrowserChecks(std::ostream&) {}
 void EditorApp::RunAssetBrowserChecks(std::ostream&) {}
-void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunUiLibraryFixtureChecks(UiCheckRun&) {}
 void EditorApp::RunUiObjectTabGotoChecks(UiCheckRun&) {}

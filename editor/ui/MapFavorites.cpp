@@ -14,6 +14,7 @@
 #include "core/TextHelpers.h"
 #include "core/UserFiles.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/UserFileSaveHold.h"
 #include "editor/ui/LibraryRecords.h"
 
 namespace qor {
@@ -93,6 +94,7 @@ void EditorApp::LoadMapFavorites(const std::wstring& path) {
 }
 
 bool EditorApp::SaveMapFavorites(const std::wstring& path) {
+    if (UserFileSavesHeld()) return true;
     const std::wstring target = MapFavoritesFile(path);
     const std::wstring temp = target + L".tmp";
     const std::wstring backup = target + L".bak";
