@@ -9,7 +9,6 @@ void EditorApp::RunDefaultChecks() {}
 void EditorApp::RunEffectChecks() {}
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunMapBrowserChecks(std::ostream&) {}
-void EditorApp::RunAssetBrowserChecks(std::ostream&) {}
 void EditorApp::RunFeedbackFixChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunLocalizedScreenshots() {}
