@@ -1122,6 +1122,11 @@ public:
     // ---- capture: GFX studio probes and usability checks, their helpers ----
 
     // ---- capture: terrain view and seam checks, their helpers ----
+
+    // ---- capture: asset browser checks, their helpers ----
+    // While set, the object favourites file (and so the catalogue cache beside it) is this
+    // file instead of the one beside the program.
+    std::wstring ScratchFavoritesFile;
 };
 
 // Closes the loading window on every way out of a scope, an exception included.

@@ -268,6 +268,9 @@ void EditorApp::DetectGrannyRuntime() {
     GrannyStatus = GrannyRuntimeStatus(JoinPath(ExecutableFolder(), L"granny2.dll"));
 }
 
-std::wstring EditorApp::UserFileInExeFolder(UserFileKind kind) const { return UserFilePath(ExecutableFolder(), kind); }
+std::wstring EditorApp::UserFileInExeFolder(UserFileKind kind) const {
+    if (kind == UserFileKind::kFavorites && !ScratchFavoritesFile.empty()) return ScratchFavoritesFile;
+    return UserFilePath(ExecutableFolder(), kind);
+}
 
 }  // namespace qor

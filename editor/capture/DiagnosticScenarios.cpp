@@ -5,7 +5,6 @@
 namespace qor {
 
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
-void EditorApp::RunAssetBrowserChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunUiLibraryFixtureChecks(UiCheckRun&) {}
 void EditorApp::RunUiObjectTabGotoChecks(UiCheckRun&) {}

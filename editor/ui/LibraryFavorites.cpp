@@ -45,6 +45,22 @@ int CataloguePositionOfPath(const AssetCatalogue& catalogue, const std::wstring&
 
 namespace {
 
+// The property path of the first shown row other than `moving`: the view keeps that row where
+// it is while the moving entry re-sorts elsewhere, so a star or a move never scrolls the list.
+// `moving` itself when no other row is shown.
+std::wstring StayingRowPath(const EditorApp& app, const std::wstring& moving) {
+    const int visible = app.LibraryVisibleRows();
+    for (int i = 0; i < visible; ++i) {
+        const long long row = static_cast<long long>(app.FirstVisibleRow) + i;
+        if (row < 0 || row >= static_cast<long long>(app.ObjectRows.size())) break;
+        const int position = app.ObjectRows[static_cast<std::size_t>(row)];
+        if (position < 0 || position >= static_cast<int>(app.Catalogue.entries.size())) continue;
+        const std::wstring& path = app.Catalogue.entries[static_cast<std::size_t>(position)].propertyPath;
+        if (!SamePropertyPath(path, moving)) return path;
+    }
+    return moving;
+}
+
 // The collection that AddCollection made or found for a typed name.
 std::wstring StoredCollectionName(const AssetCatalogue& catalogue, const std::wstring& typed) {
     const std::size_t first = typed.find_first_not_of(L' ');
@@ -67,7 +83,7 @@ void EditorApp::ToggleLibraryFavorite(int position) {
         SelectedObjectRow >= 0 && SelectedObjectRow < static_cast<int>(Catalogue.entries.size())
             ? Catalogue.entries[static_cast<std::size_t>(SelectedObjectRow)].propertyPath
             : std::wstring();
-    SaveObjectListState(path);
+    SaveObjectListState(StayingRowPath(*this, path));
     const bool ok =
         Catalogue.ToggleFavorite(static_cast<std::size_t>(position), UserFileInExeFolder(UserFileKind::kFavorites));
     SelectedObjectRow = CataloguePositionOfPath(Catalogue, selectedPath);
@@ -89,7 +105,7 @@ void EditorApp::ToggleSelectedFavorite() {
 bool EditorApp::MoveSelectedToCollection(const std::wstring& name) {
     if (SelectedObjectRow < 0 || SelectedObjectRow >= static_cast<int>(Catalogue.entries.size())) return false;
     const std::wstring path = Catalogue.entries[static_cast<std::size_t>(SelectedObjectRow)].propertyPath;
-    SaveObjectListState(path);
+    SaveObjectListState(StayingRowPath(*this, path));
     const bool ok = Catalogue.SetCollection(static_cast<std::size_t>(SelectedObjectRow), name,
                                             UserFileInExeFolder(UserFileKind::kFavorites));
     SelectedObjectRow = CataloguePositionOfPath(Catalogue, path);
