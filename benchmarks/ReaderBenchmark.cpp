@@ -1,7 +1,8 @@
 // The readers of files that map makers pass around, fed damaged inputs that once cost them
 // time or memory far beyond their size: each input once and at ten times its size. For every
 // reader it prints the times (fastest of five), their ratio (at most 15 is linear enough) and
-// the largest heap growth during a read as a multiple of the input's bytes. Run by hand.
+// the largest heap growth during a read as a multiple of the input's bytes. Run by hand; an
+// argument runs only the rows whose name holds it ("long", "favourite").
 
 // clang-format off
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -351,7 +353,7 @@ IDirect3DDevice9* MakeDevice() {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
     g_work = qor::bench::BenchmarkWorkFolder(L"readers");
     CreateDirectoryW(g_work.c_str(), nullptr);
     g_device = MakeDevice();
@@ -384,6 +386,11 @@ int wmain() {
                 "heap/B 10x");
     bool linear = true;
     for (const Reader& reader : readers) {
+        // An argument runs only the rows whose name holds it.
+        if (argc > 1 &&
+            std::wstring(reader.name, reader.name + std::strlen(reader.name)).find(argv[1]) == std::wstring::npos) {
+            continue;
+        }
         const Input once = reader.make(1);
         const Figures small = Measure(once);
         const Input tenfold = reader.make(10);

@@ -9,6 +9,8 @@ namespace {
 
 bool HasRootName(const std::wstring& part) { return part.size() >= 2 && part[1] == L':'; }
 
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
 // The path being built: root name, root directory, then its parts; an empty last part stands
 // for a trailing separator and only ever follows a non-empty one.
 struct NormalPath {
@@ -54,18 +56,28 @@ std::wstring LexicallyNormalPath(const std::wstring& path) {
         }
         return slashed;
     }
-    const std::filesystem::path parsed(path);
+    // The root from the first name alone, the parts split here: the library's parse and walk
+    // of a path of many thousands of parts costs far more than their count.
+    std::size_t firstName = path.find_first_not_of(L"\\/");
+    firstName = path.find_first_of(L"\\/", firstName);
+    const std::filesystem::path head(path.substr(0, firstName));
     NormalPath out;
-    out.rootName = parsed.root_name().native();
+    out.rootName = head.root_name().native();
     for (wchar_t& c : out.rootName) {
         if (c == L'/') c = L'\\';
     }
-    out.rootDirectory = parsed.has_root_directory();
-    for (const std::filesystem::path& element : parsed.relative_path()) {
-        const std::wstring& part = element.native();
+    std::size_t at = out.rootName.size();
+    out.rootDirectory = at < path.size() && IsSeparator(path[at]);
+    while (at < path.size() && IsSeparator(path[at])) ++at;
+    while (at < path.size()) {
+        std::size_t end = at;
+        while (end < path.size() && !IsSeparator(path[end])) ++end;
+        const std::wstring part = path.substr(at, end - at);
+        at = end;
+        while (at < path.size() && IsSeparator(path[at])) ++at;
         if (part == L"..") {
             out.DotDot();
-        } else if (part.empty() || part == L".") {
+        } else if (part == L".") {
             out.AppendSeparator();
         } else if (HasRootName(part) && part.compare(0, 2, out.rootName) != 0) {
             // A part with a drive of its own replaces what came before, as appending it would.
@@ -75,6 +87,8 @@ std::wstring LexicallyNormalPath(const std::wstring& path) {
         } else {
             out.AppendName(HasRootName(part) ? part.substr(2) : part);
         }
+        // A separator that ends the path: the library's empty last part.
+        if (at == path.size() && end != path.size()) out.AppendSeparator();
     }
     if (out.parts.size() >= 2 && out.parts.back().empty() && out.parts[out.parts.size() - 2] == L"..") {
         out.parts.pop_back();

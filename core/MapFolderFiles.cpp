@@ -55,9 +55,10 @@ std::string ReplaceKeyedLines(std::string_view text, std::string_view lowerKey, 
 
 bool ParseMapSettings(std::string_view text, MapSettings& settings, std::wstring& message) {
     for (const TextLine& line : SplitLinesKeepingEnds(text)) {
-        const std::string trimmed = TrimWhitespace(line.text);
+        // Capped first: a copy of a line of one long number costs more than reading it.
+        const std::string trimmed = TrimWhitespace(CapNumberRuns(line.text));
         if (trimmed.empty() || trimmed[0] == '#' || trimmed[0] == ';') continue;
-        std::istringstream in(CapNumberRuns(trimmed));
+        std::istringstream in(trimmed);
         std::string key;
         in >> key;
         key = ToLowerNarrow(key);

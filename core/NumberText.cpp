@@ -9,9 +9,16 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string CapNumberRuns(std::string_view text) {
-    std::string capped;
-    capped.reserve(text.size());
+    // Sized to what is kept: a block the size of a long number would cost more than reading it.
+    std::size_t kept = 0;
     std::size_t run = 0;
+    for (char c : text) {
+        run = IsDigit(c) ? run + 1 : 0;
+        if (run <= kMaxNumberChars) ++kept;
+    }
+    std::string capped;
+    capped.reserve(kept);
+    run = 0;
     for (char c : text) {
         run = IsDigit(c) ? run + 1 : 0;
         if (run <= kMaxNumberChars) capped.push_back(c);

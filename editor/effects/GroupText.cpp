@@ -110,10 +110,12 @@ GroupTextNode ParseGroupText(std::string_view text) {
             if (open.size() > 1) open.pop_back();
             continue;
         }
+        // Kept with their digit runs capped, as every number is read: a line of one number of
+        // a million digits would otherwise be copied whole.
         if (top.isList) {
-            top.lines.emplace_back(line);
+            top.lines.push_back(CapNumberRuns(line));
         } else {
-            top.values[token] = std::string(line.substr(tokenEnd));
+            top.values[token] = CapNumberRuns(line.substr(tokenEnd));
         }
     }
     return root;

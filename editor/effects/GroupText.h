@@ -12,9 +12,10 @@ namespace qor {
 struct GroupTextNode {
     std::string name;  // lower-cased; empty for the root
     bool isList = false;
-    std::map<std::string, std::string> values;  // lower-cased key -> rest of the line as read
+    std::map<std::string, std::string> values;  // lower-cased key -> rest of the line as read (*)
     std::vector<GroupTextNode> children;        // groups and lists in file order
-    std::vector<std::string> lines;             // a list's lines as read (CR kept)
+    std::vector<std::string> lines;             // a list's lines as read (CR kept) (*)
+    // (*) with every run of digits cut to kMaxNumberChars, as every number is read anyway
 
     GroupTextNode() = default;
     // Dismantles deep trees without recursion: a script's nesting is outside input.

@@ -59,6 +59,14 @@ void RebuildTextureRows(EditorApp& app) {
     });
 }
 
+// Whether a normal path names more than its root ("C:\", "\"). Only its first name can hold
+// the root: the library's parse of the whole path costs far more than its parts.
+bool HasPartAfterRoot(const std::wstring& normal) {
+    const std::size_t firstNameEnd = normal.find(L'\\', normal.find_first_not_of(L'\\'));
+    const std::size_t rootEnd = std::filesystem::path(normal.substr(0, firstNameEnd)).root_name().native().size();
+    return normal.find_first_not_of(L'\\', rootEnd) != std::wstring::npos;
+}
+
 }  // namespace
 
 std::wstring EllipsizeFront(const std::wstring& text, std::size_t n) {
@@ -81,7 +89,7 @@ std::wstring NormalizeMapFolder(const std::wstring& folder) {
 std::wstring MapFolderKey(const std::wstring& folder) {
     std::wstring key = NormalizeMapFolder(folder);
     // "x\." and "x\" name the folder x; a drive root ("C:\") keeps its separator.
-    if (key.size() > 1 && key.back() == L'\\' && std::filesystem::path(key).has_relative_path()) key.pop_back();
+    if (key.size() > 1 && key.back() == L'\\' && HasPartAfterRoot(key)) key.pop_back();
     for (wchar_t& c : key) c = static_cast<wchar_t>(std::towlower(c));
     return key;
 }

@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/ToolWindows.h"
+#include "editor/view/ShadowBake.h"
 #include "tests/editor/ui/InputHarness.h"
 #include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/ScreenShot.h"
@@ -186,6 +188,38 @@ TEST_F(EditorScreen, ManyWheelNotchesBothWaysOverThePanel) {
     }
     // The view still answers.
     EXPECT_EQ(SendMessageW(h.app->MainWindow, WM_NULL, 0, 0), 0);
+}
+
+// The shadow bake reads no messages while it runs: its Escape check sees a real key press
+// through the asynchronous key state alone, and a released key no more.
+TEST_F(EditorScreen, TheBakesEscapeCheckSeesARealKeyPressWithoutReadingMessages) {
+    h.app->KeyHeldSeam = nullptr;  // the real key reading
+    ASSERT_EQ(GetForegroundWindow(), h.app->MainWindow);
+    const auto sendEscape = [](DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = VK_ESCAPE;
+        input.ki.dwFlags = flags;
+        return SendInput(1, &input, sizeof input) == 1;
+    };
+    // Input arrives late under load: polled for at most 10 s, no message taken meanwhile.
+    const auto pollUntil = [](const std::function<bool()>& done) {
+        for (int waited = 0; waited < 10000; waited += 20) {
+            if (done()) return true;
+            Sleep(20);
+        }
+        return false;
+    };
+    std::wstring message;
+    ShadowBakeCancelCheck check(*h.app, message);
+    EXPECT_FALSE(check.Poll());
+    ASSERT_TRUE(sendEscape(0));
+    const bool cancelled = pollUntil([&] { return check.Poll(); });
+    ASSERT_TRUE(sendEscape(KEYEVENTF_KEYUP));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(message, L"Shadow bake cancelled. Existing shadowmaps were not changed.");
+    EXPECT_TRUE(pollUntil([&] { return !h.app->AsyncKeyIsDown(VK_ESCAPE); }));
+    Pump();
 }
 
 }  // namespace

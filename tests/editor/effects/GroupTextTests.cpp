@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NumberText.h"
 #include "editor/effects/GroupText.h"
 #include "tests/support/TempFolder.h"
 
@@ -115,6 +116,9 @@ TEST(GroupText, HugeNumbersAreReadFromTheirFirstDigits) {
     ASSERT_NE(root.FindChild("l"), nullptr);
     // A whole token of digits counts; one with other text after them does not.
     EXPECT_EQ(ParseFloatList(root.FindChild("l")->lines[0]), (std::vector<float>{1.0f, -0.25f}));
+    // Only the digits that are read are kept: no copy of a line grows with its number.
+    EXPECT_LE(root.values.at("key").size(), kMaxNumberChars + 4);
+    EXPECT_LE(root.FindChild("l")->lines[0].size(), 3 * kMaxNumberChars + 12);
 }
 
 TEST(GroupText, FloatListsVectorsAndFirstEventValues) {

@@ -21,7 +21,9 @@ using test::ReadFileBytes;
 using test::TempFolder;
 using test::WriteFileBytes;
 
-std::set<std::wstring> Keys(const EditorApp& app) { return {app.MapFavorites.keys.begin(), app.MapFavorites.keys.end()}; }
+std::set<std::wstring> Keys(const EditorApp& app) {
+    return {app.MapFavorites.keys.begin(), app.MapFavorites.keys.end()};
+}
 
 TEST(MapFavoritesFile, HandWrittenLinesLoadAsKeys) {
     TempFolder folder;
@@ -47,7 +49,8 @@ TEST(MapFavoritesFile, HandWrittenLinesLoadAsKeys) {
     EXPECT_TRUE(app->MapFavorites.keys.empty());
 }
 
-// Paths that name one folder give one key; a drive root keeps its separator.
+// Paths that name one folder give one key; a root (of a drive, or a lone separator) keeps its
+// separator.
 TEST(MapFavoritesFile, KeysOfFolderPaths) {
     const struct {
         const wchar_t* path;
@@ -58,6 +61,9 @@ TEST(MapFavoritesFile, KeysOfFolderPaths) {
         {L"c:/maps/lake/", L"c:\\maps\\lake"},
         {L"C:\\", L"c:\\"},
         {L"C:/.", L"c:\\"},
+        {L"C:\\Maps\\..\\", L"c:\\"},
+        {L"\\Maps\\", L"\\maps"},
+        {L"/", L"\\"},
     };
     for (const auto& c : cases) EXPECT_EQ(MapFolderKey(c.path), c.key) << c.path;
 }
