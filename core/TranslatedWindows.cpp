@@ -88,10 +88,13 @@ BOOL SetDlgItemTextTranslated(HWND dialog, int controlId, LPCWSTR text) {
 }
 
 BOOL SetDlgItemTextVerbatim(HWND dialog, int controlId, LPCWSTR text) {
-    const HWND control = GetDlgItem(dialog, controlId);
-    if (!control) return FALSE;
-    delete static_cast<std::wstring*>(RemovePropW(control, kSourceLabelProperty));
-    return SetWindowTextW(control, text);
+    return SetWindowTextVerbatim(GetDlgItem(dialog, controlId), text);
+}
+
+BOOL SetWindowTextVerbatim(HWND window, LPCWSTR text) {
+    if (!window) return FALSE;
+    delete static_cast<std::wstring*>(RemovePropW(window, kSourceLabelProperty));
+    return SetWindowTextW(window, text);
 }
 
 int MessageBoxTranslated(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, const std::vector<std::wstring>& names) {

@@ -22,6 +22,7 @@ BOOL SetDlgItemTextTranslated(HWND dialog, int controlId, LPCWSTR text);
 // Text that came from outside (a server, a file) is shown as it is: no translation now, and
 // the window forgets its source text so that a change of language leaves it alone.
 BOOL SetDlgItemTextVerbatim(HWND dialog, int controlId, LPCWSTR text);
+BOOL SetWindowTextVerbatim(HWND window, LPCWSTR text);
 // The text is translated around the names and paths in it (TranslateAroundNames), which are
 // shown as written.
 int MessageBoxTranslated(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type,

@@ -366,6 +366,10 @@ public:
     int NewMapHeight = 2;
     // 65, 66
     std::wstring StatusText = L"Bereit";
+    // The names in StatusText (maps, objects, collections, files), shown as written. They hold
+    // only while StatusText is still the text SetStatus gave them with.
+    std::vector<std::wstring> StatusNames;
+    std::wstring StatusNamesText;
     std::wstring GrannyStatus = L"nicht gefunden";
     // 67: 0 maps, 1 objects, 2 textures
     int LibraryTab = 0;
@@ -832,6 +836,10 @@ public:
     void DrawBrushPanel(float x0, float y0, float noiseExtra);
     void DrawSectorCheck(float x0, float y0, float noiseExtra);
     void DrawStatusBar();
+    // The status line's text with the names in it that translation must leave as they are.
+    void SetStatus(const std::wstring& text, const std::vector<std::wstring>& names);
+    // The status line as shown: translated around its names and paths.
+    std::wstring ShownStatusText() const;
     void DrawFooterLink(const UiRect& rect, const std::wstring& label, bool discordGlyph);
     void DrawLanguageFlag(const UiRect& rect, int languageIndex);
     // The popup menu of the eight languages at the language button; a choice switches the
@@ -929,10 +937,12 @@ public:
     // Untranslated: names and codes that must appear as they are.
     void DrawVerbatimText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small,
                           bool compact);
-    // Translated, without prefix processing.
+    // Translated around `names` and the paths in the text, which are drawn as written; without
+    // prefix processing.
     void DrawUiText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small,
-                    bool compact);
-    void DrawButton(const UiRect& rect, const std::wstring& label, bool active, bool enabled, bool compact);
+                    bool compact, const std::vector<std::wstring>& names = {});
+    void DrawButton(const UiRect& rect, const std::wstring& label, bool active, bool enabled, bool compact,
+                    const std::vector<std::wstring>& names = {});
     void DrawUndoRedoButton(const UiRect& rect, bool redo, bool enabled);
     void ReleaseTextTextures();
     // How the translated label fits `width` pixels: in its own font (the small one, or the
@@ -941,6 +951,13 @@ public:
     LabelForm FitUiLabel(const std::wstring& label, int width, bool compact);
     // The width of a shown (already translated) text in interface pixels; 0 without the font.
     int UiTextWidth(const std::wstring& shown, UiFontKind kind);
+    // Whether a shown text fits the box in the font: one line within the width, or the lines it
+    // breaks into (DT_WORDBREAK) or holds within the box. True without the font.
+    bool UiTextFits(const std::wstring& shown, const RECT& rect, UINT flags, UiFontKind kind);
+    // The font the text is drawn in: its own, or the next smaller one that fits, else compact.
+    UiFontKind FittingFontKind(const std::wstring& shown, const RECT& rect, UINT flags, UiFontKind kind);
+    // Tests: every translated text as drawn, with its box, flags and font.
+    std::function<void(const std::wstring& shown, const RECT& rect, UINT flags, UiFontKind kind)> UiTextDrawnSeam;
     // The translated label as the tooltip of toolbar button `index` over its rectangle; an
     // empty label removes the tip.
     void SetToolbarTip(int index, const std::wstring& label);

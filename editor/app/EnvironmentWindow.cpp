@@ -284,7 +284,7 @@ void EditorApp::OnEnvironmentCommand(int controlId, int notification) {
         case 850:
             ApplyLiveEnvironmentChange();
             SaveActiveMap(false);
-            SetDlgItemTextTranslated(window, kSaveNote, StatusText.c_str());
+            SetDlgItemTextVerbatim(window, kSaveNote, ShownStatusText().c_str());
             return;
         case 852: {
             std::wstring path;

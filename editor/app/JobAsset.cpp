@@ -59,7 +59,7 @@ void EditorApp::RunJobAssetStep(JobRunState& state, const std::wstring& value) {
     } else if (PreviewEffect != nullptr) {
         radius = PreviewEffect->DisplayRadius();
     } else {
-        FinishJobStep(state, step, false, L"No preview: " + Translate(StatusText));
+        FinishJobStep(state, step, false, L"No preview: " + ShownStatusText());
         return;
     }
     step.Set("radius_m", JsonValue::FromNumber(static_cast<double>(std::lround(radius)) / 100.0));

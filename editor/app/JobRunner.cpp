@@ -37,14 +37,14 @@ void RunMapStep(EditorApp& app, JobRunState& state, const std::wstring& folder) 
             step.Set("models_failed", JsonValue::FromInt(static_cast<int>(app.SceneModels.failedIds.size())));
         }
     }
-    FinishJobStep(state, step, opened, opened ? L"" : L"Map could not be loaded: " + Translate(app.StatusText));
+    FinishJobStep(state, step, opened, opened ? L"" : L"Map could not be loaded: " + app.ShownStatusText());
 }
 
 void RunSaveStep(EditorApp& app, JobRunState& state) {
     JsonValue step;
     BeginJobStep(step, "save");
     const bool saved = app.SaveActiveMap(false);
-    FinishJobStep(state, step, saved, Translate(app.StatusText));
+    FinishJobStep(state, step, saved, app.ShownStatusText());
 }
 
 void RunShadowsStep(EditorApp& app, JobRunState& state) {

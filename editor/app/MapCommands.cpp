@@ -171,8 +171,8 @@ bool EditorApp::OpenLibraryMap(std::size_t index) {
     InspectorScroll = 0.0f;
     LayoutUi();
     ShowLoadingProgress(heading, L"Ready.", 1.0f);
-    StatusText = OpenedMapStatus(Document, static_cast<int>(SceneModels.models.size()));
-    if (MainWindow) SetWindowTextTranslated(MainWindow, (L"Divoze Map Editor 0.5.19 - " + Document.mapName).c_str());
+    SetStatus(OpenedMapStatus(Document, static_cast<int>(SceneModels.models.size())), {Document.mapName});
+    if (MainWindow) SetWindowTextVerbatim(MainWindow, (L"Divoze Map Editor 0.5.19 - " + Document.mapName).c_str());
     return true;
 }
 
@@ -234,11 +234,11 @@ bool EditorApp::CreateNewMapProject(const std::wstring& name, int width, int hei
             SelectedMap = static_cast<int>(row - VisibleMapRows.begin());
             FirstVisibleRow = std::max(0, SelectedMap - LibraryVisibleRows() / 2);
         }
-        StatusText = L"Neue Map erstellt und geöffnet: " + name;
+        SetStatus(L"Neue Map erstellt und geöffnet: " + name, {name});
         SaveSettings();
         return true;
     }
-    StatusText = L"Map erstellt, konnte aber nicht geöffnet werden: " + mapFolder;
+    SetStatus(L"Map erstellt, konnte aber nicht geöffnet werden: " + mapFolder, {mapFolder});
     return true;
 }
 

@@ -16,10 +16,14 @@ namespace {
 constexpr wchar_t kEditorTitle[] = L"Divoze Map Editor 0.5.19";
 
 // The title names the map shown; an empty name leaves the bare program title.
+// A map's name is shown as written; without a map the title follows the language.
 void SetMapTitle(EditorApp& app, const std::wstring& mapName) {
     if (app.MainWindow == nullptr) return;
-    const std::wstring title = mapName.empty() ? std::wstring(kEditorTitle) : kEditorTitle + (L" - " + mapName);
-    SetWindowTextTranslated(app.MainWindow, title.c_str());
+    if (mapName.empty()) {
+        SetWindowTextTranslated(app.MainWindow, kEditorTitle);
+    } else {
+        SetWindowTextVerbatim(app.MainWindow, (kEditorTitle + (L" - " + mapName)).c_str());
+    }
 }
 
 // A drag, a typed inspector value and a stroke all belong to the live map: they end before
@@ -162,10 +166,17 @@ void EditorApp::SwitchMapTab(unsigned tab) {
         BuildTerrainMeshes();
         LoadSceneObjects(true);
     }
-    StatusText = IsMapLoaded() ? L"Aktiver Tab: " + Document.mapName
-                               : L"Zweiter Map-Tab: links eine Karte öffnen oder Neue Map erstellen.";
+    if (IsMapLoaded()) {
+        SetStatus(L"Aktiver Tab: " + Document.mapName, {Document.mapName});
+    } else {
+        StatusText = L"Zweiter Map-Tab: links eine Karte öffnen oder Neue Map erstellen.";
+    }
     ObjectDrag.dragging = false;
-    SetMapTitle(*this, IsMapLoaded() ? Document.mapName : std::wstring(L"Neue Karte"));
+    if (IsMapLoaded()) {
+        SetMapTitle(*this, Document.mapName);
+    } else if (MainWindow != nullptr) {
+        SetWindowTextTranslated(MainWindow, (kEditorTitle + std::wstring(L" - Neue Karte")).c_str());
+    }
 }
 
 bool EditorApp::CloseMapTab(unsigned tab, int answer) {
@@ -207,7 +218,7 @@ bool EditorApp::CloseMapTab(unsigned tab, int answer) {
     } else {
         Tabs[tab] = MapTab();
     }
-    StatusText = L"Map geschlossen: " + name;
+    SetStatus(L"Map geschlossen: " + name, {name});
     return true;
 }
 

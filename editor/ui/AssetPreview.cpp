@@ -33,28 +33,28 @@ void EditorApp::SelectLibraryItem(int position) {
     if (ext == L".gr2") {
         std::wstring error;
         if (PreviewModel.Load(Device, entry.modelPath, error)) {
-            StatusText = L"Preview: " + name + L"  \u2022  Doppelklick = Favorit";
+            SetStatus(L"Preview: " + name + L"  \u2022  Doppelklick = Favorit", {name});
         } else {
-            StatusText = name + L": " + error;
+            SetStatus(name + L": " + error, {name});
         }
     } else if (ext == L".spt") {
         std::unique_ptr<TreeModel> tree = MakeTreeModel();
         if (tree->Load(Device, entry.modelPath, entry.propertyPath)) {
             PreviewTree = std::move(tree);
-            StatusText = L"SPT-Baum: " + name + L" \u00B7 Rad: Zoom \u00B7 Rechtsdrag: drehen";
+            SetStatus(L"SPT-Baum: " + name + L" \u00B7 Rad: Zoom \u00B7 Rechtsdrag: drehen", {name});
         } else {
-            StatusText = L"SPT-Baum konnte nicht geladen werden: " + name;
+            SetStatus(L"SPT-Baum konnte nicht geladen werden: " + name, {name});
         }
     } else if (ext == L".mse") {
         std::unique_ptr<MseEffect> effect = MakeMseEffect();
         if (effect->Load(Device, entry.modelPath, MapRoot)) {
             PreviewEffect = std::move(effect);
-            StatusText = L"Effekt-Preview: " + name + L" \u00B7 Mausrad: Zoom \u00B7 Rechtsdrag: drehen";
+            SetStatus(L"Effekt-Preview: " + name + L" \u00B7 Mausrad: Zoom \u00B7 Rechtsdrag: drehen", {name});
         } else {
-            StatusText = L"Effekt-Preview konnte nicht geladen werden: " + name;
+            SetStatus(L"Effekt-Preview konnte nicht geladen werden: " + name, {name});
         }
     } else {
-        StatusText = name + L" ist g\u00FCltig und exportierbar; Live-Preview folgt f\u00FCr " + ext + L".";
+        SetStatus(name + L" ist g\u00FCltig und exportierbar; Live-Preview folgt f\u00FCr " + ext + L".", {name, ext});
     }
 }
 

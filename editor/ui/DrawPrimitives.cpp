@@ -90,19 +90,25 @@ void EditorApp::DrawTexturedQuad(const UiRect& rect, IDirect3DTexture9* texture,
 }
 
 void EditorApp::DrawUiText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small,
-                           bool compact) {
-    const TextTexture* entry = GetTextTexture(Translate(text), rect, colour, flags | DT_NOPREFIX, small, compact);
+                           bool compact, const std::vector<std::wstring>& names) {
+    const std::wstring shown = TranslateAroundNames(text, names);
+    // Too wide or too tall for its box in its own font, a text is drawn in the next smaller one.
+    const UiFontKind kind = FittingFontKind(shown, rect, flags, FontKindOf(small, compact));
+    if (UiTextDrawnSeam) UiTextDrawnSeam(shown, rect, flags | DT_NOPREFIX, kind);
+    const TextTexture* entry = GetTextTexture(shown, rect, colour, flags | DT_NOPREFIX, kind == UiFontKind::Small,
+                                              kind == UiFontKind::Compact);
     if (entry == nullptr || entry->texture == nullptr) return;
     const UiRect box{static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right),
                      static_cast<float>(rect.bottom)};
     DrawTexturedQuad(box, entry->texture, entry->u, entry->v);
 }
 
-void EditorApp::DrawButton(const UiRect& rect, const std::wstring& label, bool active, bool enabled, bool compact) {
+void EditorApp::DrawButton(const UiRect& rect, const std::wstring& label, bool active, bool enabled, bool compact,
+                           const std::vector<std::wstring>& names) {
     DrawFilledRect(rect, active ? UiPalette::Active : UiPalette::Button);
     DrawFrameRect(rect, active ? UiPalette::Accent : UiPalette::Border, 1.0f);
     if (label.empty()) return;
-    DrawUiText(label, IntegerRect(rect), enabled ? UiPalette::Text : UiPalette::Muted, 0x25, !compact, compact);
+    DrawUiText(label, IntegerRect(rect), enabled ? UiPalette::Text : UiPalette::Muted, 0x25, !compact, compact, names);
 }
 
 void EditorApp::DrawUndoRedoButton(const UiRect& rect, bool redo, bool enabled) {

@@ -41,6 +41,38 @@ int EditorApp::UiTextWidth(const std::wstring& shown, UiFontKind kind) {
     return width;
 }
 
+bool EditorApp::UiTextFits(const std::wstring& shown, const RECT& rect, UINT flags, UiFontKind kind) {
+    const HFONT font = kind == UiFontKind::Compact ? SmallFont : kind == UiFontKind::Small ? MediumFont : LargeFont;
+    if (font == nullptr) return true;
+    // Twice the box: the fonts are twice the interface size.
+    const LONG width = 2 * (rect.right - rect.left);
+    const LONG height = 2 * (rect.bottom - rect.top);
+    const UINT layout = flags & (DT_SINGLELINE | DT_WORDBREAK);
+    const std::wstring key = L"fit" + std::to_wstring(static_cast<int>(kind)) + L"\x1F" + std::to_wstring(width) +
+                             L"x" + std::to_wstring(height) + L":" + std::to_wstring(layout) + L"\x1F" + shown;
+    const auto known = LabelWidths.find(key);
+    if (known != LabelWidths.end()) return known->second != 0;
+    bool fits = true;
+    if (HDC dc = CreateCompatibleDC(nullptr)) {
+        const HGDIOBJ old = SelectObject(dc, font);
+        RECT box{0, 0, width, 0};
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box, DT_CALCRECT | DT_NOPREFIX | layout);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        fits = box.right <= width && box.bottom <= height;
+    }
+    if (LabelWidths.size() >= kMaxMeasuredTexts) LabelWidths.clear();
+    LabelWidths.emplace(key, fits ? 1 : 0);
+    return fits;
+}
+
+UiFontKind EditorApp::FittingFontKind(const std::wstring& shown, const RECT& rect, UINT flags, UiFontKind kind) {
+    while (kind != UiFontKind::Compact && !UiTextFits(shown, rect, flags, kind)) {
+        kind = kind == UiFontKind::Normal ? UiFontKind::Small : UiFontKind::Compact;
+    }
+    return kind;
+}
+
 LabelForm EditorApp::FitUiLabel(const std::wstring& label, int width, bool compact) {
     const std::wstring shown = Translate(label);
     if (!compact && UiTextWidth(shown, UiFontKind::Small) <= width) return LabelForm::kOwn;

@@ -116,7 +116,7 @@ bool EditorApp::MoveSelectedToCollection(const std::wstring& name) {
     } else if (name.empty()) {
         StatusText = L"Objekt aus den Sammlungen entfernt.";
     } else {
-        StatusText = L"Objekt nach \u201A" + name + L"\u2018 verschoben.";
+        SetStatus(L"Objekt nach \u201A" + name + L"\u2018 verschoben.", {name});
     }
     return ok;
 }
@@ -196,7 +196,7 @@ void EditorApp::CreateFolderFromPrompt() {
     } else {
         CollectionFilter = collection;
         RebuildLibraryList();
-        StatusText = L"Favoritenordner \u201A" + collection + L"\u2018 erstellt.";
+        SetStatus(L"Favoritenordner \u201A" + collection + L"\u2018 erstellt.", {collection});
     }
     MoveSelectionIntoNewFolder = false;
 }

@@ -11,6 +11,7 @@
 #include "assets/WideText.h"
 #include "core/FileIo.h"
 #include "core/TranslatedWindows.h"
+#include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
 
@@ -65,9 +66,9 @@ void EditorApp::AddOrReplaceMapTexture(bool replace) {
         const HMENU menu = CreatePopupMenu();
         if (menu == nullptr) return;
         for (std::size_t i = 0; i < Document.textureSlots.size(); ++i) {
-            const std::wstring item = L"Slot " + std::to_wstring(i + 1) + L": " +
-                                      FileNameOf(Document.textureSlots[i].texturePath);
-            AppendMenuTranslated(menu, MF_STRING, kReplaceSlotCommand + i, item.c_str());
+            const std::wstring file = FileNameOf(Document.textureSlots[i].texturePath);
+            const std::wstring item = L"Slot " + std::to_wstring(i + 1) + L": " + file;
+            AppendMenuW(menu, MF_STRING, kReplaceSlotCommand + i, TranslateAroundNames(item, {file}).c_str());
         }
         const UINT command = ChoosePopupMenuCommand(menu, CursorOnScreen());
         DestroyMenu(menu);
@@ -144,9 +145,9 @@ void EditorApp::RemoveSelectedMapTextureSlot() {
         AppendMenuTranslated(menu, MF_STRING | MF_GRAYED, 0, L"Bemalte Fläche ersetzen durch:");
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (static_cast<int>(i) == slotIndex) continue;
-            const std::wstring item =
-                L"Slot " + std::to_wstring(i + 1) + L" \u00B7 " + FileNameOf(slots[i].texturePath);
-            AppendMenuTranslated(menu, MF_STRING, kRepaintSlotCommand + i, item.c_str());
+            const std::wstring file = FileNameOf(slots[i].texturePath);
+            const std::wstring item = L"Slot " + std::to_wstring(i + 1) + L" \u00B7 " + file;
+            AppendMenuW(menu, MF_STRING, kRepaintSlotCommand + i, TranslateAroundNames(item, {file}).c_str());
         }
         const UINT command = ChoosePopupMenuCommand(menu, CursorOnScreen());
         DestroyMenu(menu);

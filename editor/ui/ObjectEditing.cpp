@@ -389,7 +389,7 @@ void EditorApp::DrawGroupMemberList() {
         const float top = g.y0 + 131.0f + 34.0f * static_cast<float>(i);
         DrawButton(UiRect{g.x0, top, g.x1, top + 31.0f},
                    L"#" + std::to_wstring(m + 1) + L" · " + (entry != nullptr ? entry->name : std::to_wstring(id)),
-                   m == Selection.primary, true, false);
+                   m == Selection.primary, true, false, {entry != nullptr ? entry->name : std::wstring()});
     }
 }
 

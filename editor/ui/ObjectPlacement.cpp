@@ -28,8 +28,8 @@ void EditorApp::BeginPlacement() {
     LibraryTab = 0;
     SearchText.clear();
     RebuildLibraryList();
-    StatusText = L"Platzieren: " + entry.name +
-                 L" \u2013 Linksklick setzt ein Objekt, Q/E dreht, Escape/V beendet.";
+    SetStatus(L"Platzieren: " + entry.name + L" \u2013 Linksklick setzt ein Objekt, Q/E dreht, Escape/V beendet.",
+              {entry.name});
 }
 
 void EditorApp::PlaceObjectAt(int x, int y) {

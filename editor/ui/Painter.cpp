@@ -242,7 +242,7 @@ void EditorApp::DrawLibraryPanel() {
     DrawFrameRect(box, SearchActive ? UiPalette::Accent : UiPalette::Border, 1.0f);
     const RECT searchText = ToRect(box.left + 10.0f, box.top, box.right, box.bottom);
     if (!SearchText.empty()) {
-        DrawUiText(SearchText, searchText, UiPalette::Text, 0x24, true, false);
+        DrawUiText(SearchText, searchText, UiPalette::Text, 0x24, true, false, {SearchText});
     } else {
         const wchar_t* prompt = NamingNewFolder    ? L"Ordnername tippen, dann Enter..."
                                 : LibraryTab == 1 ? L"Name beginnt mit... (Strg+F)"
@@ -262,17 +262,18 @@ void EditorApp::DrawLibraryPanel() {
     } else {
         const float half = (L - 29.0f) / 2.0f;
         const std::wstring all = EffectsOnlyFilter ? L"Alle Effekte" : TreesOnlyFilter ? L"Alle Trees" : L"Alle Objekte";
-        DrawButton(UiRect{10.0f, 199.0f, half + 10.0f, 226.0f},
-                   L"\u25BE " + (CollectionFilter.empty() ? all : CollectionFilter), !CollectionFilter.empty(), true,
-                   false);
+        const std::wstring filter = FavoritesFolderDisplayName(CollectionFilter);
+        DrawButton(UiRect{10.0f, 199.0f, half + 10.0f, 226.0f}, L"\u25BE " + (CollectionFilter.empty() ? all : filter),
+                   !CollectionFilter.empty(), true, false, {filter});
         DrawButton(UiRect{half + 19.0f, 199.0f, L - 10.0f, 226.0f}, L"+ Neuer Ordner", false, true, false);
         const std::size_t rows = std::min<std::size_t>(Catalogue.collections.size(), 6);
         for (std::size_t u = 0; u < rows; ++u) {
             const std::wstring& name = Catalogue.collections[u];
             const UiRect row = CollectionRowRect(u);
             const bool builtIn = name == kBuiltInCollection;
+            const std::wstring shown = FavoritesFolderDisplayName(name);
             DrawButton(UiRect{row.left, row.top, row.right - (builtIn ? 0.0f : 30.0f), row.bottom},
-                       L"\U0001F4C1  " + name, EqualsIgnoringCase(name, CollectionFilter), true, false);
+                       L"\U0001F4C1  " + shown, EqualsIgnoringCase(name, CollectionFilter), true, false, {shown});
             if (!builtIn) DrawTrashButton(CollectionRemoveRect(u));
         }
     }
@@ -322,9 +323,10 @@ void EditorApp::DrawLibraryRows() {
         DrawVerbatimText(entry.name, ToRect(thumb.right + 8.0f, y, star.left - 6.0f, y + 21.0f), nameColour, 0x8824,
                          true, false);
         std::wstring second = entry.type;
-        if (!entry.collection.empty()) second += L"  \u00B7  " + entry.collection;
+        const std::wstring collection = FavoritesFolderDisplayName(entry.collection);
+        if (!collection.empty()) second += L"  \u00B7  " + collection;
         DrawUiText(second, ToRect(thumb.right + 8.0f, y + 20.0f, star.left - 6.0f, y + 41.0f), UiPalette::Muted,
-                   0x8024, true, false);
+                   0x8024, true, false, {collection});
         DrawButton(star, entry.favorite ? L"\u2605" : L"\u2606", entry.favorite, true, false);
     }
 }

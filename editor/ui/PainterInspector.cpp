@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/ui/UiPalette.h"
 
@@ -64,7 +65,8 @@ void EditorApp::DrawInspector() {
                     DrawVerbatimText(line, text(78.0f, 101.0f), entry != nullptr ? UiPalette::Accent : UiPalette::Error,
                                      0x8024, true, false);
                 } else {
-                    DrawButton(UiRect{x0, y0 + 78.0f, W - 16.0f, y0 + 101.0f}, line + L"  \u25BE", false, true, true);
+                    DrawButton(UiRect{x0, y0 + 78.0f, W - 16.0f, y0 + 101.0f}, line + L"  \u25BE", false, true, true,
+                               {entry != nullptr ? entry->name : std::wstring()});
                 }
                 if (entry != nullptr && !PrimaryIsTree()) {
                     DrawButton(UiRect{x0, y0 + 103.0f, W - 16.0f, y0 + 130.0f},
@@ -87,9 +89,9 @@ void EditorApp::DrawInspector() {
             DrawVerbatimText(entry.name, text(47.0f, 77.0f), UiPalette::Accent, 0x8824, false, false);
             std::wstring path = entry.modelRelativePath;
             if (path.size() > 38) path = L"..." + path.substr(path.size() - 35);
+            const std::wstring collection = FavoritesFolderDisplayName(entry.collection);
             std::wstring details = entry.type + L"  •  ID " + std::to_wstring(entry.id) + L"\n" + path + L"\n" +
-                                   (entry.collection.empty() ? L"Keine Sammlung" : L"Sammlung: " + entry.collection) +
-                                   L"\n\n";
+                                   (collection.empty() ? L"Keine Sammlung" : L"Sammlung: " + collection) + L"\n\n";
             if (PreviewModel.IsLoaded()) {
                 details += std::to_wstring(PreviewModel.vertexCount) + L" Vertices  •  " +
                            std::to_wstring(PreviewModel.indexCount / 3) + L" Dreiecke";
@@ -98,7 +100,7 @@ void EditorApp::DrawInspector() {
             } else {
                 details += L"Datei gültig; für diesen Typ keine Live-Vorschau.";
             }
-            DrawUiText(details, text(80.0f, 157.0f), UiPalette::Muted, 0x10, true, false);
+            DrawUiText(details, text(80.0f, 157.0f), UiPalette::Muted, 0x10, true, false, {path, collection});
             DrawButton(UiRect{x0, y0 + 174.0f, W - 16.0f, y0 + 212.0f},
                        entry.favorite ? L"\u2605 Aus Favoriten entfernen" : L"\u2606 Zu Favoriten hinzufügen",
                        entry.favorite, true, false);
@@ -169,7 +171,8 @@ void EditorApp::DrawBrushPanel(float x0, float y0, float b) {
              L" Effekte\n" + std::to_wstring(ShadowSectorCount) + L" Schatten | " + std::to_wstring(WaterQuadCount) +
              L" Wasserzellen\n" + (CharacterBody.currentAnimation >= 0 ? L"Char animiert" : L"Idle fehlt");
     if (CharacterHair.IsLoaded()) scene += L" + Frisur";
-    DrawUiText(scene, ToRect(x0, y0 + 636.0f + b, W - 14.0f, y0 + 702.0f + b), UiPalette::Muted, 0x8000, false, true);
+    DrawUiText(scene, ToRect(x0, y0 + 636.0f + b, W - 14.0f, y0 + 702.0f + b), UiPalette::Muted, 0x8000, false, true,
+               {Environment.DisplayName});
     DrawSectorCheck(x0, y0, b);
 }
 
@@ -219,13 +222,23 @@ void EditorApp::DrawSectorCheck(float x0, float y0, float b) {
     }
 }
 
+void EditorApp::SetStatus(const std::wstring& text, const std::vector<std::wstring>& names) {
+    StatusText = text;
+    StatusNamesText = text;
+    StatusNames = names;
+}
+
+std::wstring EditorApp::ShownStatusText() const {
+    return TranslateAroundNames(StatusText, StatusText == StatusNamesText ? StatusNames : std::vector<std::wstring>());
+}
+
 void EditorApp::DrawStatusBar() {
     const float W = static_cast<float>(ClientWidth);
     const UiRect& bar = StatusBarRect;
     DrawFilledRect(bar, UiPalette::Band);
     DrawLine(0.0f, bar.top, W, bar.top, UiPalette::Border);
-    DrawUiText(StatusText, ToRect(12.0f, bar.top, DiscordLinkRect.left - 12.0f, bar.bottom), UiPalette::Muted, 0x8024,
-               true, false);
+    DrawVerbatimText(ShownStatusText(), ToRect(12.0f, bar.top, DiscordLinkRect.left - 12.0f, bar.bottom),
+                     UiPalette::Muted, 0x8024 | DT_NOPREFIX, true, false);
     std::wstring right;
     if (IsMapLoaded()) {
         const IntPair& base = Document.settings.BasePosition;

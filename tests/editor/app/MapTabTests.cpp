@@ -86,9 +86,13 @@ protected:
     }
     // One raise of the live map's terrain, as one undo step.
     void Raise() { h.app->PushUndoStep(h.app->Document.TerrainBrush(3000.0f, 3000.0f, 8.0f, 12.0f, 0, 0.0f, false, 6)); }
+    // The source text of a translated title, else the title as shown.
     std::wstring Title() const {
         const auto* source = static_cast<const std::wstring*>(GetPropW(h.app->MainWindow, kSourceLabelProperty));
-        return source != nullptr ? *source : std::wstring();
+        if (source != nullptr) return *source;
+        wchar_t shown[256] = {};  // a map's name is set as written, without a source text
+        GetWindowTextW(h.app->MainWindow, shown, 256);
+        return shown;
     }
     static std::wstring HeightFile(const std::wstring& map) { return map + L"\\000000\\height.raw"; }
 

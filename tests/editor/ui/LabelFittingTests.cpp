@@ -1,12 +1,15 @@
 // Labels in the room they have: the symbols of the interface have glyphs in its font (through
-// the prefix's fallback fonts), and every toolbar label of the 1440 x 900 window either fits
-// its button in the font it is drawn with or shows as the button's tooltip, in all languages.
+// the prefix's fallback fonts), every toolbar label of the 1440 x 900 window either fits its
+// button in the font it is drawn with or shows as the button's tooltip, and every label of the
+// header, the side panels and the inspector fits its box, in all languages.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,99 @@ TEST(ToolbarLabels, EachFitsItsButtonOrIsItsTooltipInEveryLanguage) {
     DeleteObject(small);
     DeleteObject(compact);
     h.app->ReleaseDeviceResources();
+}
+
+// The shown text fits its box in the font it is drawn with: one line within the width, or the
+// lines it breaks into (or holds) within the box.
+bool FitsBox(EditorApp& app, const std::wstring& shown, const RECT& rect, UINT flags, UiFontKind kind) {
+    const HFONT font = kind == UiFontKind::Compact ? app.SmallFont
+                       : kind == UiFontKind::Small ? app.MediumFont
+                                                   : app.LargeFont;
+    const LONG width = 2 * (rect.right - rect.left);  // the fonts are twice the interface size
+    const LONG height = 2 * (rect.bottom - rect.top);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box,
+              DT_CALCRECT | DT_NOPREFIX | (flags & (DT_SINGLELINE | DT_WORDBREAK)));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return box.right <= width && box.bottom <= height;
+}
+
+TEST(PanelLabels, EveryLabelOfTheHeaderPanelsAndInspectorFitsInEveryLanguage) {
+    InputHarness h;
+    ASSERT_TRUE(h.app->CreateDevice());
+    EditorApp& app = *h.app;
+    app.ClientWidth = 1440;  // the default window
+    app.ClientHeight = 900;
+    app.LayoutUi();
+    AssetEntry house;
+    house.id = 7;
+    house.name = L"house";
+    house.type = L"Building";
+    house.modelRelativePath = L"obj\\house.gr2";
+    app.Catalogue.entries = {house};
+    app.Catalogue.SortAndIndex();
+    app.Catalogue.collections = {L"Favoriten"};
+    app.MapLibrary = {{L"C:\\maps\\meadow", L"meadow"}};
+    app.VisibleMapRows = {0};
+
+    // Each view of the panels, one after the other.
+    const std::vector<std::pair<const char*, std::function<void()>>> views = {
+        {"no map", [&] {}},
+        {"map", [&] {
+             app.Document.folderPath = L"C:\\maps\\meadow";
+             app.Document.mapName = L"meadow";
+             app.Document.settings.MapSize = {2, 2};
+             app.Document.sectorGrid.resize(4);
+             app.Document.placedObjects.resize(2);
+             app.Document.placedObjects[0].propertyId = 7;
+             app.Document.placedObjects[1].propertyId = 7;
+             app.TerrainBrushOn = true;
+         }},
+        {"noise brush", [&] { app.Brush.Tool = 4; }},
+        {"water brush", [&] { app.TerrainBrushOn = false; app.WaterBrushOn = true; }},
+        {"one object", [&] {
+             app.WaterBrushOn = false;
+             app.Selection.primary = 0;
+             app.Selection.selected = {0};
+         }},
+        {"two objects", [&] { app.Selection.selected = {0, 1}; }},
+        {"objects tab", [&] {
+             app.Selection.selected.clear();
+             app.Selection.primary = -1;
+             app.LibraryTab = 1;
+             app.ObjectRows = {0};
+             app.SelectedObjectRow = 0;
+         }},
+        {"objects tab, nothing chosen", [&] { app.SelectedObjectRow = -1; }},
+        {"textures tab", [&] { app.LibraryTab = 2; }},
+        {"GFX", [&] { app.LibraryTab = 0; app.GfxMode = true; }},
+    };
+    std::set<std::wstring> misfits;
+    app.UiTextDrawnSeam = [&](const std::wstring& shown, const RECT& rect, UINT flags, UiFontKind kind) {
+        if (!shown.empty() && !FitsBox(app, shown, rect, flags, kind)) misfits.insert(shown);
+    };
+    for (const wchar_t* code : {L"de", L"en", L"tr", L"ro", L"pl", L"pt", L"es", L"fr"}) {
+        test::LanguageScope language(code);
+        for (const auto& view : views) {
+            view.second();
+            app.LayoutUi();
+            app.RenderFrame();
+            for (const std::wstring& shown : misfits) {
+                ADD_FAILURE() << "cut in " << std::string(code, code + 2) << ", " << view.first << ": "
+                              << shown;
+            }
+            misfits.clear();
+        }
+        app.GfxMode = false;
+        app.Document = MapDocument();
+        app.TerrainBrushOn = false;
+        app.Brush.Tool = 0;
+    }
+    app.UiTextDrawnSeam = nullptr;
+    app.ReleaseDeviceResources();
 }
 
 }  // namespace
