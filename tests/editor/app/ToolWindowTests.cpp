@@ -510,7 +510,7 @@ TEST_F(ToolWindows, EnvironmentImportRebuildsTheWindowAndSaveWritesTheMap) {
     // Saving writes the map's own environment and shows the save message under the button.
     Command(rebuilt, 850);
     EXPECT_FALSE(test::ReadFileBytes(map + L"\\Environment.msenv").empty());
-    EXPECT_EQ(SourceText(rebuilt, 851), h.app->StatusText);
+    EXPECT_EQ(ReadDialogText(rebuilt, 851), h.app->ShownStatusText());
     EXPECT_EQ(h.app->Document.UnsavedChangeCount(), 0);
 }
 
