@@ -186,4 +186,15 @@ std::vector<std::uint32_t> ReadPngPixels(IDirect3DDevice9* device, const std::ws
     return pixels;
 }
 
+D3DVIEWPORT9 ViewportOfRect(const UiRect& view) {
+    D3DVIEWPORT9 viewport{};
+    viewport.X = static_cast<DWORD>(view.left);
+    viewport.Y = static_cast<DWORD>(view.top);
+    viewport.Width = static_cast<DWORD>(view.right - view.left);
+    viewport.Height = static_cast<DWORD>(view.bottom - view.top);
+    viewport.MinZ = 0.0f;
+    viewport.MaxZ = 1.0f;
+    return viewport;
+}
+
 }  // namespace qor

@@ -17,6 +17,11 @@ namespace qor {
 
 class EditorApp;
 class Gr2Model;
+struct UiRect;
+
+// The device viewport of a view rectangle in client pixels, depth 0 to 1: what projecting a
+// world point onto the view needs.
+D3DVIEWPORT9 ViewportOfRect(const UiRect& view);
 
 // Back buffer 0 of swap chain 0 saved whole as PNG at `path` (as it is, no backup of a file
 // there; no folder made).

@@ -257,13 +257,7 @@ void ObjectDragRun::Reset() {
 GrabPoints ObjectDragRun::FindGrabPoints() {
     GrabPoints points;
     const UiRect& view = app_.ViewportRect;
-    D3DVIEWPORT9 viewport{};
-    viewport.X = static_cast<DWORD>(view.left);
-    viewport.Y = static_cast<DWORD>(view.top);
-    viewport.Width = static_cast<DWORD>(view.right - view.left);
-    viewport.Height = static_cast<DWORD>(view.bottom - view.top);
-    viewport.MinZ = 0.0f;
-    viewport.MaxZ = 1.0f;
+    D3DVIEWPORT9 viewport = ViewportOfRect(view);
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     D3DXVECTOR3 projected[2];

@@ -21,6 +21,7 @@
 #include "core/MapSaving.h"
 #include "core/UndoStep.h"
 #include "editor/app/EditorApp.h"
+#include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/SelectionEffectSections.h"
 
@@ -144,13 +145,7 @@ void RunSelectionSection(EditorApp& app, std::ostream& report, const FixtureAsse
     const POINT a = *meshPixel;
     const POINT b = *treePixel;
 
-    D3DVIEWPORT9 viewport{};
-    viewport.X = static_cast<DWORD>(view.left);
-    viewport.Y = static_cast<DWORD>(view.top);
-    viewport.Width = static_cast<DWORD>(view.right - view.left);
-    viewport.Height = static_cast<DWORD>(view.bottom - view.top);
-    viewport.MinZ = 0.0f;
-    viewport.MaxZ = 1.0f;
+    D3DVIEWPORT9 viewport = ViewportOfRect(view);
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     const D3DXVECTOR3 origin(10000.0f, map.placedObjects[0].worldHeight, 12000.0f);
