@@ -8,6 +8,7 @@
 #include "core/MapSaving.h"
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/TabCamera.h"
 
 namespace qor {
 
@@ -71,6 +72,21 @@ void StoreLiveState(EditorApp& app, MapTab& slot) {
     app.SelectedGfxFigure = -1;
 }
 
+}  // namespace
+
+void TakeTabCamera(EditorApp& app, const MapTab& tab) {
+    app.Camera.Target = D3DXVECTOR3(tab.cameraTargetX, tab.cameraTargetY, tab.cameraTargetZ);
+    app.Camera.Yaw = tab.orbitYaw;
+    app.Camera.Pitch = tab.orbitPitch;
+    app.Camera.Distance = tab.orbitDistance;
+    app.Camera.TopView = tab.topView != 0;
+    app.Camera.TopViewZoom = tab.topViewZoom;
+    app.Camera.TopViewCentreX = tab.topViewCentreX;
+    app.Camera.TopViewCentreY = tab.topViewCentreY;
+}
+
+namespace {
+
 void RestoreLiveState(EditorApp& app, MapTab& slot) {
     app.Document = std::move(slot.document);
     slot.document = MapDocument();
@@ -83,14 +99,7 @@ void RestoreLiveState(EditorApp& app, MapTab& slot) {
     app.Selection.primary = slot.selectedObject;
     app.GfxFigures = std::move(slot.gfxFigures);
     slot.gfxFigures.clear();
-    app.Camera.Target = D3DXVECTOR3(slot.cameraTargetX, slot.cameraTargetY, slot.cameraTargetZ);
-    app.Camera.Yaw = slot.orbitYaw;
-    app.Camera.Pitch = slot.orbitPitch;
-    app.Camera.Distance = slot.orbitDistance;
-    app.Camera.TopView = slot.topView != 0;
-    app.Camera.TopViewZoom = slot.topViewZoom;
-    app.Camera.TopViewCentreX = slot.topViewCentreX;
-    app.Camera.TopViewCentreY = slot.topViewCentreY;
+    TakeTabCamera(app, slot);
     app.SelectedGfxFigure = slot.selectedGfxFigure;
 }
 

@@ -23,6 +23,7 @@
 #include "core/MapSaving.h"
 #include "core/ServerAttr.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/TabCamera.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/WindowCapture.h"
 
@@ -113,18 +114,6 @@ struct Point {
 
 LPARAM PointParam(Point p) { return MAKELPARAM(p.x, p.y); }
 
-// The camera and view of a tab that never held a map.
-void TakeEmptyTabCamera(EditorApp& app) {
-    const MapTab empty;
-    app.Camera.Target = D3DXVECTOR3(empty.cameraTargetX, empty.cameraTargetY, empty.cameraTargetZ);
-    app.Camera.Yaw = empty.orbitYaw;
-    app.Camera.Pitch = empty.orbitPitch;
-    app.Camera.Distance = empty.orbitDistance;
-    app.Camera.TopView = empty.topView != 0;
-    app.Camera.TopViewZoom = empty.topViewZoom;
-    app.Camera.TopViewCentreX = empty.topViewCentreX;
-    app.Camera.TopViewCentreY = empty.topViewCentreY;
-}
 
 void RaiseObjectZero(EditorApp& app, float by, bool recordStep) {
     const float height = app.Document.placedObjects.at(0).worldHeight + by;
@@ -424,7 +413,7 @@ void EditorApp::RunWorkspaceChecks(std::ostream& report) {
     StoreActiveMapTab();
     MapTab other = std::move(Tabs[o]);
     Tabs[o] = MapTab();
-    TakeEmptyTabCamera(*this);
+    TakeTabCamera(*this, MapTab());  // the view of a tab that never held a map
     const std::wstring serverAttr = ServerAttrDirectory, minimaps = MinimapDirectory,
                        environments = EnvironmentDirectory;
 
