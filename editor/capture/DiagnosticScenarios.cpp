@@ -6,10 +6,8 @@ namespace qor {
 
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
-void EditorApp::RunUiLibraryFixtureChecks(UiCheckRun&) {}
 void EditorApp::RunUiObjectTabGotoChecks(UiCheckRun&) {}
 void EditorApp::RunUiAttributeInputEnvironmentChecks(UiCheckRun&) {}
-void EditorApp::RunUiNewMapFavoritesChecks(UiCheckRun&) {}
 void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
 void EditorApp::RunUiCatalogueEffectsTreesChecks(UiCheckRun&) {}
 

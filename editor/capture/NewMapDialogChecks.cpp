@@ -12,6 +12,7 @@
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
+#include "editor/capture/Fixtures.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/WindowCapture.h"
 #include "editor/ui/LibraryRecords.h"
@@ -91,8 +92,7 @@ void EditorApp::RunNewMapDialogChecks(std::ostream& report) {
 
     SetLanguage(L"en");
     const std::wstring projects = ProjectsFolder();
-    const std::wstring fixtureName =
-        kFixturePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
+    const std::wstring fixtureName = FixtureName(kFixturePrefix, GetTickCount64());
     const std::filesystem::path fixture = std::filesystem::path(projects) / fixtureName;
     std::error_code existsError;
     // An unreadable place counts as absent: the creation below then reports what is wrong.

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include <d3dx9math.h>
+
 #include "editor/app/EditorApp.h"
 
 namespace qor {
@@ -20,6 +22,21 @@ struct EditorApp::UiCheckRun {
     float savedTopViewZoom = 1.0f;
     float savedTopViewCentreX = 0.0f;
     float savedTopViewCentreZ = 0.0f;
+
+    // The fixture of the library, object, attribute and new-map sections: the map tab that was
+    // live when they began, the other tab that holds the fixture map, and the fixture folder
+    // beside the capture ("qor-ui-<pid>-<tick>"). Its path is built even when nothing is made.
+    unsigned startingTab = 0;
+    unsigned fixtureTab = 1;
+    std::wstring fixtureFolder{};
+    bool fixtureCreated = false;
+    // The starting tab's map folder and camera target, taken before the switch to the fixture.
+    std::wstring startingMapFolder{};
+    D3DXVECTOR3 startingTarget{0.0f, 0.0f, 0.0f};
+    // What the catalogue section puts back at the very end.
+    std::wstring savedClientRoot{};
+    bool savedLeftPanelExpanded = true;
+    bool savedRightPanelExpanded = true;
 };
 
 // A press and release at the centre of a layout rectangle, each coordinate truncated toward

@@ -24,6 +24,7 @@
 #include "core/ServerAttr.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/TabCamera.h"
+#include "editor/capture/Fixtures.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/WindowCapture.h"
 
@@ -58,17 +59,6 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     std::ofstream file(fs::path(path), std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);
-}
-
-// Same path after normalising separators, dots and ASCII case.
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-    if (a.empty() || b.empty()) return a == b;
-    std::wstring x = fs::path(a).lexically_normal().wstring(), y = fs::path(b).lexically_normal().wstring();
-    for (std::wstring* text : {&x, &y}) {
-        while (text->size() > 1 && (text->back() == L'\\' || text->back() == L'/')) text->pop_back();
-        for (wchar_t& c : *text) c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
-    }
-    return x == y;
 }
 
 int ImageWidth(const std::wstring& path) {
@@ -398,9 +388,7 @@ void WorkspaceRun::ClosingTabs() {
 void EditorApp::RunWorkspaceChecks(std::ostream& report) {
     const WriteFlagLine flag{report};
     const fs::path captureFolder = fs::path(CapturePath).parent_path();
-    const std::wstring root = (captureFolder / (kFixturePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                                 std::to_wstring(TickCount())))
-                                  .wstring();
+    const std::wstring root = (captureFolder / FixtureName(kFixturePrefix, TickCount())).wstring();
     std::error_code error;
     if (fs::exists(fs::path(root), error)) {
         flag("workspace_unique_fixture", false);
@@ -434,12 +422,8 @@ void EditorApp::RunWorkspaceChecks(std::ostream& report) {
     ToolWindows.mapTools = nullptr;
     ToolWindows.mapToolsShown = false;
 
-    const fs::path fixture(root);
-    if (SamePath(fixture.parent_path().wstring(), captureFolder.wstring()) &&
-        fixture.filename().wstring().rfind(kFixturePrefix, 0) == 0) {
-        fs::remove_all(fixture, error);
-        flag("workspace_owned_fixture_removed", !error);
-    }
+    if (IsOwnedFixture(root, captureFolder.wstring(), kFixturePrefix))
+        flag("workspace_owned_fixture_removed", RemoveFixtureFolder(root));
 }
 
 }  // namespace qor

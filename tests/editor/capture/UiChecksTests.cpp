@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ using test::ScenarioSpec;
 constexpr int kScreenWidth = 1440;
 constexpr int kScreenHeight = 900;
 
-// The lines of the help, view, header, inspector, text and model checks, in report order.
-const std::vector<std::string> kUiCheckKeys = {"dark_help_capture",
+// The lines of each section, in report order.
+const std::vector<std::string> kFrameKeys = {"dark_help_capture",
                                                "help_navigation_editing_maps_pages",
                                                "dark_help_navigation_capture",
                                                "dark_help_maps_capture",
@@ -41,6 +42,21 @@ const std::vector<std::string> kUiCheckKeys = {"dark_help_capture",
                                                "text_grayscale_antialias",
                                                "text_texture_cached",
                                                "dungeon_block_gr2_bounds_visibility"};
+const std::vector<std::string> kLibraryFixtureKeys = {"owned_fixture_created"};
+const std::vector<std::string> kObjectTabGotoKeys = {};
+const std::vector<std::string> kAttributeEnvironmentKeys = {};
+const std::vector<std::string> kNewMapFavoritesKeys = {"owned_fixture_removed"};
+const std::vector<std::string> kCatalogueTabsKeys = {};
+
+std::vector<std::string> Join(std::initializer_list<const std::vector<std::string>*> parts) {
+    std::vector<std::string> keys;
+    for (const std::vector<std::string>* part : parts) keys.insert(keys.end(), part->begin(), part->end());
+    return keys;
+}
+
+const std::vector<std::string> kUiCheckKeys = Join({&kFrameKeys, &kLibraryFixtureKeys, &kObjectTabGotoKeys,
+                                                    &kAttributeEnvironmentKeys, &kNewMapFavoritesKeys,
+                                                    &kCatalogueTabsKeys});
 
 // Settings a user may hold that the checks change on the way: the map filters (switched off
 // for the checks), the character toggle (clicked twice), the collapsed inspector (opened for
