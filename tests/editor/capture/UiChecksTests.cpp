@@ -5,13 +5,18 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
+#include "tests/editor/app/QuietApp.h"
 #include "tests/editor/capture/ScenarioRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace qor {
 namespace {
@@ -21,6 +26,9 @@ using test::ScenarioSpec;
 
 constexpr int kScreenWidth = 1440;
 constexpr int kScreenHeight = 900;
+// The new-map dialog's client area.
+constexpr int kNewMapDialogWidth = 544;
+constexpr int kNewMapDialogHeight = 390;
 
 // The lines of each section, in report order.
 const std::vector<std::string> kFrameKeys = {"dark_help_capture",
@@ -45,7 +53,18 @@ const std::vector<std::string> kFrameKeys = {"dark_help_capture",
 const std::vector<std::string> kLibraryFixtureKeys = {"owned_fixture_created"};
 const std::vector<std::string> kObjectTabGotoKeys = {};
 const std::vector<std::string> kAttributeEnvironmentKeys = {};
-const std::vector<std::string> kNewMapFavoritesKeys = {"owned_fixture_removed"};
+const std::vector<std::string> kNewMapFavoritesKeys = {"custom_size_dialog_capture",
+                                                       "custom_size_1_by_3",
+                                                       "new_map_auto_loaded_active_tab",
+                                                       "new_map_auto_own_maps",
+                                                       "own_map_favorite_filter",
+                                                       "map_favorites_persist_utf8",
+                                                       "map_favorite_remove",
+                                                       "own_maps_filter",
+                                                       "resource_maps_filter",
+                                                       "resource_map_favorite_filter",
+                                                       "owned_new_map_removed",
+                                                       "owned_fixture_removed"};
 const std::vector<std::string> kCatalogueTabsKeys = {};
 
 std::vector<std::string> Join(std::initializer_list<const std::vector<std::string>*> parts) {
@@ -80,6 +99,26 @@ std::wstring ReadSetting(const std::wstring& file, const wchar_t* section, const
     return value;
 }
 
+// Favourites files of the user beside the program, each with content of its own; the checks
+// star maps and fill texture and object folders only in files of their fixture.
+struct UserFile {
+    const wchar_t* name;
+    const char* content;
+};
+constexpr UserFile kUserFiles[] = {
+    {L"DivozeFavorites.txt", "@folder\tMine\r\nMine\tproperty\\user\\house.prb\r\nproperty\\user\\well.prb\r\n"},
+    {L"DivozeTextureFavorites.txt", "@folder\tWiese\r\nWiese\tterrainmaps\\user\\grass.dds\r\n"},
+    {L"DivozeMapFavorites.txt", "c:\\maps\\user favourite\r\n"}};
+
+// The settings file as the editor writes it, so that it saves the user's values back byte for
+// byte: the seeded values read and saved once by an editor of the test process.
+void NormaliseSettingsFile(const std::wstring& folder) {
+    auto app = MakeQuietApp();
+    app->SettingsFolder = folder;
+    app->LoadSettings();
+    app->SaveSettings();
+}
+
 // The help window's client area: its fixed outer size less the tool window frame.
 SIZE HelpClientSize() {
     RECT frame{0, 0, 0, 0};
@@ -94,6 +133,13 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     const std::wstring settings = run.Folder() + L"\\DivozeMapEditor.ini";
     for (const UserSetting& setting : kUserSettings) {
         ASSERT_TRUE(WritePrivateProfileStringW(setting.section, setting.key, setting.value, settings.c_str()));
+    }
+    NormaliseSettingsFile(run.Folder());
+    std::vector<std::pair<std::wstring, std::string>> userFiles{{settings, test::ReadFileBytes(settings)}};
+    for (const UserFile& file : kUserFiles) {
+        const std::wstring path = run.Folder() + L"\\" + file.name;
+        ASSERT_TRUE(test::WriteFileBytes(path, file.content));
+        userFiles.emplace_back(path, file.content);
     }
     run.Run();
 
@@ -114,6 +160,20 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     }
     run.ExpectPicture(run.Beside(L".textures.png"), kScreenWidth, kScreenHeight);
     run.ExpectPicture(run.Beside(L".text.png"), 384, 104);
+    run.ExpectPicture(run.Beside(L".size.png"), kNewMapDialogWidth, kNewMapDialogHeight);
+
+    // Every fixture folder is gone: the fixture map's beside the capture and the new map's
+    // project.
+    for (const std::wstring& folder : {std::filesystem::path(run.CapturePath()).parent_path().wstring(),
+                                       run.Folder() + L"\\projects"}) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            EXPECT_NE(it->path().filename().wstring().rfind(L"qor-", 0), 0u) << it->path().string();
+        }
+    }
+    for (const auto& [path, bytes] : userFiles) {
+        EXPECT_EQ(test::ReadFileBytes(path), bytes) << WideToUtf8(path) << " changed";
+    }
 
     for (const UserSetting& setting : kUserSettings) {
         EXPECT_EQ(ReadSetting(settings, setting.section, setting.key), setting.value) << WideToUtf8(setting.key);
