@@ -52,8 +52,9 @@ TEST(UiNewMapFavorites, CleanUpKeepsTheUsersUnsavedWorkAndHistory) {
     ASSERT_EQ(app->RedoList.size(), 1u);
     EXPECT_EQ(app->UndoList.front().tileEdits.front().cellIndex, 7);
     EXPECT_EQ(app->RedoList.front().tileEdits.front().cellIndex, 9);
-    // The user's map is live again, and nothing of the checks stays armed.
+    // The user's map is live again, the other tab empty, and nothing of the checks stays armed.
     EXPECT_EQ(app->Document.folderPath, folder / L"user_map");
+    EXPECT_TRUE(app->Tabs[1].document.folderPath.empty());
     EXPECT_TRUE(app->Selection.selected.empty());
     EXPECT_FALSE(app->Placement.placing || app->TexturePaintingOn || app->AttributeBrushOn || app->TerrainBrushOn);
     EXPECT_NE(report.str().find("owned_new_map_removed=1\n"), std::string::npos) << report.str();
