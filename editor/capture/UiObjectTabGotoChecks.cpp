@@ -247,6 +247,8 @@ private:
     }
 
     void TabSteps() {
+        // The clipboard is the user's too: it gets back what it held.
+        const ObjectClipboard clipboard = app_.Clipboard;
         Select(app_, {0, 1}, 0);
         app_.CopySelectedObjects();
 
@@ -276,6 +278,7 @@ private:
             PutObjectSectorFlagsBack(app_.Document, sectorFlags);
         }
         app_.DragStart = lastMouse;
+        app_.Clipboard = clipboard;
 
         app_.SwitchMapTab(run_.fixtureTab);
         flag_("two_tabs_unsaved_selection", app_.Selection.selected.size() == 2 && app_.UndoList.size() == 3 &&
