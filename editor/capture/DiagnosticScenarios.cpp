@@ -9,6 +9,5 @@ void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunUiObjectTabGotoChecks(UiCheckRun&) {}
 void EditorApp::RunUiAttributeInputEnvironmentChecks(UiCheckRun&) {}
 void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
-void EditorApp::RunUiCatalogueEffectsTreesChecks(UiCheckRun&) {}
 
 }  // namespace qor
