@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "assets/WideText.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
+#include "editor/capture/CandidateWalk.h"
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/UiChecks.h"
@@ -39,7 +41,7 @@ constexpr NamedEffect kSamplerFixEffects[] = {{3311695378u, "deco00"}, {35496479
 constexpr auto kValidationWait = std::chrono::seconds(5);
 // Each candidate of the unrenderable walk may wait its full 5 s; over a large catalogue that
 // would hold the whole run, so the walk as a whole stops here.
-constexpr auto kUnrenderableWalkLimit = std::chrono::seconds(20);
+constexpr std::chrono::steady_clock::duration kUnrenderableWalkLimit = std::chrono::seconds(20);
 
 constexpr wchar_t kEmptyEffectPrefix[] = L"qor-empty-effect-";
 constexpr char kEmptyEffectScript[] = "BoundingSphereRadius 0\r\n";
@@ -132,36 +134,35 @@ void SearchById(EditorApp& app, std::uint32_t id) {
     app.RebuildLibraryList();
 }
 
-// How the walk over the effects with missing files ended, for the line after its flag.
-struct UnrenderableWalk {
-    bool hidden = false;
-    bool timeLimit = false;
-    int candidates = 0;
-    const char* Ending() const {
-        if (hidden) return "hidden";
-        if (timeLimit) return "time_limit";
-        return candidates == 0 ? "no_candidate" : "candidates_exhausted";
+// How the walk over the effects with missing files ended, as the line after its flag says it.
+const char* WalkEndingWord(CandidateWalkEnding ending) {
+    switch (ending) {
+        case CandidateWalkEnding::kFound:
+            return "hidden";
+        case CandidateWalkEnding::kTimeLimit:
+            return "time_limit";
+        case CandidateWalkEnding::kNoCandidate:
+            return "no_candidate";
+        case CandidateWalkEnding::kExhausted:
+            break;
     }
-};
+    return "candidates_exhausted";
+}
 
-UnrenderableWalk WalkUnrenderableEffects(EditorApp& app) {
-    UnrenderableWalk walk;
-    const Clock::time_point end = Clock::now() + kUnrenderableWalkLimit;
-    for (const AssetEntry& entry : app.Catalogue.entries) {
-        if (ToLowerCase(entry.type) != L"effect") continue;
-        if (Clock::now() >= end) {
-            walk.timeLimit = true;
-            break;
-        }
-        if (app.Catalogue.FindMissingDependencies(entry).empty()) continue;
-        ++walk.candidates;
-        SearchById(app, entry.id);
-        if (WaitUntilNamePresent(app, entry, end) && app.ObjectRows.empty()) {
-            walk.hidden = true;
-            break;
-        }
-    }
-    return walk;
+// The first effect with a missing file that its validation hides from the effects rows, even
+// when searched by its id.
+CandidateWalk WalkUnrenderableEffects(EditorApp& app) {
+    const std::vector<AssetEntry>& entries = app.Catalogue.entries;
+    return WalkCandidates(
+        entries.size(), kUnrenderableWalkLimit, [] { return Clock::now(); },
+        [&](std::size_t item) {
+            return ToLowerCase(entries[item].type) == L"effect" &&
+                   !app.Catalogue.FindMissingDependencies(entries[item]).empty();
+        },
+        [&](std::size_t item, SteadyTime end) {
+            SearchById(app, entries[item].id);
+            return WaitUntilNamePresent(app, entries[item], end) && app.ObjectRows.empty();
+        });
 }
 
 }  // namespace
@@ -216,10 +217,10 @@ void EditorApp::RunUiCatalogueEffectsTreesChecks(UiCheckRun& run) {
     flag("effect_live_preview", waterwheel >= 0 && PreviewEffect != nullptr && !PreviewEffect->meshElements.empty());
     PreviewEffect.reset();
 
-    const UnrenderableWalk walk = WalkUnrenderableEffects(*this);
-    flag("unrenderable_effects_hidden", walk.hidden);
-    report << "unrenderable_effects_walk=" << walk.Ending() << "\nunrenderable_effects_candidates=" << walk.candidates
-           << '\n';
+    const CandidateWalk walk = WalkUnrenderableEffects(*this);
+    flag("unrenderable_effects_hidden", walk.ending == CandidateWalkEnding::kFound);
+    report << "unrenderable_effects_walk=" << WalkEndingWord(walk.ending)
+           << "\nunrenderable_effects_candidates=" << walk.candidates << '\n';
 
     for (const NamedEffect& effect : kSamplerFixEffects) {
         SearchById(*this, effect.id);

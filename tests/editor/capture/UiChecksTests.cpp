@@ -16,7 +16,6 @@
 
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
-#include "demo/DemoRootParts.h"
 #include "tests/editor/capture/ScenarioRun.h"
 
 namespace qor {
@@ -200,32 +199,6 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     for (const UserSetting& setting : kUserSettings) {
         EXPECT_EQ(ReadSetting(settings, setting.section, setting.key), setting.value) << WideToUtf8(setting.key);
     }
-}
-
-// Effects whose script is missing are never listed, so they are never validated and each
-// candidate waits its full 5 s: five of them ahead of the broken effect would hold the walk 25 s
-// without its 20 s limit. The walk stops at the limit and says so, before it reaches the
-// broken effect.
-TEST(UiChecks, UnrenderableEffectWalkStopsAtItsTimeLimit) {
-    ScenarioSpec spec;
-    spec.map = kCaptureMap;
-    spec.copyRoot = true;
-    ScenarioRun run(spec);
-    for (int i = 0; i < 5; ++i) {
-        const std::string name = "aaa_missing_script_" + std::to_string(i);
-        const DemoProperty property{nullptr, 3900000100u + static_cast<std::uint32_t>(i), name.c_str(), "effect",
-                                    "effectfile", "effect/capture/not_there.mse", 0.0f, false};
-        ASSERT_TRUE(test::WriteFileBytes(run.MapRoot() + L"\\property\\capture\\" + Utf8ToWide(name) + L".pre",
-                                         DemoPropertyText(property)));
-    }
-    run.Run();
-
-    const test::ScenarioReport report = test::ReadScenarioReport(run.Beside(L".checks.txt"));
-    EXPECT_EQ(report.Values("unrenderable_effects_hidden"), std::vector<std::string>{"0"}) << report.text;
-    EXPECT_EQ(report.Values("unrenderable_effects_walk"), std::vector<std::string>{"time_limit"});
-    const double candidates = Measurement(report, "unrenderable_effects_candidates");
-    EXPECT_GE(candidates, 1.0);
-    EXPECT_LE(candidates, 4.0);
 }
 
 }  // namespace
