@@ -205,7 +205,6 @@ void EditorApp::RunUiCatalogueEffectsTreesChecks(UiCheckRun& run) {
     RebuildLibraryList();
 
     // Effects tab.
-    if (!Catalogue.loaded) ReloadAssetCatalogue(false);
     LibraryTab = 1;
     EffectsOnlyFilter = true;
     SearchText.clear();
