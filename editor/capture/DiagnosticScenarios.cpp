@@ -8,6 +8,5 @@ void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunUiAttributeInputEnvironmentChecks(UiCheckRun&) {}
 void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
-void EditorApp::RunUiCatalogueEffectsTreesChecks(UiCheckRun&) {}
 
 }  // namespace qor

@@ -5,8 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -87,7 +90,35 @@ const std::vector<std::string> kNewMapFavoritesKeys = {"custom_size_dialog_captu
                                                        "resource_map_favorite_filter",
                                                        "owned_new_map_removed",
                                                        "owned_fixture_removed"};
-const std::vector<std::string> kCatalogueTabsKeys = {};
+const std::vector<std::string> kCatalogueTabsKeys = {"texture_tab_reopen_average_ms",
+                                                      "map_textures_no_full_directory_scan",
+                                                      "texture_one_thumbnail_per_frame",
+                                                      "texture_catalog_incremental_complete",
+                                                      "texture_catalog_entries",
+                                                      "texture_catalog_expected_dds",
+                                                      "texture_catalog_slices",
+                                                      "texture_catalog_largest_slice_ms",
+                                                      "texture_catalog_reopen_cached",
+                                                      "separate_effects_tab",
+                                                      "effect_live_preview",
+                                                      "unrenderable_effects_hidden",
+                                                      "unrenderable_effects_walk",
+                                                      "unrenderable_effects_candidates",
+                                                      "effect_deco00_visible_after_sampler_fix",
+                                                      "effect_dragonfire_grass_2_visible_after_sampler_fix",
+                                                      "empty_mse_has_no_visible_content",
+                                                      "visible_waterwheel_effect_retained",
+                                                      "objects_tab_excludes_effects_and_trees",
+                                                      "separate_tree_spt_tab",
+                                                      "tree_spt_live_preview",
+                                                      "tree_spt_thumbnail",
+                                                      "tree_spt_browser_capture",
+                                                      "tree_tab_return_to_objects"};
+// Lines among those that carry a measurement or a word, not a flag; checked on their own.
+const std::set<std::string> kMeasurementKeys = {"texture_tab_reopen_average_ms",    "texture_catalog_entries",
+                                                "texture_catalog_expected_dds",     "texture_catalog_slices",
+                                                "texture_catalog_largest_slice_ms", "unrenderable_effects_walk",
+                                                "unrenderable_effects_candidates"};
 
 std::vector<std::string> Join(std::initializer_list<const std::vector<std::string>*> parts) {
     std::vector<std::string> keys;
@@ -139,6 +170,46 @@ void NormaliseSettingsFile(const std::wstring& folder) {
     app->SettingsFolder = folder;
     app->LoadSettings();
     app->SaveSettings();
+// The only value of a measurement line as a number; NaN (and a failure) when there is none.
+double Measurement(const test::ScenarioReport& report, const std::string& key) {
+    const std::vector<std::string> values = report.Values(key);
+    if (values.size() != 1) {
+        ADD_FAILURE() << key << " appears " << values.size() << " times";
+        return std::nan("");
+    }
+    char* end = nullptr;
+    const double value = std::strtod(values[0].c_str(), &end);
+    if (end == values[0].c_str() || *end != '\0') {
+        ADD_FAILURE() << key << "=" << values[0] << " is not a number";
+        return std::nan("");
+    }
+    return value;
+}
+
+// The DDS files below the root's terrainmaps folder, at any depth and in any case.
+double TerrainDdsFilesInRoot() {
+    std::error_code error;
+    double count = 0;
+    std::filesystem::recursive_directory_iterator it(std::filesystem::path(test::CaptureDataRoot()) / L"terrainmaps",
+                                                     error);
+    for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file() && ToLowerCase(it->path().extension().wstring()) == L".dds") ++count;
+    }
+    return count;
+}
+
+// The textures tab's scan and the unrenderable-effects walk: the scan found every DDS file of
+// the root (nested ones and those with an upper-case extension too) in slices, and the walk
+// ended on a hidden effect within its time limit.
+void ExpectCatalogueMeasurements(const test::ScenarioReport& report) {
+    EXPECT_GE(Measurement(report, "texture_tab_reopen_average_ms"), 0.0);
+    const double expected = Measurement(report, "texture_catalog_expected_dds");
+    EXPECT_EQ(expected, TerrainDdsFilesInRoot());
+    EXPECT_GE(Measurement(report, "texture_catalog_entries"), expected);
+    EXPECT_GE(Measurement(report, "texture_catalog_slices"), 1.0);
+    EXPECT_GT(Measurement(report, "texture_catalog_largest_slice_ms"), 0.0);
+    EXPECT_EQ(report.Values("unrenderable_effects_walk"), std::vector<std::string>{"hidden"});
+    EXPECT_GE(Measurement(report, "unrenderable_effects_candidates"), 1.0);
 }
 
 // The help window's client area: its fixed outer size less the tool window frame.
@@ -174,13 +245,19 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     EXPECT_EQ(next, kUiCheckKeys.size()) << "missing or out of order: "
                                          << kUiCheckKeys[std::min(next, kUiCheckKeys.size() - 1)] << "\n"
                                          << report.text;
-    for (const std::string& key : kUiCheckKeys) EXPECT_EQ(report.Values(key), std::vector<std::string>{"1"}) << key;
+    for (const std::string& key : kUiCheckKeys) {
+        if (kMeasurementKeys.count(key) == 0) {
+            EXPECT_EQ(report.Values(key), std::vector<std::string>{"1"}) << key;
+        }
+    }
+    ExpectCatalogueMeasurements(report);
 
     const SIZE help = HelpClientSize();
     for (const wchar_t* suffix : {L".help.png", L".help-navigation.png", L".help-maps.png"}) {
         run.ExpectPicture(run.Beside(suffix), help.cx, help.cy);
     }
-    for (const wchar_t* suffix : {L".textures.png", L".object-selection.png", L".object-inspector.png"}) {
+    for (const wchar_t* suffix : {L".textures.png", L".object-selection.png", L".object-inspector.png",
+                                  L".trees.png"}) {
         run.ExpectPicture(run.Beside(suffix), kScreenWidth, kScreenHeight);
     }
     run.ExpectPicture(run.Beside(L".text.png"), 384, 104);
