@@ -170,6 +170,8 @@ void NormaliseSettingsFile(const std::wstring& folder) {
     app->SettingsFolder = folder;
     app->LoadSettings();
     app->SaveSettings();
+}
+
 // The only value of a measurement line as a number; NaN (and a failure) when there is none.
 double Measurement(const test::ScenarioReport& report, const std::string& key) {
     const std::vector<std::string> values = report.Values(key);
