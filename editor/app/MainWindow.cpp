@@ -154,6 +154,8 @@ LRESULT EditorApp::HandleMainWindowMessage(UINT message, WPARAM wParam, LPARAM l
             return 0;
         }
         case WM_CAPTURECHANGED:
+            // Taking the mouse again while holding it loses nothing.
+            if (reinterpret_cast<HWND>(lParam) == MainWindow) return 0;
             InspectorScrollDragging = false;
             if (ObjectDrag.dragging && ObjectDrag.buttonHeld) EndObjectDrag(false);
             return 0;

@@ -197,6 +197,11 @@ TEST(DefaultChecks, LeaveOutPlacementAndTexturesWithoutTheirData) {
     for (const std::string& key : Join({kPlacementKeys, kTextureKeys})) {
         EXPECT_TRUE(report.Values(key).empty()) << key << " written:\n" << report.text;
     }
+    // Without the test object the object and map tab checks are left out; Goto still runs.
+    for (const char* key : {"transform_rows_height_rotation_tilts_position_y_x", "cross_tab_group_paste"}) {
+        EXPECT_TRUE(report.Values(key).empty()) << key << " written:\n" << report.text;
+    }
+    EXPECT_EQ(report.Values("goto_reject_outside_map"), std::vector<std::string>{"1"}) << report.text;
 }
 
 // In the test process: an editor without device or window, its capture and settings in the

@@ -46,7 +46,29 @@ const std::vector<std::string> kFrameKeys = {"dark_help_capture",
                                                "text_texture_cached",
                                                "dungeon_block_gr2_bounds_visibility"};
 const std::vector<std::string> kLibraryFixtureKeys = {"owned_fixture_created"};
-const std::vector<std::string> kObjectTabGotoKeys = {};
+const std::vector<std::string> kObjectTabGotoKeys = {"transform_rows_height_rotation_tilts_position_y_x",
+                                                     "object_height_numeric_inspector",
+                                                     "object_group_rotation",
+                                                     "single_object_chooser_capture",
+                                                     "overlapping_group_choose_single_object",
+                                                     "object_chooser_closes_on_undo",
+                                                     "compact_object_inspector_capture",
+                                                     "mouse_bound_drag_commits_one_undo",
+                                                     "drag_undo_restores_original_group",
+                                                     "autosave_skips_uncommitted_drag",
+                                                     "drag_escape_restores_position_and_dirty_state",
+                                                     "object_ground_snap",
+                                                     "object_group_move",
+                                                     "object_group_delete",
+                                                     "object_delete_undo",
+                                                     "delete_key",
+                                                     "two_tabs_restore_camera",
+                                                     "cross_tab_group_paste",
+                                                     "cross_tab_group_paste_undo",
+                                                     "two_tabs_unsaved_selection",
+                                                     "goto_local_coordinates",
+                                                     "goto_reject_outside_map",
+                                                     "autosave_default_off"};
 const std::vector<std::string> kAttributeEnvironmentKeys = {"attribute_brush_edit",
                                                             "attribute_brush_selective_erase",
                                                             "block_water_mixed_color_with_water_filter",
@@ -153,7 +175,9 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     for (const wchar_t* suffix : {L".help.png", L".help-navigation.png", L".help-maps.png"}) {
         run.ExpectPicture(run.Beside(suffix), help.cx, help.cy);
     }
-    run.ExpectPicture(run.Beside(L".textures.png"), kScreenWidth, kScreenHeight);
+    for (const wchar_t* suffix : {L".textures.png", L".object-selection.png", L".object-inspector.png"}) {
+        run.ExpectPicture(run.Beside(suffix), kScreenWidth, kScreenHeight);
+    }
     run.ExpectPicture(run.Beside(L".text.png"), 384, 104);
     // The map tools panel as placed beside the library: its controls drawn over the background.
     const SIZE tools = MapToolsPanelClientSize();

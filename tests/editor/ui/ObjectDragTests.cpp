@@ -229,5 +229,24 @@ TEST_F(ObjectDrag, AFollowingDragIsDroppedByAClickInTheView) {
     EXPECT_NEAR(Object(2).worldY, 14000.0f, 60.0f);
 }
 
+// The window may hold the mouse already (here for a held right button) when the inspector's
+// move button takes it again: that is no loss of the mouse and keeps the drag.
+TEST_F(ObjectDrag, TheMoveButtonsDragSurvivesTakingTheMouseItAlreadyHolds) {
+    h.app->Selection.selected = {2};
+    h.app->Selection.primary = 2;
+    h.app->LayoutUi();
+    const UiRect& view = h.app->ViewportRect;
+    const int vx = static_cast<int>((view.left + view.right) / 2.0f);
+    const int vy = static_cast<int>((view.top + view.bottom) / 2.0f);
+    SendMessageW(h.app->MainWindow, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(vx, vy));
+    ASSERT_EQ(GetCapture(), h.app->MainWindow);
+    h.Press(static_cast<int>(h.app->RightPanelRect.left) + 36, static_cast<int>(h.app->InspectorContentTop()) + 511);
+    EXPECT_TRUE(h.app->ObjectDrag.dragging);
+    EXPECT_TRUE(h.app->ObjectDrag.buttonHeld);
+    EXPECT_EQ(GetCapture(), h.app->MainWindow);
+    h.Key(VK_ESCAPE);
+    SendMessageW(h.app->MainWindow, WM_RBUTTONUP, 0, MAKELPARAM(vx, vy));
+}
+
 }  // namespace
 }  // namespace qor::test
