@@ -15,6 +15,7 @@
 #include "core/FileIo.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
+#include "editor/capture/MapChangeMarks.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/view/WaterAndOverlays.h"
 
@@ -44,31 +45,6 @@ private:
     EditorApp& app_;
     StoredSettingValues values_;
 };
-
-// The unsaved and changed marks of every sector, so that the clean-up can put back what the
-// user had not saved instead of marking the map saved.
-struct SectorMarks {
-    bool unsaved, heightsChanged, tilesChanged, objectsChanged;
-};
-
-std::vector<SectorMarks> TakeSectorMarks(const MapDocument& document) {
-    std::vector<SectorMarks> marks;
-    for (const Sector& sector : document.sectorGrid) {
-        marks.push_back({sector.unsaved, sector.heightsChanged, sector.tilesChanged, sector.objectsChanged});
-    }
-    return marks;
-}
-
-void PutSectorMarks(MapDocument& document, const std::vector<SectorMarks>& marks) {
-    for (std::size_t i = 0; i < document.sectorGrid.size(); ++i) {
-        Sector& sector = document.sectorGrid[i];
-        const SectorMarks mark = i < marks.size() ? marks[i] : SectorMarks{false, false, false, false};
-        sector.unsaved = mark.unsaved;
-        sector.heightsChanged = mark.heightsChanged;
-        sector.tilesChanged = mark.tilesChanged;
-        sector.objectsChanged = mark.objectsChanged;
-    }
-}
 
 struct Point {
     int x, y;
@@ -154,8 +130,7 @@ void EditorApp::RunDefaultChecks() {
     const UserSettingsGuard userSettings(*this);
     const bool leftExpanded = LeftPanelExpanded;
     const bool rightExpanded = RightPanelExpanded;
-    const std::vector<SectorMarks> marks = TakeSectorMarks(Document);
-    const bool slotsChanged = Document.textureSlotsChanged;
+    const MapChangeMarks marks = TakeChangeMarks(Document);
     auto waterfall = std::make_unique<MseEffect>();
     auto waterwheel = std::make_unique<MseEffect>();
 
@@ -290,8 +265,7 @@ void EditorApp::RunDefaultChecks() {
 
     UndoList.clear();
     RedoList.clear();
-    PutSectorMarks(Document, marks);
-    Document.textureSlotsChanged = slotsChanged;
+    PutChangeMarks(Document, marks);
 
     const bool waterfallLoaded = waterfall->Load(Device, JoinPath(MapRoot, kWaterfallEffect), MapRoot);
     report << "waterfall_emitter_load=" << (waterfallLoaded ? 1 : 0)

@@ -100,6 +100,7 @@ void ClickRectCentre::operator()(const UiRect& rect) const {
 void EditorApp::RunUiChecks(std::ostream& report) {
     UiCheckRun run{report, CapturePath, FolderOf(CapturePath)};
     const UiCheckSettingsKeeper keeper(*this);
+    TakeUiNewMapFavoritesStart(*this, run);
     ResourceMapFavorites = false;
     OwnMapFavorites = false;
     // The inspector and library checks click into both side panels; the keeper collapses

@@ -4,10 +4,12 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <d3dx9math.h>
 
 #include "editor/app/EditorApp.h"
+#include "editor/capture/MapChangeMarks.h"
 
 namespace qor {
 
@@ -37,7 +39,22 @@ struct EditorApp::UiCheckRun {
     std::wstring savedClientRoot{};
     bool savedLeftPanelExpanded = true;
     bool savedRightPanelExpanded = true;
+
+    // The new-map and map favourites section puts back, at its clean-up, the map favourites and
+    // map-list filters of the user and the starting tab's unsaved marks and history as the
+    // checks found them (the object section pastes into that tab and takes it back).
+    MapFavoriteSet savedMapFavorites{};
+    bool savedResourceMapFavorites = false;
+    bool savedOwnMapFavorites = false;
+    bool savedOwnMaps = false;
+    MapChangeMarks startingMarks{};
+    std::vector<UndoStep> startingUndo{};
+    std::vector<UndoStep> startingRedo{};
 };
+
+// Takes what the new-map section's clean-up puts back; at the start of the checks, before they
+// change the map filters or touch a map.
+void TakeUiNewMapFavoritesStart(const EditorApp& app, EditorApp::UiCheckRun& run);
 
 // A press and release at the centre of a layout rectangle, each coordinate truncated toward
 // zero. The key flags say "read Ctrl and Shift from the keyboard", so it is a plain click

@@ -6,13 +6,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
+#include "tests/editor/app/QuietApp.h"
 #include "tests/editor/capture/ScenarioRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace qor {
 namespace {
@@ -22,6 +27,9 @@ using test::ScenarioSpec;
 
 constexpr int kScreenWidth = 1440;
 constexpr int kScreenHeight = 900;
+// The new-map dialog's client area.
+constexpr int kNewMapDialogWidth = 544;
+constexpr int kNewMapDialogHeight = 390;
 // What a window capture paints where no control is, opaque.
 constexpr std::uint32_t kWindowBackground = 0xFF171D26u;
 
@@ -91,7 +99,18 @@ const std::vector<std::string> kAttributeEnvironmentKeys = {"attribute_brush_edi
                                                             "environment_private_staging",
                                                             "environment_private_save",
                                                             "atlas_minimap_native_dds"};
-const std::vector<std::string> kNewMapFavoritesKeys = {"owned_fixture_removed"};
+const std::vector<std::string> kNewMapFavoritesKeys = {"custom_size_dialog_capture",
+                                                       "custom_size_1_by_3",
+                                                       "new_map_auto_loaded_active_tab",
+                                                       "new_map_auto_own_maps",
+                                                       "own_map_favorite_filter",
+                                                       "map_favorites_persist_utf8",
+                                                       "map_favorite_remove",
+                                                       "own_maps_filter",
+                                                       "resource_maps_filter",
+                                                       "resource_map_favorite_filter",
+                                                       "owned_new_map_removed",
+                                                       "owned_fixture_removed"};
 const std::vector<std::string> kCatalogueTabsKeys = {};
 
 std::vector<std::string> Join(std::initializer_list<const std::vector<std::string>*> parts) {
@@ -130,6 +149,26 @@ std::wstring ReadSetting(const std::wstring& file, const wchar_t* section, const
     return value;
 }
 
+// Favourites files of the user beside the program, each with content of its own; the checks
+// star maps and fill texture and object folders only in files of their fixture.
+struct UserFile {
+    const wchar_t* name;
+    const char* content;
+};
+constexpr UserFile kUserFiles[] = {
+    {L"DivozeFavorites.txt", "@folder\tMine\r\nMine\tproperty\\user\\house.prb\r\nproperty\\user\\well.prb\r\n"},
+    {L"DivozeTextureFavorites.txt", "@folder\tWiese\r\nWiese\tterrainmaps\\user\\grass.dds\r\n"},
+    {L"DivozeMapFavorites.txt", "c:\\maps\\user favourite\r\n"}};
+
+// The settings file as the editor writes it, so that it saves the user's values back byte for
+// byte: the seeded values read and saved once by an editor of the test process.
+void NormaliseSettingsFile(const std::wstring& folder) {
+    auto app = MakeQuietApp();
+    app->SettingsFolder = folder;
+    app->LoadSettings();
+    app->SaveSettings();
+}
+
 // The help window's client area: its fixed outer size less the tool window frame.
 SIZE HelpClientSize() {
     RECT frame{0, 0, 0, 0};
@@ -153,6 +192,13 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     for (const UserSetting& setting : kUserSettings) {
         ASSERT_TRUE(WritePrivateProfileStringW(setting.section, setting.key, setting.value, settings.c_str()));
     }
+    NormaliseSettingsFile(run.Folder());
+    std::vector<std::pair<std::wstring, std::string>> userFiles{{settings, test::ReadFileBytes(settings)}};
+    for (const UserFile& file : kUserFiles) {
+        const std::wstring path = run.Folder() + L"\\" + file.name;
+        ASSERT_TRUE(test::WriteFileBytes(path, file.content));
+        userFiles.emplace_back(path, file.content);
+    }
     run.Run();
 
     const test::ScenarioReport report = run.ExpectReport(L".checks.txt");
@@ -171,6 +217,7 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     EXPECT_TRUE(std::any_of(modalAnswers.begin(), modalAnswers.end(),
                             [](const std::string& answer) { return answer.rfind("export ", 0) == 0; }))
         << report.text;
+
     const SIZE help = HelpClientSize();
     for (const wchar_t* suffix : {L".help.png", L".help-navigation.png", L".help-maps.png"}) {
         run.ExpectPicture(run.Beside(suffix), help.cx, help.cy);
@@ -184,6 +231,20 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     const test::Picture toolsPicture = run.ExpectPicture(run.Beside(L".tools.png"), tools.cx, tools.cy);
     EXPECT_TRUE(std::any_of(toolsPicture.pixels.begin(), toolsPicture.pixels.end(),
                             [](std::uint32_t pixel) { return pixel != kWindowBackground; }));
+    run.ExpectPicture(run.Beside(L".size.png"), kNewMapDialogWidth, kNewMapDialogHeight);
+
+    // Every fixture folder is gone: the fixture map's beside the capture and the new map's
+    // project.
+    for (const std::wstring& folder : {std::filesystem::path(run.CapturePath()).parent_path().wstring(),
+                                       run.Folder() + L"\\projects"}) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            EXPECT_NE(it->path().filename().wstring().rfind(L"qor-", 0), 0u) << it->path().string();
+        }
+    }
+    for (const auto& [path, bytes] : userFiles) {
+        EXPECT_EQ(test::ReadFileBytes(path), bytes) << WideToUtf8(path) << " changed";
+    }
 
     for (const UserSetting& setting : kUserSettings) {
         EXPECT_EQ(ReadSetting(settings, setting.section, setting.key), setting.value) << WideToUtf8(setting.key);
