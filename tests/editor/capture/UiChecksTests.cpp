@@ -125,7 +125,9 @@ const std::vector<std::string> kUiCheckKeys = Join({&kFrameKeys, &kLibraryFixtur
 
 // Settings a user may hold that the checks change on the way: the map filters (switched off
 // for the checks), the character toggle (clicked twice), the collapsed inspector (opened for
-// the checks), input, rows and the client root.
+// the checks), input, rows, the client root and the minimap folder (lent out empty for the
+// atlas button). The orbit and pan inversion flags differ from their defaults and from each
+// other, so a box that sets the wrong flag, or a flag the checks leave set, shows.
 struct UserSetting {
     const wchar_t* section;
     const wchar_t* key;
