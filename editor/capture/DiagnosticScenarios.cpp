@@ -6,7 +6,6 @@ namespace qor {
 
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
-void EditorApp::RunUiAttributeInputEnvironmentChecks(UiCheckRun&) {}
 void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
 
 }  // namespace qor

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -32,6 +33,8 @@ constexpr int kScreenHeight = 900;
 // The new-map dialog's client area.
 constexpr int kNewMapDialogWidth = 544;
 constexpr int kNewMapDialogHeight = 390;
+// What a window capture paints where no control is, opaque.
+constexpr std::uint32_t kWindowBackground = 0xFF171D26u;
 
 // The lines of each section, in report order.
 const std::vector<std::string> kFrameKeys = {"dark_help_capture",
@@ -77,7 +80,28 @@ const std::vector<std::string> kObjectTabGotoKeys = {"transform_rows_height_rota
                                                      "goto_local_coordinates",
                                                      "goto_reject_outside_map",
                                                      "autosave_default_off"};
-const std::vector<std::string> kAttributeEnvironmentKeys = {};
+const std::vector<std::string> kAttributeEnvironmentKeys = {"attribute_brush_edit",
+                                                            "attribute_brush_selective_erase",
+                                                            "block_water_mixed_color_with_water_filter",
+                                                            "block_water_mixed_color_with_block_filter",
+                                                            "attribute_mask_cached",
+                                                            "water_erase_preserves_block_and_hides_water",
+                                                            "attribute_undo_invalidates_mask",
+                                                            "no_pvp_replaces_block_water_yellow",
+                                                            "block_replaces_no_pvp_red",
+                                                            "water_only_blue",
+                                                            "mouse_inversion_both_axes",
+                                                            "mouse_inversion_setting_checkbox",
+                                                            "ui_block_water_combination",
+                                                            "ui_no_pvp_exclusive",
+                                                            "ui_block_disables_no_pvp",
+                                                            "reserved_bit_not_editable",
+                                                            "middle_pan_four_independent_axis_settings",
+                                                            "middle_pan_settings_persist",
+                                                            "dark_tools_capture",
+                                                            "environment_private_staging",
+                                                            "environment_private_save",
+                                                            "atlas_minimap_native_dds"};
 const std::vector<std::string> kNewMapFavoritesKeys = {"custom_size_dialog_capture",
                                                        "custom_size_1_by_3",
                                                        "new_map_auto_loaded_active_tab",
@@ -132,7 +156,9 @@ const std::vector<std::string> kUiCheckKeys = Join({&kFrameKeys, &kLibraryFixtur
 
 // Settings a user may hold that the checks change on the way: the map filters (switched off
 // for the checks), the character toggle (clicked twice), the collapsed inspector (opened for
-// the checks), input, rows and the client root.
+// the checks), input, rows, the client root and the minimap folder (lent out empty for the
+// atlas button). The orbit and pan inversion flags differ from their defaults and from each
+// other, so a box that sets the wrong flag, or a flag the checks leave set, shows.
 struct UserSetting {
     const wchar_t* section;
     const wchar_t* key;
@@ -144,7 +170,11 @@ constexpr UserSetting kUserSettings[] = {{L"UI", L"ResourceMapFavorites", L"1"},
                                          {L"UI", L"ObjectRowHeight", L"77"},
                                          {L"Input", L"InvertPanVertical", L"1"},
                                          {L"UI", L"RightPanelExpanded", L"0"},
-                                         {L"Project", L"ClientRoot", L"C:\\client root"}};
+                                         {L"Project", L"ClientRoot", L"C:\\client root"},
+                                         {L"Input", L"InvertMouseHorizontal", L"0"},
+                                         {L"Input", L"InvertMouseVertical", L"0"},
+                                         {L"Input", L"InvertPanHorizontal", L"0"},
+                                         {L"Output", L"MinimapDirectory", L"C:\\user minimaps"}};
 
 std::wstring ReadSetting(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
     wchar_t value[512] = {};
@@ -221,6 +251,14 @@ SIZE HelpClientSize() {
     return SIZE{760 - (frame.right - frame.left), 666 - (frame.bottom - frame.top)};
 }
 
+// The map tools panel's client area: the left panel (a fifth of the width) less its margins,
+// as high as the library less the panel's heading, without its scroll bar.
+SIZE MapToolsPanelClientSize() {
+    const int leftPanel = kScreenWidth / 5;
+    const int libraryHeight = kScreenHeight - 104 - 30;
+    return SIZE{leftPanel - 20 - GetSystemMetrics(SM_CXVSCROLL), libraryHeight - 58};
+}
+
 TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     ScenarioSpec spec;
     spec.map = kCaptureMap;
@@ -254,6 +292,12 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     }
     ExpectCatalogueMeasurements(report);
 
+    // The atlas options window was answered through its seam with Export, not cancelled.
+    const std::vector<std::string> modalAnswers = report.Values("capture_modal_window");
+    EXPECT_TRUE(std::any_of(modalAnswers.begin(), modalAnswers.end(),
+                            [](const std::string& answer) { return answer.rfind("export ", 0) == 0; }))
+        << report.text;
+
     const SIZE help = HelpClientSize();
     for (const wchar_t* suffix : {L".help.png", L".help-navigation.png", L".help-maps.png"}) {
         run.ExpectPicture(run.Beside(suffix), help.cx, help.cy);
@@ -263,6 +307,11 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
         run.ExpectPicture(run.Beside(suffix), kScreenWidth, kScreenHeight);
     }
     run.ExpectPicture(run.Beside(L".text.png"), 384, 104);
+    // The map tools panel as placed beside the library: its controls drawn over the background.
+    const SIZE tools = MapToolsPanelClientSize();
+    const test::Picture toolsPicture = run.ExpectPicture(run.Beside(L".tools.png"), tools.cx, tools.cy);
+    EXPECT_TRUE(std::any_of(toolsPicture.pixels.begin(), toolsPicture.pixels.end(),
+                            [](std::uint32_t pixel) { return pixel != kWindowBackground; }));
     run.ExpectPicture(run.Beside(L".size.png"), kNewMapDialogWidth, kNewMapDialogHeight);
 
     // Every fixture folder is gone: the fixture map's beside the capture and the new map's
