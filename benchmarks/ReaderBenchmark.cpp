@@ -2,7 +2,8 @@
 // time or memory far beyond their size: each input once and at ten times its size. For every
 // reader it prints the times (fastest of five), their ratio (at most 15 is linear enough) and
 // the largest heap growth during a read as a multiple of the input's bytes. Run by hand; an
-// argument runs only the rows whose name holds it ("long", "favourite").
+// argument runs only the rows whose name holds it ("long", "favourite"), a second one sets the
+// larger scale (10 by default; 100 tells a real superlinear cost from noise).
 
 // clang-format off
 #include <windows.h>
@@ -274,9 +275,13 @@ Input EffectDocument(int scale) {
             }};
 }
 
+// 80,000 parts once: under this Wine every heap block above about 0.5 MB is fresh memory, whose
+// pages cost far more than reused ones. A line of 20,000 parts stays below that and ten times
+// it does not, so that pair compared the two kinds of memory, not the reader: the input of once
+// here already needs such a block, as every larger one does.
 Input FavouritePath(int scale) {
     auto path = std::make_shared<std::wstring>(L"C:\\maps");
-    for (int i = 0; i < 20000 * scale; ++i) *path += (i % 3 == 2) ? L"\\.." : L"\\part";
+    for (int i = 0; i < 80000 * scale; ++i) *path += (i % 3 == 2) ? L"\\.." : L"\\part";
     return {path->size() * sizeof(wchar_t), [path] { qor::MapFolderKey(*path); }};
 }
 
@@ -382,8 +387,9 @@ int wmain(int argc, wchar_t** argv) {
         {"race data groups", RaceData},
         {"texture favourites lines", TextureFavourites},
     };
-    std::printf("%-34s %10s %10s %10s %7s %9s %9s\n", "reader", "bytes 1x", "ms 1x", "ms 10x", "ratio", "heap/B 1x",
-                "heap/B 10x");
+    const int scale = argc > 2 ? std::max(2, _wtoi(argv[2])) : 10;
+    std::printf("%-34s %10s %10s %8s%-2d %7s %9s %8s%-2d\n", "reader", "bytes 1x", "ms 1x", "ms ", scale, "ratio",
+                "heap/B 1x", "heap/B ", scale);
     bool linear = true;
     for (const Reader& reader : readers) {
         // An argument runs only the rows whose name holds it.
@@ -393,11 +399,11 @@ int wmain(int argc, wchar_t** argv) {
         }
         const Input once = reader.make(1);
         const Figures small = Measure(once);
-        const Input tenfold = reader.make(10);
-        const Figures large = Measure(tenfold);
+        const Input scaled = reader.make(scale);
+        const Figures large = Measure(scaled);
         const double ratio = large.ms / std::max(small.ms, 0.001);
         // Inputs read in well under a millisecond time mostly the clock.
-        const bool fine = ratio <= 15.0 || large.ms < 5.0;
+        const bool fine = ratio <= 1.5 * scale || large.ms < 5.0;
         linear = linear && fine;
         std::printf("%-34s %10zu %10.2f %10.2f %7.1f %9.1f %9.1f%s\n", reader.name, once.bytes, small.ms, large.ms, ratio,
                     small.heapPerByte, large.heapPerByte, fine ? "" : "  NOT LINEAR");

@@ -301,7 +301,10 @@ void WaterShadowRun::MissingCasterChecks() {
     const std::string stagedDds = FirstSector().shadowDdsBytes;
     const UndoStep caster = app_.Document.PlaceObject(kMissingCasterId, p_, p_, 0.0f);
     std::wstring error;
+    const std::string stateBefore = GraphicsState(app_.Device);
     const bool baked = app_.BakeShadows(error);
+    // The stop comes after the library refresh, which must draw no frame of its own.
+    flag_("stopped_bake_graphics_state_restored", GraphicsState(app_.Device) == stateBefore);
     flag_("missing_caster_preserves_previous_bake",
           !baked && !error.empty() && FirstSector().shadowRawBytes == stagedRaw);
     flag_("missing_caster_preserves_previous_dds", FirstSector().shadowDdsBytes == stagedDds);

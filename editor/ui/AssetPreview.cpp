@@ -6,6 +6,7 @@
 #include "assets/WideText.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
+#include "editor/ui/CatalogueReload.h"
 #include "editor/view/TreeModel.h"
 
 namespace qor {
@@ -14,6 +15,24 @@ namespace {
 
 constexpr UINT kThumbnailSide = 64;
 constexpr D3DCOLOR kThumbnailClear = 0xFF0E141C;
+
+void ReloadCatalogue(EditorApp& app, bool forgetResults, bool statusFrame) {
+    app.EffectChecks.Cancel();
+    if (forgetResults) app.EffectCheckResults.clear();
+    app.PreviewTree.reset();
+    app.StatusText = L"Property-Katalog wird gepr\u00FCft; fehlende Modelle werden ausgeblendet...";
+    app.SaveMapListState();
+    app.SaveObjectListState(std::wstring());
+    if (statusFrame) app.RenderFrame();  // the status is seen before the wait
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    app.PreviewModel.Release();
+    app.SelectedObjectRow = -1;
+    std::wstring status;
+    app.Catalogue.Load(app.MapRoot, app.UserFileInExeFolder(UserFileKind::kFavorites), status, forgetResults);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    app.RebuildLibraryList();
+    app.StatusText = status;
+}
 
 }  // namespace
 
@@ -58,22 +77,10 @@ void EditorApp::SelectLibraryItem(int position) {
     }
 }
 
-void EditorApp::ReloadAssetCatalogue(bool forgetResults) {
-    EffectChecks.Cancel();
-    if (forgetResults) EffectCheckResults.clear();
-    PreviewTree.reset();
-    StatusText = L"Property-Katalog wird gepr\u00FCft; fehlende Modelle werden ausgeblendet...";
-    SaveMapListState();
-    SaveObjectListState(std::wstring());
-    RenderFrame();  // the status is seen before the wait
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    PreviewModel.Release();
-    SelectedObjectRow = -1;
-    std::wstring status;
-    Catalogue.Load(MapRoot, UserFileInExeFolder(UserFileKind::kFavorites), status, forgetResults);
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    RebuildLibraryList();
-    StatusText = status;
+void EditorApp::ReloadAssetCatalogue(bool forgetResults) { ReloadCatalogue(*this, forgetResults, true); }
+
+void ReloadAssetCatalogueWithoutFrame(EditorApp& app, bool forgetResults) {
+    ReloadCatalogue(app, forgetResults, false);
 }
 
 void EditorApp::UpdateEffectValidation() {

@@ -74,17 +74,8 @@ std::wstring EllipsizeFront(const std::wstring& text, std::size_t n) {
     return L"..." + text.substr(text.size() - (n < 3 ? 0 : n - 3));
 }
 
-std::wstring NormalizeMapFolder(const std::wstring& folder) {
-    std::wstring slashed = folder;
-    for (wchar_t& c : slashed) {
-        if (c == L'/') c = L'\\';
-    }
-    std::wstring normal = LexicallyNormalPath(slashed);
-    for (wchar_t& c : normal) {
-        if (c == L'/') c = L'\\';
-    }
-    return normal;
-}
+// The normal form writes every separator as a backslash itself.
+std::wstring NormalizeMapFolder(const std::wstring& folder) { return LexicallyNormalPath(folder); }
 
 std::wstring MapFolderKey(const std::wstring& folder) {
     std::wstring key = NormalizeMapFolder(folder);

@@ -17,6 +17,7 @@
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
+#include "editor/ui/CatalogueReload.h"
 #include "editor/view/SavedDeviceOutput.h"
 #include "editor/view/SectorMesh.h"
 
@@ -164,13 +165,13 @@ std::unordered_set<std::uint32_t> ShadowBakeJob::CollectUncachedCasterIds() cons
 }
 
 bool ShadowBakeJob::PrepareCasters() {
-    if (!app_.Catalogue.loaded) app_.ReloadAssetCatalogue(false);
+    if (!app_.Catalogue.loaded) ReloadAssetCatalogueWithoutFrame(app_, false);
     app_.LoadSceneObjects(true);
     if (cancel_.Poll()) return false;
     std::unordered_set<std::uint32_t> missing = CollectUncachedCasterIds();
     if (!missing.empty()) {
         app_.ShowLoadingProgress(app_.Document.mapName, L"Refreshing object library for shadow bake...", 0.0f);
-        app_.ReloadAssetCatalogue(true);
+        ReloadAssetCatalogueWithoutFrame(app_, true);
         app_.LoadSceneObjects(true);
         missing = CollectUncachedCasterIds();
         if (cancel_.Poll()) return false;
@@ -310,11 +311,6 @@ bool ShadowBakeJob::BeginTarget(IDirect3DSurface9* target, IDirect3DSurface9* de
 
 bool ShadowBakeJob::Render(std::vector<ShadowBakeSectorResult>& results) {
     IDirect3DDevice9* d = app_.Device;
-    SavedDeviceOutput guard(d);  // puts the device back on every way out
-    if (!guard.HasStates()) {
-        message_ = L"Could not capture graphics state. Existing shadowmaps preserved.";
-        return false;
-    }
     BakeResources res;
     if (!res.Create(d)) {
         message_ = L"Could not create shadow bake textures. Existing shadowmaps preserved.";
@@ -444,6 +440,13 @@ bool ShadowBakeJob::Render(std::vector<ShadowBakeSectorResult>& results) {
 }
 
 bool ShadowBakeJob::Run() {
+    // Taken before the casters are loaded: the device goes back as found on every way out,
+    // a stop or a cancel before the first sector included.
+    SavedDeviceOutput guard(app_.Device);
+    if (!guard.HasStates()) {
+        message_ = L"Could not capture graphics state. Existing shadowmaps preserved.";
+        return false;
+    }
     if (!PrepareCasters()) return false;
     std::vector<ShadowBakeSectorResult> results;
     if (!Render(results)) return false;

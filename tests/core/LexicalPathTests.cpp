@@ -29,6 +29,8 @@ TEST(LexicalPath, SameAsTheLibrary) {
         L"C:", L"C:a", L"C:..", L"C:a\\..", L"C:\\", L"C:\\..", L"C:\\a\\..\\..\\b", L"C:\\a\\b\\..\\",
         L"C:/maps/./x/../y", L"\\", L"\\..\\a", L"\\a\\..", L"\\\\server\\share\\a\\..\\b", L"\\\\server",
         L"\\\\server\\..", L"d:\\Vira Work\\maps\\Valley\\", L"maps\\Valley\\..\\Island\\.",
+        // Names that only end in two dots are names.
+        L"a..\\b\\..\\..", L"..a\\..", L"C:\\x..\\..\\", L"C:..a\\..\\..",
     };
     for (const wchar_t* path : paths) {
         EXPECT_EQ(LexicallyNormalPath(path), LibraryNormal(path)) << Narrow(path);

@@ -95,6 +95,24 @@ protected:
         GetWindowRect(GetDlgItem(h.app->ToolWindows.mapTools, id), &rect);
         return rect;
     }
+    // The panel's own pixels in a picture whose top left corner lies at `origin` on the screen:
+    // the margin left of the controls is its background all the way down, the Goto fields are
+    // edit fields, and the heading label shows its text.
+    void ExpectPanelPixels(const ScreenShot& shot, POINT origin) {
+        const RECT client = test::ClientRectOnScreen(h.app->ToolWindows.mapTools);
+        const auto inShot = [origin](RECT rect) {
+            OffsetRect(&rect, -origin.x, -origin.y);
+            return rect;
+        };
+        const RECT margin = inShot({client.left, client.top, client.left + 5, client.bottom});
+        EXPECT_EQ(shot.CountOtherThan(margin, kDialogBrush, 2), 0);
+        RECT field = ControlOnScreen(601);
+        InflateRect(&field, -3, -3);
+        EXPECT_GT(shot.CountOf(inShot(field), kControlBrush, 2),
+                  (field.right - field.left) * (field.bottom - field.top) / 2);
+        const RECT heading = inShot({client.left + 6, client.top + 4, client.left + 200, client.top + 27});
+        EXPECT_GT(shot.CountOtherThan(heading, kDialogBrush, 8), 40);
+    }
 
     test::TempFolder folder;
     InputHarness h;
@@ -116,22 +134,8 @@ TEST_F(EditorScreen, TheMapToolsPanelDrawsItsOwnWindowOverTheView) {
     const auto check = [&](const ScreenShot& shot) {
         RECT window{};
         GetWindowRect(panel, &window);
-        // Screen rectangles in the picture of the panel's window.
-        const auto inShot = [&window](RECT rect) {
-            OffsetRect(&rect, -window.left, -window.top);
-            return rect;
-        };
         EXPECT_EQ(shot.width, window.right - window.left);
-        // The margin left of the controls is the panel's own background, all the way down.
-        const RECT margin = inShot({client.left, client.top, client.left + 5, client.bottom});
-        EXPECT_EQ(shot.CountOtherThan(margin, kDialogBrush, 2), 0);
-        // The Goto fields are edit fields, and the heading label shows its text.
-        RECT field = ControlOnScreen(601);
-        InflateRect(&field, -3, -3);
-        EXPECT_GT(shot.CountOf(inShot(field), kControlBrush, 2),
-                  (field.right - field.left) * (field.bottom - field.top) / 2);
-        const RECT heading = inShot({client.left + 6, client.top + 4, client.left + 200, client.top + 27});
-        EXPECT_GT(shot.CountOtherThan(heading, kDialogBrush, 8), 40);
+        ExpectPanelPixels(shot, {window.left, window.top});
     };
     check(PanelShot());
 
@@ -143,6 +147,36 @@ TEST_F(EditorScreen, TheMapToolsPanelDrawsItsOwnWindowOverTheView) {
     h.app->LeftPanelExpanded = true;
     h.app->LayoutUi();
     check(PanelShot());
+}
+
+// The root of the X display, as a viewer of the screen shows it: a panel that reaches beyond the
+// main window is there whole, its half over the Direct3D client area included. (Wholly inside
+// the main window, where the editor places it, the root reads black at the panel under this Wine
+// and Xvfb, with or without frames and with or without the Composite extension, while the
+// panel's X window, top-most and unshaped, holds its pixels: see TakeWindowShot.)
+TEST_F(EditorScreen, TheRootShowsThePanelOverTheViewWhereItReachesBeyondTheMainWindow) {
+    h.app->ShowMapToolsPanel();
+    const HWND panel = h.app->ToolWindows.mapTools;
+    ASSERT_NE(panel, nullptr);
+    Passes(4);
+    const RECT main = test::ClientRectOnScreen(h.app->MainWindow);
+    RECT window{};
+    GetWindowRect(panel, &window);
+    const int width = window.right - window.left;
+    // Moved by hand and then messages only: a frame would place it back inside the left panel.
+    SetWindowPos(panel, nullptr, main.right - width / 2, window.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int i = 0; i < 25; ++i) {
+        Pump();
+        Sleep(20);
+    }
+    // The margin and the first Goto field lie over the main window's client area.
+    ASSERT_LT(ControlOnScreen(601).right, main.right);
+    ASSERT_GT(test::ClientRectOnScreen(panel).right, main.right);
+    ScreenShot shot;
+    std::string error;
+    ASSERT_TRUE(test::TakeScreenShot(folder.Path(), shot, error)) << error;
+    ExpectPanelPixels(shot, {0, 0});
 }
 
 TEST_F(EditorScreen, ManyWheelNotchesBothWaysOverThePanel) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "assets/WideText.h"
 #include "editor/app/EditorApp.h"
@@ -148,6 +149,93 @@ TEST_F(ShadowBake, MissingCasterIsReportedAndNothingIsStaged) {
     EXPECT_FALSE(sector.shadowChanged);
     EXPECT_FALSE(sector.unsaved);
     EXPECT_TRUE(sector.shadowRawBytes.empty());
+}
+
+// The device states a frame sets and the bake changes, as bytes.
+std::string DeviceOutputState(IDirect3DDevice9* device) {
+    std::string bytes;
+    const auto add = [&](const void* data, std::size_t size) { bytes.append(static_cast<const char*>(data), size); };
+    D3DVIEWPORT9 viewport{};
+    device->GetViewport(&viewport);
+    add(&viewport, sizeof(viewport));
+    for (D3DTRANSFORMSTATETYPE kind : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION}) {
+        D3DMATRIX matrix{};
+        device->GetTransform(kind, &matrix);
+        add(&matrix, sizeof(matrix));
+    }
+    for (D3DRENDERSTATETYPE state : {D3DRS_AMBIENT, D3DRS_LIGHTING, D3DRS_FILLMODE, D3DRS_CULLMODE, D3DRS_ZENABLE,
+                                     D3DRS_ALPHABLENDENABLE, D3DRS_FOGENABLE}) {
+        DWORD value = 0;
+        device->GetRenderState(state, &value);
+        add(&value, sizeof(value));
+    }
+    IDirect3DSurface9* target = nullptr;
+    device->GetRenderTarget(0, &target);
+    add(&target, sizeof(target));
+    ReleaseInterface(target);
+    return bytes;
+}
+
+// States no frame of the editor would leave, so a frame inside the bake shows.
+void SetUnusualOutputState(IDirect3DDevice9* device) {
+    const D3DVIEWPORT9 viewport{3, 5, 100, 80, 0.25f, 0.75f};
+    device->SetViewport(&viewport);
+    D3DXMATRIX matrix;
+    D3DXMatrixTranslation(&matrix, 1.0f, 2.0f, 3.0f);
+    for (D3DTRANSFORMSTATETYPE kind : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION}) device->SetTransform(kind, &matrix);
+    device->SetRenderState(D3DRS_AMBIENT, 0x12345678);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+}
+
+// However a bake ends, the device is left as it was found: finished after the library refresh
+// found the caster, stopped by a caster still missing after the refresh, cancelled, finished
+// with every caster at hand. The refresh must not draw a frame whose states the bake keeps.
+TEST_F(ShadowBake, EveryEndLeavesTheDeviceAsFound) {
+    constexpr std::uint32_t kCrate = 8;  // on disk only: found by the refresh
+    for (const auto& [file, id] : {std::pair{L"box.prb", kBox}, std::pair{L"crate.prb", kCrate}}) {
+        ASSERT_TRUE(test::WriteFileBytes(folder / (std::wstring(L"property\\") + file),
+                                         "YPRT\r\n" + std::to_string(id) +
+                                             "\r\npropertytype building\r\nbuildingfile \"box.gr2\"\r\n"));
+    }
+    const auto keys = h.app->KeyHeldSeam;
+    bool cancel = false;
+    int escapePolls = 0;
+    h.app->KeyHeldSeam = [&](int key) { return key == VK_ESCAPE ? cancel && escapePolls++ > 0 : keys(key); };
+    struct Case {
+        const char* name;
+        std::uint32_t placed;
+        bool cancel;
+        bool baked;
+    } cases[] = {
+        {"finished: caster found by the refresh", kCrate, false, true},
+        {"stopped: caster missing after the refresh", 999, false, false},
+        {"cancelled", kBox, true, false},
+        {"finished: every caster at hand", kBox, false, true},
+    };
+    const float s = SectorEdge();
+    MapDocument& document = h.app->Document;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (MapObject& object : document.placedObjects) object.deleted = true;
+        document.PlaceObject(c.placed, 0.5f * s, 0.5f * s, 0.0f);
+        h.app->RenderFrame();
+        SetUnusualOutputState(h.app->Device);
+        const std::string before = DeviceOutputState(h.app->Device);
+        cancel = c.cancel;
+        escapePolls = 0;
+        std::wstring message;
+        EXPECT_EQ(h.app->BakeShadows(message), c.baked) << WideToUtf8(message);
+        EXPECT_TRUE(DeviceOutputState(h.app->Device) == before);
+        const std::size_t report = message.find(L"Diagnostic report: ");
+        if (report != std::wstring::npos) {
+            DeleteFileW(message.substr(report + 19, message.find(L'\n', report) - report - 19).c_str());
+        }
+    }
 }
 
 // Escape held when the bake starts does not cancel it; a fresh press in the editor does,
