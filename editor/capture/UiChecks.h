@@ -37,6 +37,9 @@ struct EditorApp::UiCheckRun {
     std::wstring savedClientRoot{};
     bool savedLeftPanelExpanded = true;
     bool savedRightPanelExpanded = true;
+    // Library section: the client folder the run named (DIVOZE_CAPTURE_CLIENT_ROOT), empty when
+    // it named none; the GFX checks take the same folder.
+    std::wstring captureClientRoot{};
 };
 
 // A press and release at the centre of a layout rectangle, each coordinate truncated toward

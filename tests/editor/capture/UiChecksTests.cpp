@@ -42,7 +42,18 @@ const std::vector<std::string> kFrameKeys = {"dark_help_capture",
                                                "text_grayscale_antialias",
                                                "text_texture_cached",
                                                "dungeon_block_gr2_bounds_visibility"};
-const std::vector<std::string> kLibraryFixtureKeys = {"owned_fixture_created"};
+const std::vector<std::string> kLibraryFixtureKeys = {"property_name_prefix_search",
+                                                      "object_scrollbar_drag",
+                                                      "object_list_zoom",
+                                                      "texture_list_zoom",
+                                                      "plain_C_does_not_hide_character",
+                                                      "owned_fixture_created",
+                                                      "map_texture_slot_remove",
+                                                      "map_texture_slot_remove_undo",
+                                                      "history_redo_button",
+                                                      "texture_folder_remove_keeps_dds",
+                                                      "default_favorites_folder_protected",
+                                                      "object_effect_folder_remove_keeps_assets"};
 const std::vector<std::string> kObjectTabGotoKeys = {};
 const std::vector<std::string> kAttributeEnvironmentKeys = {};
 const std::vector<std::string> kNewMapFavoritesKeys = {"owned_fixture_removed"};
@@ -95,6 +106,11 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     for (const UserSetting& setting : kUserSettings) {
         ASSERT_TRUE(WritePrivateProfileStringW(setting.section, setting.key, setting.value, settings.c_str()));
     }
+    // A client folder that exists, so the run takes it over (and saves the settings with it)
+    // before the user's own root must come back.
+    const std::wstring client = run.Folder() + L"\\client";
+    ASSERT_TRUE(CreateDirectoryW(client.c_str(), nullptr));
+    run.AddVariable(L"DIVOZE_CAPTURE_CLIENT_ROOT", client);
     run.Run();
 
     const test::ScenarioReport report = run.ExpectReport(L".checks.txt");
