@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "assets/WideText.h"
+#include "core/MapCreation.h"
 #include "demo/CaptureAssetRoot.h"
+#include "tests/editor/app/QuietApp.h"
 #include "tests/editor/capture/ScenarioRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace qor {
 namespace {
@@ -134,6 +138,50 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     for (const UserSetting& setting : kUserSettings) {
         EXPECT_EQ(ReadSetting(settings, setting.section, setting.key), setting.value) << WideToUtf8(setting.key);
     }
+}
+
+// The run's client folder is set for the checks only, while the process runs them.
+class ClientRootVariable {
+public:
+    explicit ClientRootVariable(const std::wstring& folder) {
+        SetEnvironmentVariableW(L"DIVOZE_CAPTURE_CLIENT_ROOT", folder.c_str());
+    }
+    ~ClientRootVariable() { SetEnvironmentVariableW(L"DIVOZE_CAPTURE_CLIENT_ROOT", nullptr); }
+    ClientRootVariable(const ClientRootVariable&) = delete;
+    ClientRootVariable& operator=(const ClientRootVariable&) = delete;
+};
+
+// In the test process: the checks take the run's client folder over, which saves the settings
+// with it; a check that then fails must still leave the user's own root in the file.
+TEST(UiChecks, WriteTheUsersClientRootBackWhenACheckFails) {
+    test::TempFolder folder;
+    const auto app = MakeQuietApp();
+    app->CapturePath = folder / L"shot.png";
+    app->SettingsFolder = folder.Path();
+    std::wstring message;
+    ASSERT_TRUE(CreateMap(app->Document, folder / L"user_map", 1, 1, message)) << WideToUtf8(message);
+    const std::wstring userRoot = folder / L"user client";
+    app->ClientRoot = userRoot;
+    const std::wstring client = folder / L"client";
+    ASSERT_TRUE(CreateDirectoryW(client.c_str(), nullptr));
+    const std::wstring settings = folder / L"DivozeMapEditor.ini";
+    const auto storedRoot = [&settings] { return ReadSetting(settings, L"Project", L"ClientRoot"); };
+    // The first key query after the run's root reached the settings file fails.
+    bool failed = false;
+    app->KeyHeldSeam = [&](int) -> bool {
+        const std::wstring stored = storedRoot();
+        if (!failed && stored != L"<missing>" && stored != userRoot) {
+            failed = true;
+            throw std::runtime_error("a check failed");
+        }
+        return false;
+    };
+
+    const ClientRootVariable variable(client);
+    EXPECT_THROW(app->RunDefaultChecks(), std::runtime_error);
+    ASSERT_TRUE(failed) << "the run's client root never reached the settings file";
+    EXPECT_EQ(storedRoot(), userRoot);
+    EXPECT_EQ(app->ClientRoot, userRoot);
 }
 
 }  // namespace
