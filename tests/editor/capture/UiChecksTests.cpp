@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetCatalogue.h"
 #include "assets/WideText.h"
 #include "core/MapCreation.h"
 #include "demo/CaptureAssetRoot.h"
@@ -182,6 +183,31 @@ TEST(UiChecks, WriteTheUsersClientRootBackWhenACheckFails) {
     ASSERT_TRUE(failed) << "the run's client root never reached the settings file";
     EXPECT_EQ(storedRoot(), userRoot);
     EXPECT_EQ(app->ClientRoot, userRoot);
+}
+
+// In the test process: a catalogue whose only near miss has "das" inside its name, not at its
+// start. An empty result must not pass as a prefix search.
+TEST(UiChecks, PrefixSearchWithoutADasNameSaysNo) {
+    test::TempFolder folder;
+    const auto app = MakeQuietApp();
+    app->CapturePath = folder / L"shot.png";
+    app->SettingsFolder = folder.Path();
+    std::wstring message;
+    ASSERT_TRUE(CreateMap(app->Document, folder / L"user_map", 1, 1, message)) << WideToUtf8(message);
+    for (const wchar_t* name : {L"well", L"xdas_gate"}) {
+        AssetEntry entry;
+        entry.id = static_cast<std::uint32_t>(app->Catalogue.entries.size() + 1);
+        entry.name = name;
+        entry.type = L"Building";
+        app->Catalogue.entries.push_back(entry);
+    }
+    app->Catalogue.SortAndIndex();
+    app->Catalogue.loaded = true;
+
+    app->RunDefaultChecks();
+
+    const test::ScenarioReport report = test::ReadScenarioReport(folder / L"shot.png.checks.txt");
+    EXPECT_EQ(report.Values("property_name_prefix_search"), std::vector<std::string>{"0"}) << report.text;
 }
 
 }  // namespace
