@@ -12,9 +12,8 @@
 
 #include "assets/AssetCatalogue.h"
 #include "assets/WideText.h"
-#include "core/MapCreation.h"
 #include "demo/CaptureAssetRoot.h"
-#include "tests/editor/app/QuietApp.h"
+#include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -156,11 +155,8 @@ public:
 // with it; a check that then fails must still leave the user's own root in the file.
 TEST(UiChecks, WriteTheUsersClientRootBackWhenACheckFails) {
     test::TempFolder folder;
-    const auto app = MakeQuietApp();
-    app->CapturePath = folder / L"shot.png";
-    app->SettingsFolder = folder.Path();
-    std::wstring message;
-    ASSERT_TRUE(CreateMap(app->Document, folder / L"user_map", 1, 1, message)) << WideToUtf8(message);
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
     const std::wstring userRoot = folder / L"user client";
     app->ClientRoot = userRoot;
     const std::wstring client = folder / L"client";
@@ -189,11 +185,8 @@ TEST(UiChecks, WriteTheUsersClientRootBackWhenACheckFails) {
 // start. An empty result must not pass as a prefix search.
 TEST(UiChecks, PrefixSearchWithoutADasNameSaysNo) {
     test::TempFolder folder;
-    const auto app = MakeQuietApp();
-    app->CapturePath = folder / L"shot.png";
-    app->SettingsFolder = folder.Path();
-    std::wstring message;
-    ASSERT_TRUE(CreateMap(app->Document, folder / L"user_map", 1, 1, message)) << WideToUtf8(message);
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
     for (const wchar_t* name : {L"well", L"xdas_gate"}) {
         AssetEntry entry;
         entry.id = static_cast<std::uint32_t>(app->Catalogue.entries.size() + 1);
