@@ -15,6 +15,8 @@ inline constexpr wchar_t kCaptureMap[] = L"capture_map";      // 2 x 2 sectors
 inline constexpr int kCaptureMapSectors = 2;
 inline constexpr wchar_t kCaptureSmallMap[] = L"capture_small";  // 1 x 1 sector
 inline constexpr int kCaptureMapTextureSlots = 7;                // the demo set and two terrainmaps
+// The client tree of the GFX studio, a folder directly under the root.
+inline constexpr wchar_t kCaptureClientFolder[] = L"client";
 
 // Property ids the scenarios name.
 inline constexpr std::uint32_t kCaptureArenaId = 1940354056u;        // colosseum_base.gr2

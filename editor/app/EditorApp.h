@@ -1118,6 +1118,11 @@ private:
     void RunUiModelBoundsChecks(UiCheckRun& run);
     // Sections built later; empty until then.
     void RunUiLibraryFixtureChecks(UiCheckRun& run);
+    void RunUiLibraryListChecks(UiCheckRun& run);
+    // False when no fixture map was made, and nothing after it may run.
+    bool RunUiFixtureMapSetUp(UiCheckRun& run);
+    void RunUiTextureSlotHistoryChecks(UiCheckRun& run);
+    void RunUiScratchFavouritesChecks(UiCheckRun& run);
     void RunUiObjectTabGotoChecks(UiCheckRun& run);
     void RunUiAttributeInputEnvironmentChecks(UiCheckRun& run);
     void RunUiNewMapFavoritesChecks(UiCheckRun& run);

@@ -50,6 +50,9 @@ struct EditorApp::UiCheckRun {
     MapChangeMarks startingMarks{};
     std::vector<UndoStep> startingUndo{};
     std::vector<UndoStep> startingRedo{};
+    // Library section: the client folder the run named (DIVOZE_CAPTURE_CLIENT_ROOT), empty when
+    // it named none; the GFX checks take the same folder.
+    std::wstring captureClientRoot{};
 };
 
 // Takes what the new-map section's clean-up puts back; at the start of the checks, before they

@@ -20,6 +20,7 @@
 #include "demo/CaptureAssetRoot.h"
 #include "editor/view/WaterAndOverlays.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -204,23 +205,12 @@ TEST(DefaultChecks, LeaveOutPlacementAndTexturesWithoutTheirData) {
     EXPECT_EQ(report.Values("goto_reject_outside_map"), std::vector<std::string>{"1"}) << report.text;
 }
 
-// In the test process: an editor without device or window, its capture and settings in the
-// folder, on a new 1 x 1 map there.
-std::unique_ptr<EditorApp> AppOnUserMap(const test::TempFolder& folder) {
-    auto app = MakeQuietApp();
-    app->CapturePath = folder / L"shot.png";
-    app->SettingsFolder = folder.Path();
-    std::wstring message;
-    EXPECT_TRUE(CreateMap(app->Document, folder / L"user_map", 1, 1, message)) << WideToUtf8(message);
-    return app;
-}
-
 // In the test process, on a map whose first sector holds unsaved work of the user: the checks
 // may leave their own edits behind only as unchanged, never mark the user's work as saved, and
 // the user's settings come back into memory and into the settings file.
 TEST(DefaultChecks, KeepTheUsersUnsavedMarksAndSettings) {
     test::TempFolder folder;
-    const auto app = AppOnUserMap(folder);
+    const auto app = test::AppOnUserMap(folder);
     ASSERT_TRUE(app->IsMapLoaded());
     Sector& sector = app->Document.sectorGrid.front();
     sector.unsaved = sector.heightsChanged = true;
@@ -254,7 +244,7 @@ TEST(DefaultChecks, KeepTheUsersUnsavedMarksAndSettings) {
 // panel values: the user's values are in the settings file again all the same.
 TEST(DefaultChecks, WriteTheUsersSettingsBackWhenACheckFails) {
     test::TempFolder folder;
-    const auto app = AppOnUserMap(folder);
+    const auto app = test::AppOnUserMap(folder);
     ASSERT_TRUE(app->IsMapLoaded());
     app->RightPanelExpanded = false;
     const std::wstring settings = folder / L"DivozeMapEditor.ini";
@@ -283,7 +273,7 @@ TEST(DefaultChecks, WriteTheUsersSettingsBackWhenACheckFails) {
 // nothing touched, neither the folder nor the map tabs.
 TEST(WorkspaceChecks, StopAtALeftoverFixtureOfTheSameName) {
     test::TempFolder folder;
-    const auto app = AppOnUserMap(folder);
+    const auto app = test::AppOnUserMap(folder);
     ASSERT_TRUE(app->IsMapLoaded());
     app->ClockSeam = [] { return std::int64_t{4242} * 1000000; };
     const std::wstring leftover =

@@ -242,6 +242,14 @@ void ScenarioRun::Run() {
     const FolderHashes rootBefore = HashFolder(CaptureDataRoot());
     const FolderHashes userBefore = HashProgramUserFiles();
     EnvironmentVariables variables = spec_.variables;
+    // The client tree of the data root, unless the scenario names a folder of its own; the
+    // folder need not exist.
+    const bool clientNamed = std::any_of(variables.begin(), variables.end(), [](const auto& variable) {
+        return std::wstring(variable.first) == L"DIVOZE_CAPTURE_CLIENT_ROOT";
+    });
+    if (!clientNamed) {
+        variables.push_back({L"DIVOZE_CAPTURE_CLIENT_ROOT", mapRoot_ + L"\\" + kCaptureClientFolder});
+    }
     variables.push_back({L"REVIZER_CAPTURE_UI", capture_});
     if (!spec_.map.empty()) variables.push_back({L"REVIZER_CAPTURE_MAP", spec_.map});
     for (const auto& [name, value] : variables) EXPECT_TRUE(SetEnvironmentVariableW(name, value.c_str()));

@@ -11,14 +11,17 @@
 #include <filesystem>
 #include <initializer_list>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "assets/AssetCatalogue.h"
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -56,7 +59,18 @@ const std::vector<std::string> kFrameKeys = {"dark_help_capture",
                                                "text_grayscale_antialias",
                                                "text_texture_cached",
                                                "dungeon_block_gr2_bounds_visibility"};
-const std::vector<std::string> kLibraryFixtureKeys = {"owned_fixture_created"};
+const std::vector<std::string> kLibraryFixtureKeys = {"property_name_prefix_search",
+                                                      "object_scrollbar_drag",
+                                                      "object_list_zoom",
+                                                      "texture_list_zoom",
+                                                      "plain_C_does_not_hide_character",
+                                                      "owned_fixture_created",
+                                                      "map_texture_slot_remove",
+                                                      "map_texture_slot_remove_undo",
+                                                      "history_redo_button",
+                                                      "texture_folder_remove_keeps_dds",
+                                                      "default_favorites_folder_protected",
+                                                      "object_effect_folder_remove_keeps_assets"};
 const std::vector<std::string> kObjectTabGotoKeys = {"transform_rows_height_rotation_tilts_position_y_x",
                                                      "object_height_numeric_inspector",
                                                      "object_group_rotation",
@@ -274,6 +288,11 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
         ASSERT_TRUE(test::WriteFileBytes(path, file.content));
         userFiles.emplace_back(path, file.content);
     }
+    // A client folder that exists, so the run takes it over (and saves the settings with it)
+    // before the user's own root must come back.
+    const std::wstring client = run.Folder() + L"\\client";
+    ASSERT_TRUE(CreateDirectoryW(client.c_str(), nullptr));
+    run.AddVariable(L"DIVOZE_CAPTURE_CLIENT_ROOT", client);
     run.Run();
 
     const test::ScenarioReport report = run.ExpectReport(L".checks.txt");
@@ -330,6 +349,69 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     for (const UserSetting& setting : kUserSettings) {
         EXPECT_EQ(ReadSetting(settings, setting.section, setting.key), setting.value) << WideToUtf8(setting.key);
     }
+}
+
+// The run's client folder is set for the checks only, while the process runs them.
+class ClientRootVariable {
+public:
+    explicit ClientRootVariable(const std::wstring& folder) {
+        SetEnvironmentVariableW(L"DIVOZE_CAPTURE_CLIENT_ROOT", folder.c_str());
+    }
+    ~ClientRootVariable() { SetEnvironmentVariableW(L"DIVOZE_CAPTURE_CLIENT_ROOT", nullptr); }
+    ClientRootVariable(const ClientRootVariable&) = delete;
+    ClientRootVariable& operator=(const ClientRootVariable&) = delete;
+};
+
+// In the test process: the checks take the run's client folder over, which saves the settings
+// with it; a check that then fails must still leave the user's own root in the file.
+TEST(UiChecks, WriteTheUsersClientRootBackWhenACheckFails) {
+    test::TempFolder folder;
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    const std::wstring userRoot = folder / L"user client";
+    app->ClientRoot = userRoot;
+    const std::wstring client = folder / L"client";
+    ASSERT_TRUE(CreateDirectoryW(client.c_str(), nullptr));
+    const std::wstring settings = folder / L"DivozeMapEditor.ini";
+    const auto storedRoot = [&settings] { return ReadSetting(settings, L"Project", L"ClientRoot"); };
+    // The first key query after the run's root reached the settings file fails.
+    bool failed = false;
+    app->KeyHeldSeam = [&](int) -> bool {
+        const std::wstring stored = storedRoot();
+        if (!failed && stored != L"<missing>" && stored != userRoot) {
+            failed = true;
+            throw std::runtime_error("a check failed");
+        }
+        return false;
+    };
+
+    const ClientRootVariable variable(client);
+    EXPECT_THROW(app->RunDefaultChecks(), std::runtime_error);
+    ASSERT_TRUE(failed) << "the run's client root never reached the settings file";
+    EXPECT_EQ(storedRoot(), userRoot);
+    EXPECT_EQ(app->ClientRoot, userRoot);
+}
+
+// In the test process: a catalogue whose only near miss has "das" inside its name, not at its
+// start. An empty result must not pass as a prefix search.
+TEST(UiChecks, PrefixSearchWithoutADasNameSaysNo) {
+    test::TempFolder folder;
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    for (const wchar_t* name : {L"well", L"xdas_gate"}) {
+        AssetEntry entry;
+        entry.id = static_cast<std::uint32_t>(app->Catalogue.entries.size() + 1);
+        entry.name = name;
+        entry.type = L"Building";
+        app->Catalogue.entries.push_back(entry);
+    }
+    app->Catalogue.SortAndIndex();
+    app->Catalogue.loaded = true;
+
+    app->RunDefaultChecks();
+
+    const test::ScenarioReport report = test::ReadScenarioReport(folder / L"shot.png.checks.txt");
+    EXPECT_EQ(report.Values("property_name_prefix_search"), std::vector<std::string>{"0"}) << report.text;
 }
 
 }  // namespace
