@@ -31,9 +31,17 @@ bool IsOwnedFixture(const std::wstring& folder, const std::wstring& parent, cons
 }
 
 bool RemoveFixtureFolder(const std::wstring& folder) {
+    // A file another process holds open for a moment (a map-list scan, a virus scanner) makes
+    // the removal fail with a sharing violation; a few short retries outlast it.
+    constexpr int kTries = 10;
     std::error_code error;
-    fs::remove_all(fs::path(folder), error);
-    return !error;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0) Sleep(50);
+        error.clear();
+        fs::remove_all(fs::path(folder), error);
+        if (!error) return true;
+    }
+    return false;
 }
 
 }  // namespace qor
