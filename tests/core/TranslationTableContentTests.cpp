@@ -272,9 +272,11 @@ TEST(TranslationTableContent, TheEnglishInterfaceKeepsNoGermanWord) {
     // Words that English uses as well, and literals that are never shown (keys and prefixes that
     // files and the search box hold).
     for (const wchar_t* word : {L"greenscreen", L"rendering", L"header"}) germanOnly.erase(word);
-    // The text rendering check draws a German sample in every language on purpose.
+    // The text rendering check draws a German sample in every language on purpose; "das" is the
+    // name prefix the library checks type into the search box.
     const std::unordered_set<std::wstring> unshown = {L"favoriten",    L"monster", L"monster2",    L"pfad:", L"typ:",
-                                                      L"environments", L"Karten \u00B7 Plateau \u00B7 Gr\u00F6\u00DFe / St\u00E4rke"};
+                                                      L"environments", L"das",
+                                                      L"Karten \u00B7 Plateau \u00B7 Gr\u00F6\u00DFe / St\u00E4rke"};
     ASSERT_GT(germanOnly.size(), 100u);
 
     Translator translator(table);
