@@ -77,7 +77,7 @@ bool LeadsOutside(const std::wstring& normalName) {
 
 // Writes every byte in chunks of at most 1 MiB, flushes and closes the handle. False when a
 // write came up short or writing, flushing or closing failed; the handle is closed either way.
-bool WriteFlushAndClose(HANDLE file, const std::string& bytes) {
+bool WriteFlushAndClose(HANDLE file, std::string_view bytes) {
     bool ok = true;
     for (std::size_t written = 0; ok && written < bytes.size();) {
         const std::size_t left = bytes.size() - written;
@@ -118,7 +118,7 @@ std::atomic<std::uint64_t> safeWriteCalls{0};
 
 }  // namespace
 
-bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relativeName, const std::string& bytes,
+bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relativeName, std::string_view bytes,
                         std::wstring& message) {
     std::wstring name = relativeName.empty() ? std::wstring() : NormalPath(relativeName);
     // A name written with a leading separator still lands inside the output folder.
@@ -157,7 +157,7 @@ bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relative
     return true;
 }
 
-bool SafeWriteFile(const std::wstring& path, const std::string& bytes, std::wstring& message) {
+bool SafeWriteFile(const std::wstring& path, std::string_view bytes, std::wstring& message) {
     const std::wstring fileName = LastComponent(path);
     if (!IsAbsolutePath(path) || fileName.empty() || fileName == L"." || fileName == L".." ||
         NamesWindowsDevice(path)) {

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/LowercaseNames.h"
@@ -71,7 +72,7 @@ Lookup FindEntryIgnoringCase(const std::wstring& folder, const std::wstring& nam
 // folder\<map name>\<relative name>, lower-cased below the folder in lower-case mode together
 // with the resource paths inside a text file; every replaced file keeps a backup.
 bool WriteIntoOutputFolder(const std::wstring& folder, const std::wstring& mapName, const std::wstring& relativeName,
-                           const std::string& bytes, bool lowercase, std::wstring& message) {
+                           std::string_view bytes, bool lowercase, std::wstring& message) {
     std::wstring target = JoinPath(mapName, relativeName);
     // A map name such as ".." would lead out of the folder.
     if (mapName.empty() || !IsSafeRelativePath(target)) {
@@ -117,21 +118,27 @@ bool LowercasePathIsFree(const std::wstring& root, const std::wstring& relativeP
     return true;
 }
 
-bool EditorApp::WriteMapOutput(const std::wstring& relativeName, const std::string& bytes,
-                               const std::wstring& outputFolder, std::wstring& message) {
+bool WriteMapOutputBytes(const EditorApp& app, const std::wstring& relativeName, std::string_view bytes,
+                         const std::wstring& outputFolder, std::wstring& message) {
     if (outputFolder.empty()) {
         try {
-            return WriteMapOutputFile(Document.folderPath, relativeName, bytes, message);
+            return WriteMapOutputFile(app.Document.folderPath, relativeName, bytes, message);
         } catch (const std::exception&) {
             message = L"Ausgabeziel konnte nicht geprüft werden.";
             return false;
         }
     }
-    if (!IsMapLoaded() || !IsSafeRelativePath(relativeName)) {
+    if (!app.IsMapLoaded() || !IsSafeRelativePath(relativeName)) {
         message = L"Ungültige Map-Ausgabe.";
         return false;
     }
-    return WriteIntoOutputFolder(outputFolder, Document.mapName, relativeName, bytes, LowercaseFileNames, message);
+    return WriteIntoOutputFolder(outputFolder, app.Document.mapName, relativeName, bytes, app.LowercaseFileNames,
+                                 message);
+}
+
+bool EditorApp::WriteMapOutput(const std::wstring& relativeName, const std::string& bytes,
+                               const std::wstring& outputFolder, std::wstring& message) {
+    return WriteMapOutputBytes(*this, relativeName, bytes, outputFolder, message);
 }
 
 bool EditorApp::ExportEnvironmentCopy(const MapDocument& document, std::wstring& message) {

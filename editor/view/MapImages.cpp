@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DdsHeader.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/OutputTargets.h"
 #include "editor/app/ReleaseInterface.h"
+#include "editor/view/PictureSectorBudget.h"
 #include "editor/view/SavedDeviceOutput.h"
 
 namespace qor {
@@ -29,11 +32,13 @@ constexpr float kNearPlane = 10.0f;
 
 // The editor's view as a map picture needs it, put back in full at Restore or destruction:
 // top view, no grid, markers, wireframe, character, overlay, placement, brush ring or
-// selection highlight, and the view matrices left to the caller.
+// selection highlight, and the view matrices left to the caller; the picture's smaller
+// sector budget until destruction.
 class MapImageView {
 public:
     MapImageView(EditorApp& app, int width, int height)
         : app_(app),
+          budget_(app),
           mapImageMode_(app.MapImageMode),
           topView_(app.Camera.TopView),
           showGrid_(app.ShowGrid),
@@ -83,6 +88,7 @@ public:
 
 private:
     EditorApp& app_;
+    PictureSectorBudget budget_;
     bool restored_ = false;
     bool mapImageMode_;
     bool topView_;
@@ -197,10 +203,15 @@ bool WriteMapImageDds(EditorApp& app, IDirect3DSurface9* surface, const std::wst
                       std::wstring& message) {
     ID3DXBuffer* buffer = nullptr;
     if (FAILED(D3DXSaveSurfaceToFileInMemory(&buffer, D3DXIFF_DDS, surface, nullptr, nullptr))) return false;
-    std::string bytes(static_cast<const char*>(buffer->GetBufferPointer()), buffer->GetBufferSize());
+    // The header is mended in the buffer and the buffer written as it is: the atlas of a
+    // large map is 64 MB, and a second copy of it would raise the export's peak.
+    char* data = static_cast<char*>(buffer->GetBufferPointer());
+    const std::size_t size = buffer->GetBufferSize();
+    std::string header(data, std::min(size, kDdsHeaderBytes));
+    if (RepairDdsHeader(header)) std::copy(header.begin(), header.end(), data);
+    const bool written = WriteMapOutputBytes(app, relativeName, std::string_view(data, size), app.MinimapDirectory, message);
     buffer->Release();
-    RepairDdsHeader(bytes);
-    return app.WriteMapOutput(relativeName, bytes, app.MinimapDirectory, message);
+    return written;
 }
 
 bool EditorApp::RenderAtlasPreview(std::vector<std::uint32_t>& pixels, int& width, int& height) {
