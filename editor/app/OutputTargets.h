@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/OutputFiles.h"
+
 namespace qor {
 
 class EditorApp;
@@ -16,8 +18,9 @@ class EditorApp;
 // be read; true as soon as a folder on the way does not exist yet.
 bool LowercasePathIsFree(const std::wstring& root, const std::wstring& relativePath);
 
-// EditorApp::WriteMapOutput for bytes held elsewhere (a D3DX buffer), written without a copy.
-bool WriteMapOutputBytes(const EditorApp& app, const std::wstring& relativeName, std::string_view bytes,
-                         const std::wstring& outputFolder, std::wstring& message);
+// EditorApp::WriteMapOutput for a file whose pieces are held elsewhere (a DDS header and a
+// locked surface), written without joining them.
+bool WriteMapOutputPieces(const EditorApp& app, const std::wstring& relativeName, const OutputPieces& pieces,
+                          const std::wstring& outputFolder, std::wstring& message);
 
 }  // namespace qor
