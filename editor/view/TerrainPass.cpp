@@ -65,10 +65,10 @@ std::vector<int> EditorApp::SectorsInView(bool anyHeight) {
         if (!sector.heightPresent) continue;
         float low[3], high[3];
         SectorWorldBox(Document, sector, low, high);
-        if (anyHeight) {
-            low[1] = -std::numeric_limits<float>::max();
-            high[1] = std::numeric_limits<float>::max();
-        }
+        // Water shows only where it stands above the ground, so the box keeps its floor: a box
+        // unbounded both ways passes every tilted view volume, and a close view would build
+        // the water of every sector of the map each frame.
+        if (anyHeight) high[1] = std::numeric_limits<float>::max();
         // A map picture looks straight down, tens of world units a pixel: a neighbour that
         // only touches its edge covers no pixel, and is not built for it.
         if (pictureFromAbove) {

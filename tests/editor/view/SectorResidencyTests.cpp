@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "assets/WideText.h"
 #include "core/FileIo.h"
@@ -196,6 +197,30 @@ TEST_F(SectorResidency, PicturesFromTheTopKeepToThePictureBudget) {
     EXPECT_TRUE(std::filesystem::exists(JoinPath(JoinPath(h.app->MinimapDirectory, L"four"), L"atlas.dds")));
     EXPECT_EQ(h.app->SectorTextureBuilds - builds, 16u);
     EXPECT_EQ(h.app->SectorResourceBudget, oneSector);
+}
+
+// Water stands above the ground: its culling box reaches up without limit but keeps the
+// terrain's floor, so that a tilted view leaves out what lies behind it (a box unbounded both
+// ways passes every tilted view volume) and still keeps every sector whose terrain shows.
+TEST_F(SectorResidency, WaterIsCulledWithTheTerrainsFloor) {
+    const std::wstring path = test::WriteViewMap(folder.Path(), L"four", BandedMap(folder.Path(), 4));
+    h.app->MapLibrary.push_back({path, L"four"});
+    ASSERT_TRUE(h.app->OpenLibraryMap(h.app->MapLibrary.size() - 1));
+    const float side = h.app->Document.WorldSizeX() / 4.0f;
+    const D3DXVECTOR3 eye(side * 0.5f, h.app->Document.HighestTerrainHeight() + side * 0.5f, side * 0.5f);
+    const D3DXVECTOR3 at(-side, 0.0f, -side);  // down and away from the map, over its corner
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX view, projection;
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovRH(&projection, 0.8f, 1.0f, 10.0f, side * 20.0f);
+    h.app->Device->SetTransform(D3DTS_VIEW, &view);
+    h.app->Device->SetTransform(D3DTS_PROJECTION, &projection);
+
+    const std::vector<int> terrain = h.app->SectorsInView(false);
+    const std::vector<int> water = h.app->SectorsInView(true);
+    EXPECT_EQ(std::count(water.begin(), water.end(), 15), 0);  // the far corner, behind the view
+    EXPECT_LT(water.size(), 16u);
+    for (const int sector : terrain) EXPECT_EQ(std::count(water.begin(), water.end(), sector), 1) << sector;
 }
 
 // The small form's textures: each texel the rounded mean of the block it stands for, rows
