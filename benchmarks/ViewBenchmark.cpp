@@ -55,15 +55,22 @@ double CloseViewFrameMs(qor::EditorApp& app, const Target& target, int& sectorsD
 
 // Peak memory of the process. Under Wine the private and page-file counters read 0, so the
 // peak working set is taken: the resident peak of the Wine process.
-double PeakWorkingSetMb() {
+PROCESS_MEMORY_COUNTERS MemoryCounters() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
-    return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return PROCESS_MEMORY_COUNTERS{};
+    return counters;
 }
 
+double Mb(SIZE_T bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+double PeakWorkingSetMb() { return Mb(MemoryCounters().PeakWorkingSetSize); }
+
+// The peak, and the working set now: what a step leaves behind for the next one.
 void PrintPeak(const wchar_t* when) {
-    std::wprintf(L"  peak working set %ls: %.0f MB (at most 1536)\n", when, PeakWorkingSetMb());
+    const PROCESS_MEMORY_COUNTERS counters = MemoryCounters();
+    std::wprintf(L"  peak working set %ls: %.0f MB (at most 1536), %.0f MB now\n", when,
+                 Mb(counters.PeakWorkingSetSize), Mb(counters.WorkingSetSize));
     std::fflush(stdout);
 }
 

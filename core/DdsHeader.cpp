@@ -11,7 +11,7 @@ namespace qor {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 128;  // magic and the 124-byte header
+constexpr size_t kHeaderBytes = kDdsHeaderBytes;  // magic and the 124-byte header
 
 constexpr size_t kMagicOffset = 0;
 constexpr size_t kSizeOffset = 4;

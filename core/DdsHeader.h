@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,9 @@ enum class DdsFileStatus : int {
     UnsupportedFormat = 4,
     FileError = 5,  // opening, reading or writing failed
 };
+
+// The magic and the header: the bytes that InspectDdsHeader and RepairDdsHeader look at.
+constexpr std::size_t kDdsHeaderBytes = 128;
 
 // bytes: the start of a DDS file or a whole one.
 DdsHeaderInfo InspectDdsHeader(const std::string& bytes);

@@ -77,14 +77,16 @@ bool LeadsOutside(const std::wstring& normalName) {
 
 // Writes every byte in chunks of at most 1 MiB, flushes and closes the handle. False when a
 // write came up short or writing, flushing or closing failed; the handle is closed either way.
-bool WriteFlushAndClose(HANDLE file, const std::string& bytes) {
+bool WriteFlushAndClose(HANDLE file, const OutputPieces& pieces) {
     bool ok = true;
-    for (std::size_t written = 0; ok && written < bytes.size();) {
-        const std::size_t left = bytes.size() - written;
-        const DWORD chunk = static_cast<DWORD>(left < kWriteChunk ? left : kWriteChunk);
-        DWORD put = 0;
-        ok = WriteFile(file, bytes.data() + written, chunk, &put, nullptr) && put == chunk;
-        written += put;
+    for (const std::string_view bytes : pieces) {
+        for (std::size_t written = 0; ok && written < bytes.size();) {
+            const std::size_t left = bytes.size() - written;
+            const DWORD chunk = static_cast<DWORD>(left < kWriteChunk ? left : kWriteChunk);
+            DWORD put = 0;
+            ok = WriteFile(file, bytes.data() + written, chunk, &put, nullptr) && put == chunk;
+            written += put;
+        }
     }
     ok = ok && FlushFileBuffers(file);
     // Closing can still report a failed delayed write.
@@ -118,7 +120,12 @@ std::atomic<std::uint64_t> safeWriteCalls{0};
 
 }  // namespace
 
-bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relativeName, const std::string& bytes,
+bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relativeName, std::string_view bytes,
+                        std::wstring& message) {
+    return WriteMapOutputFile(folder, relativeName, OutputPieces{bytes}, message);
+}
+
+bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relativeName, const OutputPieces& pieces,
                         std::wstring& message) {
     std::wstring name = relativeName.empty() ? std::wstring() : NormalPath(relativeName);
     // A name written with a leading separator still lands inside the output folder.
@@ -145,7 +152,7 @@ bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relative
     HANDLE file =
         CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Refuse(message, L"Ausgabedatei konnte nicht geschrieben werden.");
-    if (!WriteFlushAndClose(file, bytes)) {
+    if (!WriteFlushAndClose(file, pieces)) {
         DeleteFileW(temporary.c_str());
         return Refuse(message, L"Ausgabedatei konnte nicht geschrieben werden.");
     }
@@ -157,7 +164,11 @@ bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relative
     return true;
 }
 
-bool SafeWriteFile(const std::wstring& path, const std::string& bytes, std::wstring& message) {
+bool SafeWriteFile(const std::wstring& path, std::string_view bytes, std::wstring& message) {
+    return SafeWriteFile(path, OutputPieces{bytes}, message);
+}
+
+bool SafeWriteFile(const std::wstring& path, const OutputPieces& pieces, std::wstring& message) {
     const std::wstring fileName = LastComponent(path);
     if (!IsAbsolutePath(path) || fileName.empty() || fileName == L"." || fileName == L".." ||
         NamesWindowsDevice(path)) {
@@ -186,7 +197,7 @@ bool SafeWriteFile(const std::wstring& path, const std::string& bytes, std::wstr
     const std::wstring temporary = target + L".qor-" + stamp + L".tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Refuse(message, L"Temporäre Ausgabedatei konnte nicht erstellt werden.");
-    if (!WriteFlushAndClose(file, bytes) || !ReplaceWith(temporary, target)) {
+    if (!WriteFlushAndClose(file, pieces) || !ReplaceWith(temporary, target)) {
         DeleteFileW(temporary.c_str());
         return Refuse(message, L"Ausgabe fehlgeschlagen. Vorhandenes Original/Backup bleibt erhalten.");
     }

@@ -2,6 +2,7 @@
 // asset) drawn into a render target of the asked size and saved as PNG.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "editor/app/ReleaseInterface.h"
 #include "editor/app/JobFile.h"
 #include "editor/view/MapImages.h"
+#include "editor/view/PictureSectorBudget.h"
 #include "editor/view/PngSaving.h"
 #include "editor/view/SavedDeviceOutput.h"
 
@@ -43,6 +45,9 @@ bool EditorApp::RenderJobImage(const std::wstring& pngPath, int width, int heigh
                         std::max(kMinPictureSide, std::min(static_cast<int>(caps.MaxTextureHeight), kMaxPictureSide)));
 
     SavedDeviceOutput saved(Device);
+    // A view from the top may show the whole map: it is drawn within the picture budget.
+    std::optional<PictureSectorBudget> budget;
+    if (!assetMode && Camera.TopView) budget.emplace(*this);
 
     IDirect3DSurface9* target = nullptr;
     IDirect3DSurface9* depth = nullptr;

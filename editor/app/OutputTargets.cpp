@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/LowercaseNames.h"
@@ -71,22 +72,24 @@ Lookup FindEntryIgnoringCase(const std::wstring& folder, const std::wstring& nam
 // folder\<map name>\<relative name>, lower-cased below the folder in lower-case mode together
 // with the resource paths inside a text file; every replaced file keeps a backup.
 bool WriteIntoOutputFolder(const std::wstring& folder, const std::wstring& mapName, const std::wstring& relativeName,
-                           const std::string& bytes, bool lowercase, std::wstring& message) {
+                           const OutputPieces& pieces, bool lowercase, std::wstring& message) {
     std::wstring target = JoinPath(mapName, relativeName);
     // A map name such as ".." would lead out of the folder.
     if (mapName.empty() || !IsSafeRelativePath(target)) {
         message = L"Ungültige Map-Ausgabe.";
         return false;
     }
-    if (!lowercase) return SafeWriteFile(JoinPath(folder, target), bytes, message);
+    if (!lowercase) return SafeWriteFile(JoinPath(folder, target), pieces, message);
     target = LowercaseExportPath(target);
     if (!LowercasePathIsFree(folder, target)) {
         message = kCaseClash;
         return false;
     }
-    if (!IsTextDependency(relativeName)) return SafeWriteFile(JoinPath(folder, target), bytes, message);
+    if (!IsTextDependency(relativeName)) return SafeWriteFile(JoinPath(folder, target), pieces, message);
     const bool ifl = LowerCaseExtension(relativeName) == L".ifl";
-    return SafeWriteFile(JoinPath(folder, target), LowercaseResourceReferences(bytes, ifl), message);
+    std::string text;
+    for (const std::string_view piece : pieces) text += piece;
+    return SafeWriteFile(JoinPath(folder, target), LowercaseResourceReferences(text, ifl), message);
 }
 
 }  // namespace
@@ -117,27 +120,33 @@ bool LowercasePathIsFree(const std::wstring& root, const std::wstring& relativeP
     return true;
 }
 
-bool EditorApp::WriteMapOutput(const std::wstring& relativeName, const std::string& bytes,
-                               const std::wstring& outputFolder, std::wstring& message) {
+bool WriteMapOutputPieces(const EditorApp& app, const std::wstring& relativeName, const OutputPieces& pieces,
+                          const std::wstring& outputFolder, std::wstring& message) {
     if (outputFolder.empty()) {
         try {
-            return WriteMapOutputFile(Document.folderPath, relativeName, bytes, message);
+            return WriteMapOutputFile(app.Document.folderPath, relativeName, pieces, message);
         } catch (const std::exception&) {
             message = L"Ausgabeziel konnte nicht geprüft werden.";
             return false;
         }
     }
-    if (!IsMapLoaded() || !IsSafeRelativePath(relativeName)) {
+    if (!app.IsMapLoaded() || !IsSafeRelativePath(relativeName)) {
         message = L"Ungültige Map-Ausgabe.";
         return false;
     }
-    return WriteIntoOutputFolder(outputFolder, Document.mapName, relativeName, bytes, LowercaseFileNames, message);
+    return WriteIntoOutputFolder(outputFolder, app.Document.mapName, relativeName, pieces, app.LowercaseFileNames,
+                                 message);
+}
+
+bool EditorApp::WriteMapOutput(const std::wstring& relativeName, const std::string& bytes,
+                               const std::wstring& outputFolder, std::wstring& message) {
+    return WriteMapOutputPieces(*this, relativeName, OutputPieces{bytes}, outputFolder, message);
 }
 
 bool EditorApp::ExportEnvironmentCopy(const MapDocument& document, std::wstring& message) {
     if (EnvironmentDirectory.empty() || document.folderPath.empty() || document.environmentText.empty()) return true;
-    return WriteIntoOutputFolder(EnvironmentDirectory, document.mapName, L"Environment.msenv", document.environmentText,
-                                 LowercaseFileNames, message);
+    return WriteIntoOutputFolder(EnvironmentDirectory, document.mapName, L"Environment.msenv",
+                                 OutputPieces{document.environmentText}, LowercaseFileNames, message);
 }
 
 }  // namespace qor

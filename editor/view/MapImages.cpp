@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DdsHeader.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
+#include "editor/app/OutputTargets.h"
 #include "editor/app/ReleaseInterface.h"
+#include "editor/view/PictureSectorBudget.h"
 #include "editor/view/SavedDeviceOutput.h"
 
 namespace qor {
@@ -29,11 +32,13 @@ constexpr float kNearPlane = 10.0f;
 
 // The editor's view as a map picture needs it, put back in full at Restore or destruction:
 // top view, no grid, markers, wireframe, character, overlay, placement, brush ring or
-// selection highlight, and the view matrices left to the caller.
+// selection highlight, and the view matrices left to the caller; the picture's smaller
+// sector budget until destruction.
 class MapImageView {
 public:
     MapImageView(EditorApp& app, int width, int height)
         : app_(app),
+          budget_(app),
           mapImageMode_(app.MapImageMode),
           topView_(app.Camera.TopView),
           showGrid_(app.ShowGrid),
@@ -83,6 +88,7 @@ public:
 
 private:
     EditorApp& app_;
+    PictureSectorBudget budget_;
     bool restored_ = false;
     bool mapImageMode_;
     bool topView_;
@@ -193,8 +199,58 @@ bool MakeSurfaceOpaque(IDirect3DSurface9* surface, int width, int height) {
     return true;
 }
 
+namespace {
+
+constexpr std::size_t kDdsHeightOffset = 12;
+constexpr std::size_t kDdsWidthOffset = 16;
+
+// The DDS header D3DX writes for a surface of `desc`, taken from a 1 x 1 surface of its format
+// with the size put in and then mended. Empty unless the format takes 4 bytes a pixel.
+std::string DdsHeaderFor(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc) {
+    IDirect3DDevice9* device = nullptr;
+    if (FAILED(surface->GetDevice(&device))) return std::string();
+    IDirect3DSurface9* pixel = nullptr;
+    ID3DXBuffer* buffer = nullptr;
+    std::string header;
+    if (SUCCEEDED(device->CreateOffscreenPlainSurface(1, 1, desc.Format, D3DPOOL_SYSTEMMEM, &pixel, nullptr)) &&
+        SUCCEEDED(D3DXSaveSurfaceToFileInMemory(&buffer, D3DXIFF_DDS, pixel, nullptr, nullptr)) &&
+        buffer->GetBufferSize() == kDdsHeaderBytes + 4) {
+        header.assign(static_cast<const char*>(buffer->GetBufferPointer()), kDdsHeaderBytes);
+        const auto store = [&header](std::size_t offset, UINT value) {
+            for (int i = 0; i < 4; ++i) header[offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+        };
+        store(kDdsHeightOffset, desc.Height);
+        store(kDdsWidthOffset, desc.Width);
+        RepairDdsHeader(header);
+    }
+    ReleaseInterface(buffer);
+    ReleaseInterface(pixel);
+    device->Release();
+    return header;
+}
+
+}  // namespace
+
 bool WriteMapImageDds(EditorApp& app, IDirect3DSurface9* surface, const std::wstring& relativeName,
                       std::wstring& message) {
+    // The pixels go to the file straight from the locked surface: the atlas of a large map is
+    // 64 MB, and a copy of it in D3DX's buffer would raise the export's peak by as much.
+    D3DSURFACE_DESC desc{};
+    if (FAILED(surface->GetDesc(&desc))) return false;
+    const std::string header = DdsHeaderFor(surface, desc);
+    const std::size_t rowBytes = static_cast<std::size_t>(desc.Width) * 4;
+    D3DLOCKED_RECT locked{};
+    if (!header.empty() && SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        bool written = false;
+        const bool packed = static_cast<std::size_t>(locked.Pitch) == rowBytes;
+        if (packed) {
+            const std::string_view pixels(static_cast<const char*>(locked.pBits), rowBytes * desc.Height);
+            written = WriteMapOutputPieces(app, relativeName, {header, pixels}, app.MinimapDirectory, message);
+        }
+        surface->UnlockRect();
+        if (packed) return written;
+    }
+    // Rows with padding, or another format: the whole file as D3DX makes it.
     ID3DXBuffer* buffer = nullptr;
     if (FAILED(D3DXSaveSurfaceToFileInMemory(&buffer, D3DXIFF_DDS, surface, nullptr, nullptr))) return false;
     std::string bytes(static_cast<const char*>(buffer->GetBufferPointer()), buffer->GetBufferSize());

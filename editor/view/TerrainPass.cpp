@@ -11,6 +11,9 @@ namespace qor {
 
 namespace {
 
+// More than the pad of ViewVolume::MayShow, so that a box must reach into a map picture.
+constexpr float kPictureEdgeInset = 2.0f;
+
 struct Plane {
     float a, b, c, d;
     Plane operator+(const Plane& o) const { return {a + o.a, b + o.b, c + o.c, d + o.d}; }
@@ -54,6 +57,7 @@ std::vector<int> EditorApp::SectorsInView(bool anyHeight) {
     Device->GetTransform(D3DTS_VIEW, &view);
     Device->GetTransform(D3DTS_PROJECTION, &projection);
     const ViewVolume volume(view * projection);
+    const bool pictureFromAbove = MapImageMode && projection._34 == 0.0f && projection._44 == 1.0f;
     std::vector<int> visible;
     // The boxes come from the document, so that sectors without device objects are culled too.
     for (std::size_t i = 0; i < Document.sectorGrid.size() && i < SectorMeshes.size(); ++i) {
@@ -61,9 +65,17 @@ std::vector<int> EditorApp::SectorsInView(bool anyHeight) {
         if (!sector.heightPresent) continue;
         float low[3], high[3];
         SectorWorldBox(Document, sector, low, high);
-        if (anyHeight) {
-            low[1] = -std::numeric_limits<float>::max();
-            high[1] = std::numeric_limits<float>::max();
+        // Water shows only where it stands above the ground, so the box keeps its floor: a box
+        // unbounded both ways passes every tilted view volume, and a close view would build
+        // the water of every sector of the map each frame.
+        if (anyHeight) high[1] = std::numeric_limits<float>::max();
+        // A map picture looks straight down, tens of world units a pixel: a neighbour that
+        // only touches its edge covers no pixel, and is not built for it.
+        if (pictureFromAbove) {
+            for (const int axis : {0, 2}) {
+                low[axis] += kPictureEdgeInset;
+                high[axis] -= kPictureEdgeInset;
+            }
         }
         if (volume.MayShow(low, high)) visible.push_back(static_cast<int>(i));
     }

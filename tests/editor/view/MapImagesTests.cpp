@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <d3dx9.h>
 
 #include <cstdint>
 #include <cstring>
@@ -216,6 +217,37 @@ TEST_F(MapImagesJob, MinimapsStepWritesTheAtlasAndOneMinimapPerSectorAndKeepsThe
     ASSERT_NO_FATAL_FAILURE(ReadArgbDds(map + L"\\000000\\minimap.dds", replaced));
     EXPECT_NE(replaced.bytes, ownMinimap);
     EXPECT_EQ(ReadFileBytes(map + L"\\atlas.sub").substr(63), "right 256\r\nbottom 256\r\n");
+}
+
+// A map image is written from the locked surface with the header D3DX gives the whole
+// surface, mended: the file is the one D3DX's own buffer would have made, also for a width
+// whose rows another pitch might pad.
+TEST_F(MapImagesJob, AMapImageIsTheFileD3dxWouldWrite) {
+    app_->Document.folderPath = folder_.Path();
+    app_->Document.mapName = L"images";
+    for (const UINT width : {40u, 37u}) {
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_TRUE(SUCCEEDED(app_->Device->CreateOffscreenPlainSurface(width, 24, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                                        &surface, nullptr)));
+        D3DLOCKED_RECT locked{};
+        ASSERT_TRUE(SUCCEEDED(surface->LockRect(&locked, nullptr, 0)));
+        for (UINT y = 0; y < 24; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < width; ++x) row[x] = 0xFF000000u | (x * 6) << 16 | (y * 10) << 8 | ((x + y) & 0xFF);
+        }
+        surface->UnlockRect();
+        ID3DXBuffer* buffer = nullptr;
+        ASSERT_TRUE(SUCCEEDED(D3DXSaveSurfaceToFileInMemory(&buffer, D3DXIFF_DDS, surface, nullptr, nullptr)));
+        std::string expected(static_cast<const char*>(buffer->GetBufferPointer()), buffer->GetBufferSize());
+        buffer->Release();
+        RepairDdsHeader(expected);
+
+        const std::wstring name = L"image" + std::to_wstring(width) + L".dds";
+        std::wstring message;
+        EXPECT_TRUE(WriteMapImageDds(*app_, surface, name, message)) << WideToUtf8(message);
+        surface->Release();
+        EXPECT_EQ(ReadFileBytes(folder_ / name), expected) << width;
+    }
 }
 
 TEST_F(MapImagesJob, ExportWithoutAMapLeavesTheStatusLine) {

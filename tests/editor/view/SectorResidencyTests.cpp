@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "assets/WideText.h"
 #include "core/FileIo.h"
 #include "core/MapFolderFiles.h"
 #include "editor/app/EditorApp.h"
 #include "editor/view/FarSectors.h"
+#include "editor/view/PictureSectorBudget.h"
 #include "tests/editor/ui/InputHarness.h"
 #include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -31,9 +34,9 @@ constexpr int kSectors = 3;
 // Hills, two textures in diagonal bands, a lake in the middle sector, and a shadow map per
 // sector that darkens towards its own corner, so that masks, shadows (seamless ones borrow
 // from the neighbours) and water all show in the picture.
-ViewMapSpec BandedMap(const std::wstring& folder) {
+ViewMapSpec BandedMap(const std::wstring& folder, int sectors = kSectors) {
     ViewMapSpec spec;
-    spec.sectorsX = spec.sectorsY = kSectors;
+    spec.sectorsX = spec.sectorsY = sectors;
     spec.height = [](int x, int y) { return static_cast<std::uint16_t>(2000 + ((x * 7 + y * 3) % 400) * 4); };
     spec.tile = [](int x, int y) { return static_cast<std::uint8_t>(1 + ((x + y) / 37) % 2); };
     spec.water = [](int x, int y) { return (x / 128 == 1 && y / 128 == 1) ? 4200 : -1; };
@@ -163,6 +166,61 @@ TEST_F(SectorResidency, AMapLargerThanTheBudgetIsBuiltAsTheViewReachesIt) {
                                                                      D3DLOCK_READONLY)));
     EXPECT_FLOAT_EQ(vertices[1], 9000.0f * h.app->Document.settings.HeightScale);
     h.app->SectorMeshes[1].vertexBuffer->Unlock();
+}
+
+// A picture from the top is drawn within the picture budget: what the view kept beyond it
+// goes first, each sector of the atlas and minimaps is built once (a neighbour that only
+// touches a sector's picture is not built for it), and the view's own budget holds again
+// after each picture.
+TEST_F(SectorResidency, PicturesFromTheTopKeepToThePictureBudget) {
+    const std::wstring path = test::WriteViewMap(folder.Path(), L"four", BandedMap(folder.Path(), 4));
+    h.app->MapLibrary.push_back({path, L"four"});
+    ASSERT_TRUE(h.app->OpenLibraryMap(h.app->MapLibrary.size() - 1));
+    ASSERT_EQ(ResidentCount(), 16u);
+    ASSERT_GT(h.app->SectorResourceBytes, kPictureSectorResourceBudget);
+
+    TopPicture(L"top");
+    EXPECT_EQ(h.app->TerrainSectorsDrawn, 16);
+    EXPECT_LE(h.app->SectorResourceBytes, kPictureSectorResourceBudget + 2 * 1024 * 1024);
+    EXPECT_EQ(h.app->SectorResourceBudget, kDefaultSectorResourceBudget);
+
+    // Room for one sector: a neighbour built for each sector's picture would evict and
+    // rebuild sectors many times over.
+    const std::size_t oneSector = 2 * 1024 * 1024;
+    h.app->SectorResourceBudget = oneSector;
+    h.app->ReleaseSectorMeshes();
+    h.app->BuildTerrainMeshes();
+    ASSERT_EQ(ResidentCount(), 0u);
+    const std::uint64_t builds = h.app->SectorTextureBuilds;
+    h.app->MinimapDirectory = folder.Path() + L"\\images";
+    h.app->ExportMapImages(0, false);
+    EXPECT_TRUE(std::filesystem::exists(JoinPath(JoinPath(h.app->MinimapDirectory, L"four"), L"atlas.dds")));
+    EXPECT_EQ(h.app->SectorTextureBuilds - builds, 16u);
+    EXPECT_EQ(h.app->SectorResourceBudget, oneSector);
+}
+
+// Water stands above the ground: its culling box reaches up without limit but keeps the
+// terrain's floor, so that a tilted view leaves out what lies behind it (a box unbounded both
+// ways passes every tilted view volume) and still keeps every sector whose terrain shows.
+TEST_F(SectorResidency, WaterIsCulledWithTheTerrainsFloor) {
+    const std::wstring path = test::WriteViewMap(folder.Path(), L"four", BandedMap(folder.Path(), 4));
+    h.app->MapLibrary.push_back({path, L"four"});
+    ASSERT_TRUE(h.app->OpenLibraryMap(h.app->MapLibrary.size() - 1));
+    const float side = h.app->Document.WorldSizeX() / 4.0f;
+    const D3DXVECTOR3 eye(side * 0.5f, h.app->Document.HighestTerrainHeight() + side * 0.5f, side * 0.5f);
+    const D3DXVECTOR3 at(-side, 0.0f, -side);  // down and away from the map, over its corner
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX view, projection;
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovRH(&projection, 0.8f, 1.0f, 10.0f, side * 20.0f);
+    h.app->Device->SetTransform(D3DTS_VIEW, &view);
+    h.app->Device->SetTransform(D3DTS_PROJECTION, &projection);
+
+    const std::vector<int> terrain = h.app->SectorsInView(false);
+    const std::vector<int> water = h.app->SectorsInView(true);
+    EXPECT_EQ(std::count(water.begin(), water.end(), 15), 0);  // the far corner, behind the view
+    EXPECT_LT(water.size(), 16u);
+    for (const int sector : terrain) EXPECT_EQ(std::count(water.begin(), water.end(), sector), 1) << sector;
 }
 
 // The small form's textures: each texel the rounded mean of the block it stands for, rows
