@@ -13,6 +13,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/Fixtures.h"
+#include "editor/capture/MapChangeMarks.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/UiChecks.h"
 
@@ -72,21 +73,6 @@ bool InsertGroup(EditorApp& app, const std::vector<MapObject>& group) {
     app.PushUndoStep(std::move(step));
     app.LoadSceneObjects(false);
     return true;
-}
-
-// The unsaved marks of every sector that an object edit sets.
-std::vector<std::pair<bool, bool>> ObjectSectorFlags(const MapDocument& document) {
-    std::vector<std::pair<bool, bool>> flags;
-    flags.reserve(document.sectorGrid.size());
-    for (const Sector& sector : document.sectorGrid) flags.emplace_back(sector.unsaved, sector.objectsChanged);
-    return flags;
-}
-
-void PutObjectSectorFlagsBack(MapDocument& document, const std::vector<std::pair<bool, bool>>& flags) {
-    for (std::size_t i = 0; i < document.sectorGrid.size() && i < flags.size(); ++i) {
-        document.sectorGrid[i].unsaved = flags[i].first;
-        document.sectorGrid[i].objectsChanged = flags[i].second;
-    }
 }
 
 class ObjectTabGotoRun {
@@ -262,7 +248,7 @@ private:
         // redo step), so nothing of the check stays.
         const std::vector<UndoStep> undo = app_.UndoList;
         const std::vector<UndoStep> redo = app_.RedoList;
-        const std::vector<std::pair<bool, bool>> sectorFlags = ObjectSectorFlags(app_.Document);
+        const MapChangeMarks marks = TakeChangeMarks(app_.Document);
         const POINT lastMouse = app_.DragStart;
         const std::size_t n = app_.Document.placedObjects.size();
         app_.DragStart = POINT{0, 0};
@@ -275,7 +261,7 @@ private:
         if (takenBack) {
             app_.UndoList = undo;
             app_.RedoList = redo;
-            PutObjectSectorFlagsBack(app_.Document, sectorFlags);
+            PutChangeMarks(app_.Document, marks);
         }
         app_.DragStart = lastMouse;
         app_.Clipboard = clipboard;
