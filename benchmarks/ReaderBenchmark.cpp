@@ -33,7 +33,7 @@
 #include "editor/effects/TimeEvents.h"
 #include "editor/gfx/MsmRaceData.h"
 #include "editor/gfx/NpcCatalogue.h"
-#include "editor/ui/LibraryRecords.h"
+#include "editor/ui/MapFavoriteSet.h"
 #include "editor/ui/TextureCatalogue.h"
 #include "editor/view/EnvironmentFile.h"
 #include "editor/view/Gr2Model.h"
@@ -275,14 +275,14 @@ Input EffectDocument(int scale) {
             }};
 }
 
-// 80,000 parts once: under this Wine every heap block above about 0.5 MB is fresh memory, whose
-// pages cost far more than reused ones. A line of 20,000 parts stays below that and ten times
-// it does not, so that pair compared the two kinds of memory, not the reader: the input of once
-// here already needs such a block, as every larger one does.
+// A map favourites file whose one line holds 80,000 path parts (ten times as many at the larger
+// scale) between two ordinary lines.
 Input FavouritePath(int scale) {
-    auto path = std::make_shared<std::wstring>(L"C:\\maps");
-    for (int i = 0; i < 80000 * scale; ++i) *path += (i % 3 == 2) ? L"\\.." : L"\\part";
-    return {path->size() * sizeof(wchar_t), [path] { qor::MapFolderKey(*path); }};
+    std::string text = "C:\\maps\\first\r\nC:\\maps";
+    for (int i = 0; i < 80000 * scale; ++i) text += (i % 3 == 2) ? "\\.." : "\\part";
+    text += "\r\nC:\\maps\\last\r\n";
+    Write(L"map-favourites.txt", text);
+    return {text.size(), [] { qor::ReadMapFavoritesFile(g_work + L"\\map-favourites.txt"); }};
 }
 
 // A list naming the same NPC folder on every line, and race data of as many parts.

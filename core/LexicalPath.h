@@ -3,9 +3,14 @@
 // linear in its length: the library's own form appends part by part and parses the whole
 // result again each time, which a favourites line of thousands of parts turns into minutes.
 
+#include <cstddef>
 #include <string>
 
 namespace qor {
+
+// The longest path Windows can open, in UTF-16 units: a longer name read from a file can name
+// nothing, so readers skip it before any work on it.
+inline constexpr std::size_t kLongestWindowsPath = 32767;
 
 // Dot parts removed, a part followed by ".." removed with it, ".." after a root directory
 // dropped, separators as backslashes; "." for an empty result.

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/LineReader.h"
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
 #include "core/UserFiles.h"
 #include "editor/app/EditorApp.h"
@@ -67,30 +69,31 @@ bool WriteFavoritesTemp(const std::wstring& temp, const MapFavoriteSet& favorite
     return CloseHandle(file) && ok;
 }
 
-void ParseMapFavorites(std::string_view text, MapFavoriteSet& favorites) {
-    for (const TextLine& line : SplitLinesKeepingEnds(text)) {
-        std::string_view bytes = line.text;
-        if (!bytes.empty() && bytes.back() == '\n') bytes.remove_suffix(1);
+}  // namespace
+
+MapFavoriteSet ReadMapFavoritesFile(const std::wstring& path) {
+    MapFavoriteSet favorites;
+    LineReader reader(path);
+    std::string_view bytes;
+    std::wstring wide;
+    while (reader.Next(bytes)) {
+        if (reader.LineWasCut()) continue;
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
         if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-        if (bytes.empty()) continue;
-        std::wstring wide;
-        if (!DecodeUtf8Line(bytes, wide)) continue;
+        // A UTF-16 unit takes at most three bytes: a longer line is no path.
+        if (bytes.empty() || bytes.size() > 3 * kLongestWindowsPath) continue;
+        if (!DecodeUtf8Line(bytes, wide) || wide.size() > kLongestWindowsPath) continue;
         favorites.keys.insert(MapFolderKey(wide));
     }
+    return favorites;
 }
-
-}  // namespace
 
 std::wstring EditorApp::MapFavoritesFile(const std::wstring& path) const {
     return path.empty() ? UserFileInExeFolder(UserFileKind::kMapFavorites) : path;
 }
 
 void EditorApp::LoadMapFavorites(const std::wstring& path) {
-    MapFavorites.keys.clear();
-    std::string bytes;
-    if (!ReadWholeFile(MapFavoritesFile(path), bytes)) return;
-    ParseMapFavorites(bytes, MapFavorites);
+    MapFavorites = ReadMapFavoritesFile(MapFavoritesFile(path));
 }
 
 bool EditorApp::SaveMapFavorites(const std::wstring& path) {

@@ -13,6 +13,7 @@
 #include "assets/FavoritesFile.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 #include "editor/ui/LibraryRecords.h"
 
 namespace qor {
@@ -106,7 +107,7 @@ void TextureCatalogue::ReadFavoritesFile() {
         const std::wstring value = StrictUtf8ToWide(line.substr(tab + 1));
         if (tag == L"@folder") {
             if (!value.empty() && knownFolders.insert(value).second) folders.push_back(value);
-        } else {
+        } else if (value.size() <= kLongestWindowsPath) {  // a longer one names nothing
             const std::wstring folder = tag == L"@file" ? std::wstring() : tag;
             const std::wstring key = TextureKey(value);
             // A texture found missing on an earlier line is not looked for on disk again.

@@ -49,6 +49,20 @@ TEST(MapFavoritesFile, HandWrittenLinesLoadAsKeys) {
     EXPECT_TRUE(app->MapFavorites.keys.empty());
 }
 
+// A line longer than any path names nothing and costs no work: skipped, also beyond the reader's
+// line limit, with the lines after it read.
+TEST(MapFavoritesFile, LinesLongerThanAnyPathAreSkipped) {
+    TempFolder folder;
+    const std::wstring file = folder / L"fav.txt";
+    const std::string longest = "C:\\" + std::string(32767 - 3, 'y');
+    ASSERT_TRUE(WriteFileBytes(file, "C:\\maps\\first\r\n" + longest + "\r\nC:\\" + std::string(32765, 'x') +
+                                         "\r\nC:\\" + std::string(3u << 20, 'z') + "\r\nC:\\maps\\last\r\n"));
+    const MapFavoriteSet read = ReadMapFavoritesFile(file);
+    EXPECT_EQ(std::set<std::wstring>(read.keys.begin(), read.keys.end()),
+              (std::set<std::wstring>{L"c:\\maps\\first", L"c:\\maps\\last",
+                                      L"c:\\" + std::wstring(32767 - 3, L'y')}));
+}
+
 // Paths that name one folder give one key; a root (of a drive, or a lone separator) keeps its
 // separator.
 TEST(MapFavoritesFile, KeysOfFolderPaths) {
