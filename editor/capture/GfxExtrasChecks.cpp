@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -229,7 +230,7 @@ void EditorApp::RunGfxExtrasChecks(std::ostream& report) {
     const bool invalidTaken = EquipGfxFile(kSlotArmor, run.Client(L"missing.gr2"));
     run.Flag("invalid_drop_preserves_actor", !invalidTaken && actor != nullptr && GfxCharacter.get() == actor);
 
-    const OwnedPreset preset(presetsFile);
+    std::optional<OwnedPreset> preset(std::in_place, presetsFile);
     Gfx.AnimationSpeed = 0.25f;
     Gfx.SkillGrade = 3;
     if (GfxCharacter) {
@@ -294,6 +295,8 @@ void EditorApp::RunGfxExtrasChecks(std::ostream& report) {
     RunGfxSkillSweep(run);
     RunGfxInteractiveSkill(run, capturePath);
     run.Flag("map_data_unchanged", MapUnchanged(savedMap, Document));
+    // Before the refresh, so the studio's preset list no longer offers the test preset.
+    preset.reset();
     RefreshGfxStudio();
 }
 
