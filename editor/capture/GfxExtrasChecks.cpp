@@ -212,14 +212,12 @@ void EditorApp::RunGfxExtrasChecks(std::ostream& report) {
     report << "gfx_extra_armor_status: " << WideToUtf8(StatusText) << '\n';
     run.Flag("drop_weapon", EquipGfxFile(kSlotWeapon, run.Client(L"item/weapon/sword_01.gr2")));
     run.Flag("drop_wings", EquipGfxFile(kSlotWings, run.Client(L"pc/warrior/wings/wing01.gr2")));
-    run.Flag("drop_weapon_shining",
-             EquipGfxFile(kSlotWeaponShining, run.Client(L"effect/003_koa_weapon/003_koa.mse")));
+    run.Flag("drop_weapon_shining", EquipGfxFile(kSlotWeaponShining, run.Client(L"effect/003_koa_weapon/003_koa.mse")));
     run.Flag("drop_armor_shining", EquipGfxFile(kSlotArmorShining, run.Client(L"effect/003_koa_armor/costume.mse")));
     run.Flag("wings_default_bip01", Gfx.WingBone == "Bip01");
     run.Flag("armor_shining_default_bip01", Gfx.ArmorShiningBone == "Bip01");
 
-    const BoneTranslations bones =
-        GfxCharacter ? ReadBones(*GfxCharacter, Gfx.Bone) : BoneTranslations();
+    const BoneTranslations bones = GfxCharacter ? ReadBones(*GfxCharacter, Gfx.Bone) : BoneTranslations();
     run.Flag("armor_shining_above_ground", bones.found && bones.root.y > 50.0f);
     run.Flag("weapon_bound_to_anatomical_right",
              bones.found && Distance(bones.weapon, bones.left) > Distance(bones.weapon, bones.right));

@@ -91,8 +91,8 @@ void RunGfxSkillSweep(GfxExtrasRun& run) {
             app.GfxMode = true;
             run.report << "gfx_extra_class_status: " << race << '/' << female << ' ' << WideToUtf8(app.StatusText)
                        << '\n';
-            const bool posed = app.GfxCharacter && app.GfxCharacter->BaseModel &&
-                               app.GfxCharacter->BaseModel->worldPose != nullptr;
+            const bool posed =
+                app.GfxCharacter && app.GfxCharacter->BaseModel && app.GfxCharacter->BaseModel->worldPose != nullptr;
             run.report << "gfx_extra_class_base: " << WideToUtf8(app.Gfx.Base) << " motion "
                        << WideToUtf8(app.Gfx.Animation) << " has " << (posed ? 1 : 0) << '\n';
             if (!app.GfxCharacter || !app.SetGfxCharacterControls(true)) {
