@@ -18,16 +18,6 @@ constexpr Box kEyes{{-9, -18, 162}, {9, -17, 167}};
 constexpr Box kSkirt{{-30, -20, 10}, {30, 20, 45}};
 constexpr Box kShoulders[2] = {{{-40, -14, 118}, {-20, 14, 138}}, {{20, -14, 118}, {40, 14, 138}}};
 
-// Plates of metal in `colour`, with rivets, for the reflections to brighten.
-std::string PlateTexture(Rgba colour, std::uint32_t seed) {
-    return EncodeDds(32, 32, [=](float u, float v, int x, int y) {
-        const bool rivet = (x % 8 == 2) && (y % 8 == 2);
-        const Rgba light{static_cast<std::uint8_t>(colour.r / 2 + 90), static_cast<std::uint8_t>(colour.g / 2 + 90),
-                         static_cast<std::uint8_t>(colour.b / 2 + 90)};
-        return rivet ? Rgba{200, 200, 190} : Blend(colour, light, TiledNoise(u, v, 4, 2, seed) * 0.6f);
-    });
-}
-
 std::string FaceTexture() {
     return EncodeDds(16, 16, [](float u, float v, int, int) {
         const bool eye = v > 0.3f && v < 0.45f && (std::fabs(u - 0.3f) < 0.08f || std::fabs(u - 0.7f) < 0.08f);
