@@ -5,7 +5,6 @@
 namespace qor {
 
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
-void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
 
 }  // namespace qor

@@ -2,7 +2,7 @@
 // that are translated and fit, icons, bounds and overlap, the attachment options of the
 // Equipment page, remove buttons and tooltips, a short window's scrolling and "Focus preview".
 //
-// Sections: ids | window helpers | map comparison | the routine.
+// Sections: ids | window helpers | the routine.
 
 // windows.h first: the other platform headers build on it.
 // clang-format off
@@ -23,6 +23,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
 #include "editor/capture/GfxLayoutProbes.h"
+#include "editor/capture/MapSnapshot.h"
 #include "editor/capture/WindowCapture.h"
 #include "editor/gfx/GfxPaths.h"
 #include "editor/gfx/GfxStudioLayout.h"
@@ -124,37 +125,6 @@ bool HasTooltipWindow(const GfxStudioLayout* layout) { return layout != nullptr 
 
 void SetEditTexts(HWND studio, const std::array<const wchar_t*, 4>& texts) {
     for (std::size_t i = 0; i < kAdvancedEdits.size(); ++i) SetDlgItemTextW(studio, kAdvancedEdits[i], texts[i]);
-}
-
-// ---- map comparison ----
-
-// What the checks compare of the live map: a scenario of the studio must not touch it.
-struct MapSnapshot {
-    std::wstring folder;
-    int unsavedChanges = 0;
-    int objects = 0;
-    std::vector<Sector> sectors;
-};
-
-MapSnapshot SnapshotOf(const MapDocument& map) {
-    return MapSnapshot{map.folderPath, map.UnsavedChangeCount(), map.TotalObjectCount(), map.sectorGrid};
-}
-
-bool SameSectorData(const Sector& a, const Sector& b) {
-    return a.heightGrid == b.heightGrid && a.tileGrid == b.tileGrid && a.attributeGrid == b.attributeGrid &&
-           a.areaDataText == b.areaDataText && a.shadowDdsBytes == b.shadowDdsBytes &&
-           a.shadowRawBytes == b.shadowRawBytes;
-}
-
-bool MapUnchanged(const MapSnapshot& saved, const MapDocument& map) {
-    if (!NamesSameFile(saved.folder, map.folderPath) || saved.unsavedChanges != map.UnsavedChangeCount() ||
-        saved.objects != map.TotalObjectCount() || saved.sectors.size() != map.sectorGrid.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < saved.sectors.size(); ++i) {
-        if (!SameSectorData(saved.sectors[i], map.sectorGrid[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace

@@ -8,26 +8,20 @@
 #include "assets/WideText.h"
 #include "core/Translation.h"
 #include "demo/CaptureAssetRoot.h"
+#include "tests/editor/capture/GfxStudioSize.h"
 #include "tests/editor/capture/ScenarioRun.h"
 
 namespace qor {
 namespace {
 
 using test::ScenarioRun;
+using test::GfxStudioClient;
 using test::ScenarioSpec;
 
 constexpr int kFlagLines = 508;
-constexpr int kStudioWidth = 680;
-constexpr int kStudioHeight = 740;
+using test::kGfxStudioWidth;
+using test::kGfxStudioHeight;
 constexpr int kCompactHeight = 540;
-
-// The studio's client size for an outer size, with or without its vertical scroll bar.
-SIZE StudioClient(int width, int height, bool scrollBar) {
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);
-    const int bar = scrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
-    return SIZE{width - (frame.right - frame.left) - bar, height - (frame.bottom - frame.top)};
-}
 
 TEST(GfxUsabilityScenario, EveryPageInEveryLanguageIsUsable) {
     ScenarioSpec spec;
@@ -66,14 +60,14 @@ TEST(GfxUsabilityScenario, EveryPageInEveryLanguageIsUsable) {
     }
     // The pages fit the studio without scrolling; the attachment options and the compact window
     // scroll.
-    const SIZE page = StudioClient(kStudioWidth, kStudioHeight, false);
+    const SIZE page = GfxStudioClient(kGfxStudioWidth, kGfxStudioHeight, false);
     for (const wchar_t* name :
          {L".gfx-page-0-en.png", L".gfx-page-4-de.png", L".gfx-page-3-fr.png", L".gfx-page-5-tr.png"}) {
         run.ExpectPicture(run.Beside(name), page.cx, page.cy);
     }
-    const SIZE scrolled = StudioClient(kStudioWidth, kStudioHeight, true);
+    const SIZE scrolled = GfxStudioClient(kGfxStudioWidth, kGfxStudioHeight, true);
     run.ExpectPicture(run.Beside(L".gfx-equipment-advanced-pl.png"), scrolled.cx, scrolled.cy);
-    const SIZE compact = StudioClient(kStudioWidth, kCompactHeight, true);
+    const SIZE compact = GfxStudioClient(kGfxStudioWidth, kCompactHeight, true);
     run.ExpectPicture(run.Beside(L".compact-scrolled.png"), compact.cx, compact.cy);
 }
 
