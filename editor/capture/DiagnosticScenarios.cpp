@@ -6,6 +6,5 @@ namespace qor {
 
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
-void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
 
 }  // namespace qor
