@@ -26,7 +26,8 @@ std::string FaceTexture() {
 }
 
 // Eyes between lashes that are cut out: only the diffuse texture's alpha is tested, the
-// opacity map marks the part as alpha tested.
+// opacity map marks the part as alpha tested. Named as eyes, the part is skin-like too, so
+// that the reflections leave it alone like the face.
 std::string EyesTexture() {
     return EncodeDds(16, 4, [](float u, float, int x, int y) {
         const bool eye = std::fabs(u - 0.25f) < 0.15f || std::fabs(u - 0.75f) < 0.15f;
