@@ -26,7 +26,8 @@ std::string FaceTexture() {
 }
 
 // Eyes between lashes that are cut out: only the diffuse texture's alpha is tested, the
-// opacity map marks the part as alpha tested.
+// opacity map marks the part as alpha tested. Named as eyes, the part is skin-like too, so
+// that the reflections leave it alone like the face.
 std::string EyesTexture() {
     return EncodeDds(16, 4, [](float u, float, int x, int y) {
         const bool eye = std::fabs(u - 0.25f) < 0.15f || std::fabs(u - 0.75f) < 0.15f;
@@ -44,12 +45,13 @@ std::string EyesOpacity() {
     });
 }
 
-// A sky over a bright horizon, as seen in a polished surface.
+// A dim sky over a lighter horizon with one glint, as a polished surface shows it; dim, so
+// that the additive passes brighten the metal without washing it out.
 std::string SphereMapTexture() {
     return EncodeDds(64, 64, [](float u, float v, int, int) {
         const float glint = std::exp(-((u - 0.35f) * (u - 0.35f) + (v - 0.3f) * (v - 0.3f)) * 30.0f);
-        Rgba sky = Blend(Rgba{60, 80, 110}, Rgba{200, 210, 225}, v);
-        return Blend(sky, Rgba{255, 255, 255}, glint);
+        const Rgba sky = Blend(Rgba{8, 12, 20}, Rgba{40, 44, 52}, v);
+        return Blend(sky, Rgba{170, 170, 160}, glint);
     });
 }
 

@@ -26,9 +26,10 @@ bool WriteCaptureClientRaceData(DemoRootWriter& writer) {
             std::string body = name + ".gr2";
             if (race == 0 && female) {
                 for (const int id : kCaptureFemaleWarriorArmorIds) {
+                    // The second shape comes in a red variant of its skin.
                     const std::string model = "warrior_" + std::to_string(id);
-                    shapes.push_back({id, model + ".gr2", id == 45212 ? model + ".dds" : "",
-                                      id == 45212 ? model + "_red.dds" : ""});
+                    const bool variant = id == kCaptureFemaleWarriorArmorIds[1];
+                    shapes.push_back({id, model + ".gr2", variant ? model + ".dds" : "", variant ? model + "_red.dds" : ""});
                 }
             } else {
                 if (race == 0) body = "warrior_novice.gr2";

@@ -5,6 +5,5 @@
 namespace qor {
 
 void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
-void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
 
 }  // namespace qor

@@ -139,6 +139,14 @@ MsmRaceData ReadMsmRaceData(const std::wstring& file, bool classFolderRule, cons
     return reader.Take();
 }
 
+const MsmPart* FindMsmPartById(const std::vector<MsmPart>& parts, const std::wstring& id) {
+    const std::wstring prefix = id + L" \u00B7 ";
+    for (const MsmPart& part : parts) {
+        if (BeginsWith(part.Label, prefix)) return &part;
+    }
+    return nullptr;
+}
+
 void EditorApp::LoadMsmRaceData(const std::wstring& file, bool classFolderRule) {
     MsmRaceData data = ReadMsmRaceData(file, classFolderRule, MapRoot, Gfx.Base);
     GfxArmorParts = std::move(data.ArmorParts);

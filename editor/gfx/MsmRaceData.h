@@ -37,4 +37,8 @@ struct MsmRaceData {
 MsmRaceData ReadMsmRaceData(const std::wstring& file, bool classFolderRule, const std::wstring& assetRoot,
                             const std::wstring& basePath);
 
+// The first part whose label is the item id `id`, " · " and more; null when none. A longer id
+// that merely begins with `id` does not match.
+const MsmPart* FindMsmPartById(const std::vector<MsmPart>& parts, const std::wstring& id);
+
 }  // namespace qor

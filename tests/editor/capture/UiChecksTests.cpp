@@ -128,6 +128,53 @@ const std::vector<std::string> kNewMapFavoritesKeys = {"custom_size_dialog_captu
                                                        "resource_map_favorite_filter",
                                                        "owned_new_map_removed",
                                                        "owned_fixture_removed"};
+const std::vector<std::string> kGfxStudioKeys = {"gfx_race_0_female_0",
+                                                  "gfx_race_0_female_1",
+                                                  "gfx_race_1_female_0",
+                                                  "gfx_race_1_female_1",
+                                                  "gfx_race_2_female_0",
+                                                  "gfx_race_2_female_1",
+                                                  "gfx_race_3_female_0",
+                                                  "gfx_race_3_female_1",
+                                                  "gfx_all_races_loaded",
+                                                  "gfx_idle_poses_change",
+                                                  "female_warrior_armor_45191",
+                                                  "female_warrior_armor_45191_animated",
+                                                  "female_warrior_armor_45191_rest_difference",
+                                                  "female_warrior_armor_45191_capture",
+                                                  "female_warrior_armor_45191_wedding_animation",
+                                                  "female_warrior_armor_45191_wedding_capture",
+                                                  "female_warrior_armor_45212",
+                                                  "female_warrior_armor_45212_animated",
+                                                  "female_warrior_armor_45212_rest_difference",
+                                                  "female_warrior_armor_45212_capture",
+                                                  "female_warrior_armor_45212_wedding_animation",
+                                                  "female_warrior_armor_45212_wedding_capture",
+                                                  "female_warrior_armor_45215",
+                                                  "female_warrior_armor_45215_animated",
+                                                  "female_warrior_armor_45215_rest_difference",
+                                                  "female_warrior_armor_45215_capture",
+                                                  "female_warrior_armor_45215_wedding_animation",
+                                                  "female_warrior_armor_45215_wedding_capture",
+                                                  "gfx_msm_armor_skin_binding",
+                                                  "gfx_msm_hair_skin_binding",
+                                                  "gfx_weapon_hand_bone",
+                                                  "gfx_preset_round_trip",
+                                                  "gfx_greenscreen_controls",
+                                                  "gfx_configurable_root",
+                                                  "gfx_msm_choice_matches_skin_variant",
+                                                  "gfx_invalid_root_rejected",
+                                                  "gfx_compact_window_height",
+                                                  "owner_draw_checkbox_mouse_toggles_and_notifies",
+                                                  "owner_draw_checkbox_space_toggles_and_notifies",
+                                                  "owner_draw_checkbox_bm_click_toggles",
+                                                  "gfx_page_0_capture",
+                                                  "gfx_page_1_capture",
+                                                  "gfx_page_2_capture",
+                                                  "gfx_character_animation_npc_pages_separate",
+                                                  "dark_gfx_capture",
+                                                  "gfx_npclist_entries",
+                                                  "gfx_npclist_model_load"};
 const std::vector<std::string> kCatalogueTabsKeys = {"texture_tab_reopen_average_ms",
                                                       "map_textures_no_full_directory_scan",
                                                       "texture_one_thumbnail_per_frame",
@@ -153,10 +200,20 @@ const std::vector<std::string> kCatalogueTabsKeys = {"texture_tab_reopen_average
                                                       "tree_spt_browser_capture",
                                                       "tree_tab_return_to_objects"};
 // Lines among those that carry a measurement or a word, not a flag; checked on their own.
-const std::set<std::string> kMeasurementKeys = {"texture_tab_reopen_average_ms",    "texture_catalog_entries",
+const std::set<std::string> kMeasurementKeys = {"female_warrior_armor_45191_rest_difference",
+                                                "female_warrior_armor_45212_rest_difference",
+                                                "female_warrior_armor_45215_rest_difference",
+                                                "gfx_npclist_entries",
+                                                "texture_tab_reopen_average_ms",    "texture_catalog_entries",
                                                 "texture_catalog_expected_dds",     "texture_catalog_slices",
                                                 "texture_catalog_largest_slice_ms", "unrenderable_effects_walk",
                                                 "unrenderable_effects_candidates"};
+
+// Lines that may read 0 here, each with its reason.
+const test::FlagExceptions kFlagExceptions = {
+    {"female_warrior_armor_45191_rest_difference", "a measurement: the armour's rest pose is the skeleton's"},
+    {"female_warrior_armor_45212_rest_difference", "a measurement: the armour's rest pose is the skeleton's"},
+    {"female_warrior_armor_45215_rest_difference", "a measurement: the armour's rest pose is the skeleton's"}};
 
 std::vector<std::string> Join(std::initializer_list<const std::vector<std::string>*> parts) {
     std::vector<std::string> keys;
@@ -166,7 +223,7 @@ std::vector<std::string> Join(std::initializer_list<const std::vector<std::strin
 
 const std::vector<std::string> kUiCheckKeys = Join({&kFrameKeys, &kLibraryFixtureKeys, &kObjectTabGotoKeys,
                                                     &kAttributeEnvironmentKeys, &kNewMapFavoritesKeys,
-                                                    &kCatalogueTabsKeys});
+                                                    &kGfxStudioKeys, &kCatalogueTabsKeys});
 
 // Settings a user may hold that the checks change on the way: the map filters (switched off
 // for the checks), the character toggle (clicked twice), the collapsed inspector (opened for
@@ -258,6 +315,29 @@ void ExpectCatalogueMeasurements(const test::ScenarioReport& report) {
     EXPECT_GE(Measurement(report, "unrenderable_effects_candidates"), 1.0);
 }
 
+// The studio section's measurements: three armours bound to the female warrior's skeleton,
+// whose rest pose differs from theirs only by rounding, and the NPCs of the client's list.
+void ExpectGfxStudioMeasurements(const test::ScenarioReport& report) {
+    for (const char* id : {"45191", "45212", "45215"}) {
+        const std::string key = std::string("female_warrior_armor_") + id + "_rest_difference";
+        EXPECT_LT(Measurement(report, key), 0.01) << key;
+    }
+    EXPECT_GE(Measurement(report, "gfx_npclist_entries"), 1.0);
+}
+
+// Distinct pixel values of a picture: a model rendered on its background shows more than two.
+std::size_t DistinctColours(const test::Picture& picture) {
+    return std::set<std::uint32_t>(picture.pixels.begin(), picture.pixels.end()).size();
+}
+
+// The GFX studio's client area: its outer size (680 x 740 on this screen) less the tool window
+// frame; its first three pages need no scroll bar.
+SIZE StudioClientSize() {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);
+    return SIZE{680 - (frame.right - frame.left), 740 - (frame.bottom - frame.top)};
+}
+
 // The help window's client area: its fixed outer size less the tool window frame.
 SIZE HelpClientSize() {
     RECT frame{0, 0, 0, 0};
@@ -288,14 +368,21 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
         ASSERT_TRUE(test::WriteFileBytes(path, file.content));
         userFiles.emplace_back(path, file.content);
     }
-    // A client folder that exists, so the run takes it over (and saves the settings with it)
-    // before the user's own root must come back.
-    const std::wstring client = run.Folder() + L"\\client";
-    ASSERT_TRUE(CreateDirectoryW(client.c_str(), nullptr));
-    run.AddVariable(L"DIVOZE_CAPTURE_CLIENT_ROOT", client);
+    // The client folder of the data root, which the run takes over (and saves the settings
+    // with it) before the user's own root must come back.
+    run.AddVariable(L"DIVOZE_CAPTURE_CLIENT_ROOT", test::CaptureDataRoot() + L"\\client");
+    // The user's presets and an older backup of them: the studio section's preset and the
+    // backup its save makes go again, these stay.
+    const std::wstring presets = run.Folder() + L"\\DivozeGfxPresets.ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Preset:Mine", L"Race", L"2", presets.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Preset:Mine", L"Female", L"1", presets.c_str()));
+    const std::wstring oldBackup = presets + L".backup-42";
+    ASSERT_TRUE(test::WriteFileBytes(oldBackup, "[Preset:Old]\r\n"));
+    userFiles.emplace_back(presets, test::ReadFileBytes(presets));
+    userFiles.emplace_back(oldBackup, test::ReadFileBytes(oldBackup));
     run.Run();
 
-    const test::ScenarioReport report = run.ExpectReport(L".checks.txt");
+    const test::ScenarioReport report = run.ExpectReport(L".checks.txt", kFlagExceptions);
     // Each line once, with 1, in the order of the sections.
     std::size_t next = 0;
     for (const auto& [key, value] : report.entries) {
@@ -305,11 +392,12 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
                                          << kUiCheckKeys[std::min(next, kUiCheckKeys.size() - 1)] << "\n"
                                          << report.text;
     for (const std::string& key : kUiCheckKeys) {
-        if (kMeasurementKeys.count(key) == 0) {
+        if (kMeasurementKeys.count(key) == 0 && kFlagExceptions.count(key) == 0) {
             EXPECT_EQ(report.Values(key), std::vector<std::string>{"1"}) << key;
         }
     }
     ExpectCatalogueMeasurements(report);
+    ExpectGfxStudioMeasurements(report);
 
     // The atlas options window was answered through its seam with Export, not cancelled.
     const std::vector<std::string> modalAnswers = report.Values("capture_modal_window");
@@ -332,6 +420,18 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     EXPECT_TRUE(std::any_of(toolsPicture.pixels.begin(), toolsPicture.pixels.end(),
                             [](std::uint32_t pixel) { return pixel != kWindowBackground; }));
     run.ExpectPicture(run.Beside(L".size.png"), kNewMapDialogWidth, kNewMapDialogHeight);
+    for (const char* id : {"45191", "45212", "45215"}) {
+        for (const char* suffix : {".png", "-wedding.png"}) {
+            const std::wstring name = L".warrior-" + Utf8ToWide(id) + Utf8ToWide(suffix);
+            const test::Picture armour = run.ExpectPicture(run.Beside(name), 512, 512);
+            EXPECT_GT(DistinctColours(armour), 2u) << WideToUtf8(name);
+        }
+    }
+    const SIZE studio = StudioClientSize();
+    for (const wchar_t* suffix :
+         {L".studio-page-0.png", L".studio-page-1.png", L".studio-page-2.png", L".studio.png"}) {
+        run.ExpectPicture(run.Beside(suffix), studio.cx, studio.cy);
+    }
 
     // Every fixture folder is gone: the fixture map's beside the capture and the new map's
     // project.
@@ -344,6 +444,14 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     }
     for (const auto& [path, bytes] : userFiles) {
         EXPECT_EQ(test::ReadFileBytes(path), bytes) << WideToUtf8(path) << " changed";
+    }
+    // Beside the presets only the user's own backup is left.
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(run.Folder(), error), end; !error && it != end; it.increment(error)) {
+        const std::wstring name = it->path().filename().wstring();
+        if (name.find(L".backup-") != std::wstring::npos && name.rfind(L"DivozeGfxPresets.ini", 0) == 0) {
+            EXPECT_EQ(it->path().wstring(), oldBackup);
+        }
     }
 
     for (const UserSetting& setting : kUserSettings) {
@@ -389,6 +497,26 @@ TEST(UiChecks, WriteTheUsersClientRootBackWhenACheckFails) {
     EXPECT_THROW(app->RunDefaultChecks(), std::runtime_error);
     ASSERT_TRUE(failed) << "the run's client root never reached the settings file";
     EXPECT_EQ(storedRoot(), userRoot);
+    EXPECT_EQ(app->ClientRoot, userRoot);
+}
+
+// In the test process: a run that names no client folder reads no NPC list, not even the one in
+// the user's own client root, and leaves that root as it was.
+TEST(UiChecks, GfxStudioWithoutTheRunsClientRootReadsNoNpcList) {
+    test::TempFolder folder;
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    app->MapRoot = folder.Path();
+    ASSERT_TRUE(test::WriteFileBytes(folder / L"npc\\guard\\guard.gr2", "f"));
+    const std::wstring userRoot = folder / L"user client";
+    ASSERT_TRUE(test::WriteFileBytes(userRoot + L"\\npclist.txt", "1\tguard\r\n"));
+    app->ClientRoot = userRoot;
+
+    app->RunDefaultChecks();
+
+    const test::ScenarioReport report = test::ReadScenarioReport(folder / L"shot.png.checks.txt");
+    EXPECT_EQ(report.Values("gfx_npclist_entries"), std::vector<std::string>{"0"}) << report.text;
+    EXPECT_TRUE(report.Values("gfx_npclist_model_load").empty()) << report.text;
     EXPECT_EQ(app->ClientRoot, userRoot);
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/MsmRaceData.h"
@@ -153,6 +154,30 @@ TEST_F(MsmFixture, EditorListsAreReplacedAndTheBaseMoves) {
     EXPECT_TRUE(app->GfxArmorParts.empty());
     EXPECT_TRUE(app->GfxHairParts.empty());
     EXPECT_EQ(app->Gfx.Base, Base() + L"\\new_base.gr2");
+}
+
+// An armour is found by its item id only where the id stands whole before the separator.
+TEST(FindMsmPartById, MatchesTheWholeIdBeforeTheSeparator) {
+    const std::vector<MsmPart> parts = {{L"451910 \u00B7 long.gr2", L"a.gr2", {}},
+                                        {L"45191.gr2", L"b.gr2", {}},
+                                        {L"45191 - dash.gr2", L"c.gr2", {}},
+                                        {L"45191 \u00B7 first.gr2", L"d.gr2", {}},
+                                        {L"45191 \u00B7 second.gr2", L"e.gr2", {}}};
+    const struct {
+        const wchar_t* id;
+        const wchar_t* model;  // null: none
+    } cases[] = {{L"45191", L"d.gr2"}, {L"451910", L"a.gr2"}, {L"4519", nullptr}, {L"45212", nullptr},
+                 {L"", nullptr}};
+    for (const auto& c : cases) {
+        const MsmPart* part = FindMsmPartById(parts, c.id);
+        if (c.model == nullptr) {
+            EXPECT_EQ(part, nullptr) << c.id;
+        } else {
+            ASSERT_NE(part, nullptr) << c.id;
+            EXPECT_EQ(part->ModelFile, c.model) << c.id;
+        }
+    }
+    EXPECT_EQ(FindMsmPartById({}, L"45191"), nullptr);
 }
 
 }  // namespace
