@@ -4,7 +4,6 @@
 
 namespace qor {
 
-void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
 void EditorApp::RunGfxExtrasChecks(std::ostream&) {}
 void EditorApp::RunUiGfxStudioChecks(UiCheckRun&) {}
 
