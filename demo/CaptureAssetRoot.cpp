@@ -16,7 +16,8 @@ bool WriteCaptureAssetRoot(const std::wstring& folder, std::wstring& message) {
                          WriteCaptureEffects(writer) && WriteCaptureTerrainMaps(writer) &&
                          WriteCaptureProperties(writer) && WriteCaptureHeights(writer) &&
                          WriteCaptureMaps(writer) && WriteCaptureWeaponEffects(writer) &&
-                         WriteCaptureGfxClassTrees(writer);
+                         WriteCaptureGfxClassTrees(writer) && WriteCaptureClientSkills(writer) &&
+                         WriteCaptureClientEquipment(writer) && WriteCaptureClientRaceData(writer);
     message = written ? L"Capture assets written to " + folder : writer.Message();
     return written;
 }

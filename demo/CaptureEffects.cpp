@@ -147,27 +147,26 @@ std::string WoodTexture() {
     });
 }
 
-// A particle script and its texture in the script's folder.
-void WriteParticleEffect(DemoRootWriter& writer, const std::string& script, const char* texture, Rgba colour) {
+}  // namespace
+
+void WriteCaptureParticleEffect(DemoRootWriter& writer, const std::string& script, const char* texture, Rgba colour) {
     const std::string folder = script.substr(0, script.find_last_of('/') + 1);
     writer.Write(folder + texture, GlowTexture(Rgba{255, 255, 255}, colour));
     writer.Write(script, ParticleScript(texture, 30.0f));
 }
 
-}  // namespace
-
 bool WriteCaptureEffects(DemoRootWriter& writer) {
-    WriteParticleEffect(writer, kCapturePortalEffect, "kami_portal.dds", Rgba{120, 60, 220});
-    WriteParticleEffect(writer, kCaptureKamiEffects[0], "kami_flame.dds", Rgba{230, 90, 20});
-    WriteParticleEffect(writer, kCaptureKamiEffects[1], "kami_smoke.dds", Rgba{110, 110, 120});
-    WriteParticleEffect(writer, kCaptureDecoEffect, "deco00.dds", Rgba{220, 200, 60});
-    WriteParticleEffect(writer, kCaptureDragonfireEffect, "dragonfire.dds", Rgba{200, 40, 20});
+    WriteCaptureParticleEffect(writer, kCapturePortalEffect, "kami_portal.dds", Rgba{120, 60, 220});
+    WriteCaptureParticleEffect(writer, kCaptureKamiEffects[0], "kami_flame.dds", Rgba{230, 90, 20});
+    WriteCaptureParticleEffect(writer, kCaptureKamiEffects[1], "kami_smoke.dds", Rgba{110, 110, 120});
+    WriteCaptureParticleEffect(writer, kCaptureDecoEffect, "deco00.dds", Rgba{220, 200, 60});
+    WriteCaptureParticleEffect(writer, kCaptureDragonfireEffect, "dragonfire.dds", Rgba{200, 40, 20});
     writer.Write(kCaptureMissingTextureEffect, ParticleScript("missing_texture.dds", 30.0f));
 
     writer.Write("effect/etc/capture_wood.dds", WoodTexture());
     writer.Write("effect/etc/waterwheel_big.mde", WheelMde("capture_wood.dds", 200.0f, 6));
     writer.Write(kCaptureWaterwheelEffect, MeshScript("waterwheel_big.mde"));
-    WriteParticleEffect(writer, "effect/etc/testwaterfall.mse", "testwaterfall.dds", Rgba{80, 140, 230});
+    WriteCaptureParticleEffect(writer, "effect/etc/testwaterfall.mse", "testwaterfall.dds", Rgba{80, 140, 230});
 
     // The red sword of the effect editor: a mesh from the sura's MDE file.
     writer.Write("3d/sword_red.dds", GlowTexture(Rgba{255, 200, 200}, Rgba{200, 20, 20}));
@@ -181,8 +180,8 @@ bool WriteCaptureEffects(DemoRootWriter& writer) {
     writer.Write(kCaptureMarkerEffect, MeshScript("capture_marker.mde"));
 
     // Weapon and armour shining effects of the GFX studio.
-    WriteParticleEffect(writer, "effect/003_koa_weapon/003_koa.mse", "003_koa.dds", Rgba{60, 200, 240});
-    WriteParticleEffect(writer, "affect/sword_shining.mse", "sword_shining.dds", Rgba{240, 220, 120});
+    WriteCaptureParticleEffect(writer, "effect/003_koa_weapon/003_koa.mse", "003_koa.dds", Rgba{60, 200, 240});
+    WriteCaptureParticleEffect(writer, "affect/sword_shining.mse", "sword_shining.dds", Rgba{240, 220, 120});
     return !writer.Failed();
 }
 

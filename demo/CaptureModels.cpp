@@ -10,6 +10,7 @@
 
 #include "core/ByteView.h"
 #include "demo/CaptureAssetRoot.h"
+#include "demo/CaptureFigures.h"
 #include "demo/CaptureRootParts.h"
 #include "demo/DemoImages.h"
 #include "demo/DemoRootParts.h"
@@ -18,48 +19,6 @@
 namespace qor {
 
 namespace {
-
-struct Box {
-    std::array<float, 3> low;
-    std::array<float, 3> high;
-};
-
-constexpr int kBoxTriangles = 12;
-
-// Six faces of four corners each, wound counter-clockwise seen from outside; every vertex is
-// bound fully to the mesh's first bone binding when it has one.
-void AppendBox(Gr2FileContent::Mesh& mesh, const Box& box, bool bound) {
-    for (int axis = 0; axis < 3; ++axis) {
-        for (const float side : {-1.0f, 1.0f}) {
-            const int a = side > 0 ? (axis + 1) % 3 : (axis + 2) % 3;
-            const int b = side > 0 ? (axis + 2) % 3 : (axis + 1) % 3;
-            const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (const auto& corner : corners) {
-                Gr2FileContent::Vertex vertex;
-                vertex.position[axis] = side > 0 ? box.high[axis] : box.low[axis];
-                vertex.position[a] = corner[0] > 0 ? box.high[a] : box.low[a];
-                vertex.position[b] = corner[1] > 0 ? box.high[b] : box.low[b];
-                vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0.0f;
-                vertex.normal[axis] = side;
-                vertex.uv[0] = corner[0];
-                vertex.uv[1] = corner[1];
-                vertex.weights[0] = bound ? 1.0f : 0.0f;
-                mesh.vertices.push_back(vertex);
-            }
-            for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
-        }
-    }
-}
-
-// Without a bone, a rigid mesh of no bone bindings.
-Gr2FileContent::Mesh BoxMesh(const char* name, const std::vector<Box>& boxes, const char* bone) {
-    Gr2FileContent::Mesh mesh;
-    mesh.name = name;
-    for (const Box& box : boxes) AppendBox(mesh, box, bone != nullptr);
-    if (bone != nullptr) mesh.boneBindings = {bone};
-    return mesh;
-}
 
 // One mesh of boxes on a one-bone skeleton; with a texture, one material that uses it.
 std::string StaticModel(const char* name, const std::vector<Box>& boxes, const char* texture) {
@@ -107,68 +66,6 @@ const std::vector<CaptureModel>& CaptureModels() {
     return models;
 }
 
-// The warrior's skeleton: the hips, the spine, the head and the right hand's weapon bone.
-Gr2FileContent::Skeleton WarriorSkeleton() {
-    Gr2FileContent::Skeleton skeleton;
-    skeleton.name = "warrior";
-    skeleton.bones.resize(4);
-    skeleton.bones[0].name = "Bip01";
-    skeleton.bones[0].local.position[2] = 90.0f;
-    skeleton.bones[1].name = "Bip01 Spine";
-    skeleton.bones[1].parent = 0;
-    skeleton.bones[2].name = "Bip01 Head";
-    skeleton.bones[2].parent = 1;
-    skeleton.bones[2].local.position[2] = 70.0f;
-    skeleton.bones[3].name = "equip_right";
-    skeleton.bones[3].parent = 1;
-    skeleton.bones[3].local.position[0] = 35.0f;
-    skeleton.bones[3].local.position[2] = 30.0f;
-    SetRestInverseWorld(skeleton);
-    return skeleton;
-}
-
-std::string WarriorPart(const char* name, const Box& box, const char* bone) {
-    Gr2FileContent content;
-    content.skeletons.push_back(WarriorSkeleton());
-    Gr2FileContent::Mesh mesh = BoxMesh(name, {box}, bone);
-    mesh.hasTopology = false;
-    content.meshes.push_back(mesh);
-    content.models.push_back({std::string(name), 0});
-    return EncodeGr2File(content);
-}
-
-// A motion over one second with a track for every bone at its rest place: the spine swings
-// (wait), or the hips bob forward (run).
-std::string WarriorMotion(const char* name, bool run) {
-    Gr2FileContent content;
-    Gr2FileContent::Animation animation;
-    animation.name = name;
-    animation.duration = 1.0f;
-    for (const Gr2FileContent::Bone& bone : WarriorSkeleton().bones) {
-        Gr2FileContent::Track track;
-        track.boneName = bone.name;
-        const bool hips = *bone.name == "Bip01";
-        const bool spine = *bone.name == "Bip01 Spine";
-        for (int step = 0; step <= 4; ++step) {
-            Gr2FileContent::Key key;
-            key.time = static_cast<float>(step) / 4.0f;
-            key.transform = bone.local;
-            const float swing = (step % 2 == 1) ? 1.0f : 0.0f;
-            if (run && hips) {
-                key.transform.position[1] -= 40.0f * static_cast<float>(step);
-                key.transform.position[2] += 12.0f * swing;
-            } else if (!run && spine) {
-                key.transform.orientation[0] = 0.17f * swing;
-                key.transform.orientation[3] = std::sqrt(1.0f - key.transform.orientation[0] * key.transform.orientation[0]);
-            }
-            track.keys.push_back(key);
-        }
-        animation.tracks.push_back(track);
-    }
-    content.animations.push_back(animation);
-    return EncodeGr2File(content);
-}
-
 // A blade 8 units thick and 80 long, held out sideways from the hand.
 std::string SwordModel() {
     Gr2FileContent content;
@@ -203,10 +100,10 @@ bool WriteCaptureModels(DemoRootWriter& writer) {
 }
 
 bool WriteCaptureCharacter(DemoRootWriter& writer) {
-    writer.Write("pc/warrior/warrior.gr2", WarriorPart("warrior", {{-25, -15, 0}, {25, 15, 150}}, "Bip01 Spine"));
-    writer.Write("pc/warrior/general/wait.gr2", WarriorMotion("wait", false));
-    writer.Write("pc/warrior/general/run.gr2", WarriorMotion("run", true));
-    writer.Write("pc/warrior/hair/hair_01_01.gr2", WarriorPart("hair", {{-14, -14, 150}, {14, 14, 185}}, "Bip01 Head"));
+    writer.Write("pc/warrior/warrior.gr2", CharacterFile("warrior", {{"warrior", {kCaptureBodyBox}, "Bip01 Spine"}}));
+    writer.Write("pc/warrior/general/wait.gr2", CharacterMotion("wait", kCaptureWaitMotion));
+    writer.Write("pc/warrior/general/run.gr2", CharacterMotion("run", kCaptureRunMotion));
+    writer.Write("pc/warrior/hair/hair_01_01.gr2", CharacterFile("hair", {{"hair", {kCaptureHairBox}, "Bip01 Head"}}));
     return writer.Write("item/weapon/sword_01.gr2", SwordModel());
 }
 

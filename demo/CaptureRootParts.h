@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "demo/DemoImages.h"
 #include "demo/DemoRootWriter.h"
 
 namespace qor {
@@ -42,6 +43,28 @@ std::string FlatAttributeFile(const char* name, float halfX, float halfY, float 
 // The sword shine whose colours the effect editor checks edit.
 inline constexpr char kCaptureSwordShineEffect[] = "effect/weapon/sword_shining.mse";
 bool WriteCaptureWeaponEffects(DemoRootWriter& writer);
-bool WriteCaptureGfxClassTrees(DemoRootWriter& writer); // every class of pc and pc2 for the controls
+bool WriteCaptureGfxClassTrees(DemoRootWriter& writer); // every class of pc and pc2: bodies and motions
+
+// The GFX client tree: the classes in the order of their index, and the folder ("pc/<class>"
+// or "pc2/<class>") of a class and gender; assassin and shaman are female in "pc".
+inline constexpr char kCaptureClassNames[4][9] = {"warrior", "sura", "assassin", "shaman"};
+std::string CaptureClassFolder(int race, bool female);
+// Files of the client tree that the GFX checks name.
+inline constexpr char kCaptureWarriorNovice[] = "pc/warrior/warrior_novice.gr2";
+inline constexpr char kCaptureWarriorArmor[] = "pc/warrior/warrior_4-1.gr2";   // armour, face and alpha parts
+inline constexpr char kCaptureWingsModel[] = "pc/warrior/wings/wing01.gr2";
+inline constexpr char kCaptureSwordModel[] = "item/weapon/sword_01.gr2";
+inline constexpr char kCaptureWeddingMotion[] = "pc2/warrior/wedding/slap_hit.gr2";
+inline constexpr char kCaptureWeaponShiningEffect[] = "effect/003_koa_weapon/003_koa.mse";
+inline constexpr char kCaptureArmorShiningEffect[] = "effect/003_koa_armor/costume.mse";
+// The female warrior's armour shapes in its race data, by item id.
+inline constexpr int kCaptureFemaleWarriorArmorIds[3] = {45191, 45212, 45215};
+
+bool WriteCaptureClientSkills(DemoRootWriter& writer);     // the skill scripts and their motions
+bool WriteCaptureClientEquipment(DemoRootWriter& writer);  // armours, wings, shining effects, sphere map
+bool WriteCaptureClientRaceData(DemoRootWriter& writer);   // client\*.msm and client\npclist.txt with its NPCs
+
+// A particle script and a glow texture of `colour` beside it.
+void WriteCaptureParticleEffect(DemoRootWriter& writer, const std::string& script, const char* texture, Rgba colour);
 
 }  // namespace qor
