@@ -11,8 +11,6 @@ namespace qor {
 
 namespace {
 
-constexpr FigureMotion kAttackMotion{0.8f, 0.3f, 0.0f, 0.0f, 30.0f};
-constexpr FigureMotion kComboMotions[2] = {{0.7f, 0.25f, 0.0f, 0.0f, 35.0f}, {0.7f, -0.25f, 0.0f, 0.0f, 25.0f}};
 constexpr FigureMotion kSlapMotion{1.2f, 0.2f, 0.0f, 0.0f, 45.0f};
 
 // Each class a little different in build, so that the pictures tell them apart.
@@ -43,9 +41,9 @@ bool WriteCaptureGfxClassTrees(DemoRootWriter& writer) {
                 writer.Write(folder + "hair/hair_01_01.gr2",
                              CharacterFile("hair", {{"hair", {kCaptureHairBox}, "Bip01 Head"}}));
             }
-            writer.Write(folder + "general/attack.gr2", CharacterMotion("attack", kAttackMotion));
-            writer.Write(folder + "onehand_sword/combo_01.gr2", CharacterMotion("combo_01", kComboMotions[0]));
-            writer.Write(folder + "onehand_sword/combo_02.gr2", CharacterMotion("combo_02", kComboMotions[1]));
+            writer.Write(folder + "general/attack.gr2", CharacterMotion("attack", kCaptureAttackMotion));
+            writer.Write(folder + "onehand_sword/combo_01.gr2", CharacterMotion("combo_01", kCaptureComboMotions[0]));
+            writer.Write(folder + "onehand_sword/combo_02.gr2", CharacterMotion("combo_02", kCaptureComboMotions[1]));
         }
     }
     writer.Write("pc/warrior/warrior_novice.dds", EncodeDds(32, 32, [](float u, float v, int, int) {

@@ -18,16 +18,6 @@ constexpr Box kEyes{{-9, -18, 162}, {9, -17, 167}};
 constexpr Box kSkirt{{-30, -20, 10}, {30, 20, 45}};
 constexpr Box kShoulders[2] = {{{-40, -14, 118}, {-20, 14, 138}}, {{20, -14, 118}, {40, 14, 138}}};
 
-// Plates of metal in `colour`, with rivets, for the reflections to brighten.
-std::string PlateTexture(Rgba colour, std::uint32_t seed) {
-    return EncodeDds(32, 32, [=](float u, float v, int x, int y) {
-        const bool rivet = (x % 8 == 2) && (y % 8 == 2);
-        const Rgba light{static_cast<std::uint8_t>(colour.r / 2 + 90), static_cast<std::uint8_t>(colour.g / 2 + 90),
-                         static_cast<std::uint8_t>(colour.b / 2 + 90)};
-        return rivet ? Rgba{200, 200, 190} : Blend(colour, light, TiledNoise(u, v, 4, 2, seed) * 0.6f);
-    });
-}
-
 std::string FaceTexture() {
     return EncodeDds(16, 16, [](float u, float v, int, int) {
         const bool eye = v > 0.3f && v < 0.45f && (std::fabs(u - 0.3f) < 0.08f || std::fabs(u - 0.7f) < 0.08f);
@@ -36,7 +26,8 @@ std::string FaceTexture() {
 }
 
 // Eyes between lashes that are cut out: only the diffuse texture's alpha is tested, the
-// opacity map marks the part as alpha tested.
+// opacity map marks the part as alpha tested. Named as eyes, the part is skin-like too, so
+// that the reflections leave it alone like the face.
 std::string EyesTexture() {
     return EncodeDds(16, 4, [](float u, float, int x, int y) {
         const bool eye = std::fabs(u - 0.25f) < 0.15f || std::fabs(u - 0.75f) < 0.15f;
@@ -54,12 +45,13 @@ std::string EyesOpacity() {
     });
 }
 
-// A sky over a bright horizon, as seen in a polished surface.
+// A dim sky over a lighter horizon with one glint, as a polished surface shows it; dim, so
+// that the additive passes brighten the metal without washing it out.
 std::string SphereMapTexture() {
     return EncodeDds(64, 64, [](float u, float v, int, int) {
         const float glint = std::exp(-((u - 0.35f) * (u - 0.35f) + (v - 0.3f) * (v - 0.3f)) * 30.0f);
-        Rgba sky = Blend(Rgba{60, 80, 110}, Rgba{200, 210, 225}, v);
-        return Blend(sky, Rgba{255, 255, 255}, glint);
+        const Rgba sky = Blend(Rgba{8, 12, 20}, Rgba{40, 44, 52}, v);
+        return Blend(sky, Rgba{170, 170, 160}, glint);
     });
 }
 

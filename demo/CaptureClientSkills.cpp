@@ -26,12 +26,6 @@ constexpr const char* kSkills[4][2][6] = {
 constexpr char kSkillEffect[] = "effect/skill/warrior/samyeon.mse";
 constexpr float kSkillSeconds = 1.0f;
 
-std::string GamePath(const std::string& relative) {
-    std::string path = "D:\\vira work\\" + relative;
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    return path;
-}
-
 std::string SkillScript(const std::string& motion, bool effect) {
     std::string text = "ScriptType MotionData\r\n\r\nMotionFileName \"" + GamePath(motion) +
                        "\"\r\nMotionDuration 1.000000\r\n";

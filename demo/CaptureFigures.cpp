@@ -124,4 +124,47 @@ std::string CharacterMotion(const char* name, const FigureMotion& motion) {
     return EncodeGr2File(content);
 }
 
+std::string PlateTexture(Rgba colour, std::uint32_t seed) {
+    return EncodeDds(32, 32, [=](float u, float v, int x, int y) {
+        const bool rivet = (x % 8 == 2) && (y % 8 == 2);
+        const Rgba light{static_cast<std::uint8_t>(colour.r / 2 + 90), static_cast<std::uint8_t>(colour.g / 2 + 90),
+                         static_cast<std::uint8_t>(colour.b / 2 + 90)};
+        return rivet ? Rgba{200, 200, 190} : Blend(colour, light, TiledNoise(u, v, 4, 2, seed) * 0.6f);
+    });
+}
+
+std::string GamePath(const std::string& relative) {
+    std::string path = "D:\\vira work\\" + relative;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return path;
+}
+
+// Shapes name their model in the class folder that SpecialPath gives, the hair by its full path.
+std::string RaceDataText(const std::string& classFolder, const std::string& body, const std::vector<RaceShape>& shapes) {
+    const std::string game = GamePath(classFolder) + "\\";
+    std::string text = "ScriptType RaceDataScript\r\n\r\nBaseModelFileName \"" + game + body + "\"\r\n\r\n";
+    text += "Group ShapeData\r\n{\r\n    ShapeDataCount " + std::to_string(shapes.size()) + "\r\n";
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const RaceShape& shape = shapes[i];
+        text += "    Group ShapeData" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n    {\r\n";
+        text += "        SpecialPath \"" + game + "\"\r\n";
+        text += "        ShapeIndex " + std::to_string(shape.id) + "\r\n";
+        text += "        Model \"" + shape.model + "\"\r\n";
+        if (!shape.sourceSkin.empty()) {
+            text += "        SourceSkin \"" + shape.sourceSkin + "\"\r\n";
+            text += "        TargetSkin \"" + shape.targetSkin + "\"\r\n";
+        }
+        text += "    }\r\n";
+    }
+    text += "}\r\n\r\nGroup HairData\r\n{\r\n    HairDataCount 1\r\n    Group HairData00\r\n    {\r\n"
+            "        HairIndex 1\r\n        Model \"" +
+            game + "hair\\hair_01_01.gr2\"\r\n    }\r\n}\r\n";
+    return text;
+}
+
+void WriteNpcFigure(DemoRootWriter& writer, const std::string& folder, const char* name, const Box& box) {
+    writer.Write(folder + "/" + name + ".gr2", CharacterFile(name, {{name, {box}, "Bip01 Spine"}}));
+    writer.Write(folder + "/wait.gr2", CharacterMotion("wait", kCaptureWaitMotion));
+}
+
 }  // namespace qor

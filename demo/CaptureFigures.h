@@ -1,11 +1,14 @@
 #pragma once
-// Box-built figures of the capture root: meshes of boxes, the characters' skeleton, skinned
-// parts bound to its bones and the motions that move it. Model space is z up in world units.
+// Box-built figures of the client trees of the capture and demo roots: meshes of boxes, the
+// characters' skeleton, skinned parts bound to its bones, the motions that move it, their
+// textures and the race data that name them. Model space is z up in world units.
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "demo/DemoImages.h"
+#include "demo/DemoRootWriter.h"
 #include "runtimes/modelwriter/Gr2FileWriter.h"
 
 namespace qor {
@@ -50,10 +53,35 @@ struct FigureMotion {
 };
 std::string CharacterMotion(const char* name, const FigureMotion& motion);
 
-// The character's body and hair, and its idle and run motions.
+// The character's body and hair, its idle and run motions, its attack and the one-handed
+// sword's combo.
 inline constexpr Box kCaptureBodyBox{{-25, -15, 0}, {25, 15, 150}};
 inline constexpr Box kCaptureHairBox{{-14, -14, 150}, {14, 14, 185}};
 inline constexpr FigureMotion kCaptureWaitMotion{1.0f, 0.17f};
 inline constexpr FigureMotion kCaptureRunMotion{1.0f, 0.0f, 40.0f, 12.0f};
+inline constexpr FigureMotion kCaptureAttackMotion{0.8f, 0.3f, 0.0f, 0.0f, 30.0f};
+inline constexpr FigureMotion kCaptureComboMotions[2] = {{0.7f, 0.25f, 0.0f, 0.0f, 35.0f},
+                                                         {0.7f, -0.25f, 0.0f, 0.0f, 25.0f}};
+
+// Metal plates in `colour` with rivets, a 32 x 32 DDS file.
+std::string PlateTexture(Rgba colour, std::uint32_t seed);
+
+// A path relative to the root as the game's files write it: below "D:\vira work", with
+// backslashes between folders.
+std::string GamePath(const std::string& relative);
+
+// Race data of a class folder ("pc/warrior"): the base model (a file name in the folder), the
+// armour shapes by item id with their models in the folder, and the hair "hair/hair_01_01.gr2".
+struct RaceShape {
+    int id;
+    std::string model;
+    std::string sourceSkin;  // a skin the shape swaps for the target, or empty
+    std::string targetSkin;
+};
+std::string RaceDataText(const std::string& classFolder, const std::string& body, const std::vector<RaceShape>& shapes);
+
+// An NPC figure in `folder` ("npc/blacksmith"): its model "<name>.gr2" on the character
+// skeleton and its idle motion "wait.gr2".
+void WriteNpcFigure(DemoRootWriter& writer, const std::string& folder, const char* name, const Box& box);
 
 }  // namespace qor

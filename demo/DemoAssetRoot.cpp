@@ -43,7 +43,7 @@ bool WriteDemoAssetRoot(const std::wstring& folder, std::wstring& message) {
     DemoRootWriter writer(folder);
     const bool written = WriteDemoTerrainTextures(writer) && WriteDemoEnvironment(writer) &&
                          WriteDemoBuildings(writer) && WriteDemoTrees(writer) && WriteDemoEffects(writer) &&
-                         WriteDemoProperties(writer) && WriteDemoMaps(writer);
+                         WriteDemoProperties(writer) && WriteDemoClient(writer) && WriteDemoMaps(writer);
     message = written ? L"Demo assets written to " + folder : writer.Message();
     return written;
 }

@@ -58,5 +58,8 @@ bool WriteDemoTrees(DemoRootWriter& writer);            // the SPT trees and the
 bool WriteDemoEffects(DemoRootWriter& writer);          // the effect and its texture
 bool WriteDemoProperties(DemoRootWriter& writer);       // property files and property\config.txt
 bool WriteDemoMaps(DemoRootWriter& writer);
+// The warrior of the GFX studio, a sword and the client folder with race data and an NPC list.
+inline constexpr char kDemoClientFolder[] = "client";
+bool WriteDemoClient(DemoRootWriter& writer);
 
 }  // namespace qor

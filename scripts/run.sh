@@ -28,6 +28,12 @@ run_in_wine() {
       mkdir -p "$(dirname "$demo")"
       "$top/scripts/wine-exec.sh" "$arch" "$bin/DivozeDemoAssets.exe" "$demo_windows" >&2
     fi
+    # A first start of the editor built here opens the demo root with its client, so that the
+    # GFX studio shows the warrior; settings that are already there stay as they are.
+    if [ ! -e "$bin/DivozeMapEditor.ini" ] && [ ! -e "$bin/RevizerMapStudio.ini" ]; then
+      printf '[Project]\r\nMapRoot=%s\r\nClientRoot=%s\\client\r\n' "$demo_windows" "$demo_windows" \
+        >"$bin/DivozeMapEditor.ini"
+    fi
   fi
   if [ $# -eq 0 ]; then
     for command in version maps "info demo_valley"; do

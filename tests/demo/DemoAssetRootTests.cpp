@@ -177,7 +177,8 @@ TEST_F(DemoAssetRootTest, EveryModelOpensThroughTheRuntimesAndFindsItsTextures) 
         ASSERT_NE(name, nullptr) << model;
         EXPECT_TRUE(IsRegularFile((model.parent_path() / name).wstring())) << model << " names " << name;
     };
-    const std::vector<fs::path> models = FilesEndingWith(Root(), {L".gr2"});
+    // The property files' models; the character and its motions are the client's.
+    const std::vector<fs::path> models = FilesEndingWith(Root() + L"\\object", {L".gr2"});
     EXPECT_EQ(models.size(), 3u);
     for (const fs::path& path : models) {
         const test::GrannyFilePtr file(GrannyReadEntireFile(test::NarrowPath(path.wstring()).c_str()));

@@ -11,13 +11,16 @@
 
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "editor/app/EditorApp.h"
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/effects/MseEffect.h"
 #include "editor/gfx/GfxControls.h"
+#include "editor/gfx/GfxPaths.h"
 #include "editor/gfx/GfxState.h"
 #include "editor/gfx/MsmRaceData.h"
 #include "editor/gfx/NpcCatalogue.h"
 #include "editor/view/Gr2Model.h"
+#include "tests/editor/app/QuietApp.h"
 #include "tests/editor/capture/ScenarioRun.h"
 #include "tests/support/TestDevice.h"
 
@@ -260,6 +263,96 @@ TEST(CaptureClientTree, NpcListNamesFiguresWithIdleMotions) {
         SCOPED_TRACE(WideToUtf8(entry.Label));
         EXPECT_NE(PosedBase(device.Get(), entry.ModelFile, JoinPath(entry.Folder, L"wait.gr2")), nullptr);
     }
+}
+
+// The editor's GFX studio on the tree, in this process: the root as asset root, its client
+// folder as client root, and a capture path so that no preset of the user's is written.
+class CaptureClientStudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(device.Get(), nullptr);
+        device.Get()->AddRef();  // the application releases its device
+        app->Device = device.Get();
+        app->MapRoot = test::CaptureDataRoot();
+        app->ClientRoot = InRoot(L"client");
+        app->CapturePath = folder / L"shot.png";
+        app->SettingsFolder = folder.Path();
+        app->GfxPresetsFile = folder / L"DivozeGfxPresets.ini";
+    }
+    // The class base of a class and gender with the controls on.
+    GfxActor* ClassBase(int race, bool female) {
+        app->Gfx = GfxState();
+        app->Gfx.Race = race;
+        app->Gfx.Female = female;
+        app->ApplyGfxClassBase();
+        app->GfxMode = true;
+        EXPECT_TRUE(app->GfxCharacter) << WideToUtf8(app->StatusText);
+        EXPECT_TRUE(app->SetGfxCharacterControls(true)) << WideToUtf8(app->StatusText);
+        return app->GfxCharacter.get();
+    }
+
+    test::TestDevice device;
+    test::TempFolder folder;
+    std::unique_ptr<EditorApp> app = MakeQuietApp();
+};
+
+// Every skill with a script plays and ends, one without never plays, and the warrior's
+// first skill spawns its effect.
+TEST_F(CaptureClientStudio, EveryAvailableSkillPlaysAndEnds) {
+    int played = 0;
+    for (int race = 0; race < kGfxRaceCount; ++race) {
+        for (const bool female : {false, true}) {
+            SCOPED_TRACE(WideToUtf8(GfxClassName(race)) + (female ? " female" : " male"));
+            GfxActor* actor = ClassBase(race, female);
+            ASSERT_NE(actor, nullptr);
+            for (int group = 0; group < 2; ++group) {
+                for (int grade = 0; grade < 4; ++grade) {
+                    for (int skill = 1; skill <= 6; ++skill) {
+                        actor->State.SkillGroup = app->Gfx.SkillGroup = group;
+                        actor->State.SkillGrade = app->Gfx.SkillGrade = grade;
+                        actor->ActionRunning = false;
+                        const bool available = !LoadSkillMotion(app->MapRoot, FolderOfPath(actor->State.Base), race,
+                                                                group, skill - 1, grade)
+                                                    .MotionFile.empty();
+                        ASSERT_EQ(app->PlayGfxSkill(skill), available) << group << "/" << grade << "/" << skill;
+                        if (!available) continue;
+                        ++played;
+                        actor->Clock = actor->ActionEnd + 0.01f;
+                        app->UpdateGfxCharacterControls(0.0f, false);
+                        EXPECT_FALSE(actor->ActionRunning) << group << "/" << grade << "/" << skill;
+                    }
+                }
+            }
+            actor->ActionRunning = false;
+            EXPECT_TRUE(app->PlayGfxSkill(0)) << "the attack";
+        }
+    }
+    EXPECT_GE(played, 80);
+
+    GfxActor* warrior = ClassBase(0, false);
+    ASSERT_NE(warrior, nullptr);
+    ASSERT_TRUE(app->PlayGfxSkill(1));
+    EXPECT_FALSE(warrior->ActiveEffects.empty());
+}
+
+// The files that the studio's drops take, each into its slot, on the warrior's skeleton.
+TEST_F(CaptureClientStudio, TheWarriorTakesEquipmentInEverySlot) {
+    ASSERT_NE(ClassBase(0, false), nullptr);
+    struct Drop {
+        int slot;
+        const wchar_t* file;
+    } const drops[] = {{1, L"pc\\warrior\\warrior_4-1.gr2"},
+                       {3, L"item\\weapon\\sword_01.gr2"},
+                       {5, L"pc\\warrior\\wings\\wing01.gr2"},
+                       {6, L"effect\\003_koa_weapon\\003_koa.mse"},
+                       {7, L"effect\\003_koa_armor\\costume.mse"}};
+    for (const Drop& drop : drops) {
+        EXPECT_TRUE(app->EquipGfxFile(drop.slot, InRoot(drop.file))) << WideToUtf8(drop.file) << ": " << WideToUtf8(app->StatusText);
+    }
+    const GfxActor& actor = *app->GfxCharacter;
+    EXPECT_TRUE(actor.ArmorModel && actor.WeaponModel && actor.WingModel && actor.WeaponShiningEffect &&
+                actor.ArmorShiningEffect);
+    EXPECT_TRUE(actor.WingsOnSkeleton);
 }
 
 }  // namespace
