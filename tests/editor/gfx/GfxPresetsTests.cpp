@@ -184,7 +184,10 @@ TEST_F(GfxPresetFixture, LoadingClampsAndFallsBack) {
         {"Female=5", [](const GfxState& s) { return s.Female; }},
         {"MotionMode=9", [](const GfxState& s) { return s.MotionMode == 6; }},
         {"SkillGroup=5\r\nSkillGrade=-3", [](const GfxState& s) { return s.SkillGroup == 1 && s.SkillGrade == 0; }},
-        {"", [](const GfxState& s) { return s.AnimationSpeed == 1.0f && s.ArmorSpecular == 0.0f; }},
+        // A preset written before the strength keys existed keeps both reflections off.
+        {"", [](const GfxState& s) {
+             return s.AnimationSpeed == 1.0f && s.ArmorSpecular == 0.0f && s.WeaponSpecular == 0.0f;
+         }},
         {"AnimationSpeed=abc", [](const GfxState& s) { return s.AnimationSpeed == 0.1f; }},
         {"AnimationSpeed=2.5", [](const GfxState& s) { return s.AnimationSpeed == 2.0f; }},
         {"AnimationSpeed=5", [](const GfxState& s) { return s.AnimationSpeed == 0.1f; }},

@@ -1,9 +1,0 @@
-// The diagnostic scenarios run in capture mode. Not built yet: they write no report.
-
-#include "editor/app/EditorApp.h"
-
-namespace qor {
-
-void EditorApp::RunGfxSpecularChecks(std::ostream&) {}
-
-}  // namespace qor
