@@ -12,15 +12,22 @@ for n in $(seq 90 140); do
 done
 [ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
 
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# The screen's memory is kept in a file (an xwd picture that Xvfb updates as it draws), so that
+# tests read what is on the screen as a viewer of the display does. xwd -root is no such reader
+# here: it reads a Wine top-level window that lies wholly over another as black, while the screen
+# (this file, and a plain GetImage of the root) shows it.
+screen_dir=$(mktemp -d /tmp/divoze-screen.XXXXXX)
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -fbdir "$screen_dir" >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   kill "$xvfb_pid" >/dev/null 2>&1 || true
   wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$screen_dir"
 }
 trap cleanup EXIT
 export DISPLAY=":$display"
+export DIVOZE_SCREEN_FILE=$screen_dir/Xvfb_screen0
 for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 # The prefix is made once and kept; its set-up below is versioned, so that a prefix made by an

@@ -26,19 +26,6 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
     return true;
 }
 
-// The host path of a Windows path, through Wine's own export.
-std::string UnixPath(const std::wstring& path) {
-    using Convert = char*(__cdecl*)(const wchar_t*);
-    const auto convert = reinterpret_cast<Convert>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (convert == nullptr) return {};
-    char* unix = convert(path.c_str());
-    if (unix == nullptr) return {};
-    std::string result = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
-
 }  // namespace
 
 int ScreenShot::CountOtherThan(const RECT& area, std::uint32_t colour, int tolerance) const {
@@ -90,54 +77,26 @@ bool ReadXwd(const std::string& bytes, ScreenShot& shot, std::string& error) {
     return true;
 }
 
-namespace {
-
-// Runs xwd with `source` ("-root" or "-id N") into a file of `folder` and reads it back.
-bool RunXwd(const std::string& source, const std::wstring& folder, ScreenShot& shot, std::string& error) {
-    const std::wstring file = folder + L"\\screen.xwd";
-    DeleteFileW(file.c_str());
-    const std::string target = UnixPath(file);
-    if (target.empty()) {
-        error = "no host path for " + std::string(file.begin(), file.end());
+bool TakeScreenShot(ScreenShot& shot, std::string& error) {
+    wchar_t hostPath[1024] = {};
+    const DWORD length = GetEnvironmentVariableW(L"DIVOZE_SCREEN_FILE", hostPath, 1024);
+    if (length == 0 || length >= 1024) {
+        error = "DIVOZE_SCREEN_FILE is not set (run the tests through scripts/with-wine.sh)";
         return false;
     }
-    // Wine starts host programs without a process handle to wait on: xwd writes beside the
-    // file and the finished file is moved into place.
-    const std::string script = "xwd " + source + " -silent -out '" + target + ".part' && mv '" + target + ".part' '" +
-                               target + "'";
-    std::wstring command = L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        error = "could not start xwd";
+    using Convert = wchar_t*(__cdecl*)(const char*);
+    const auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    const std::string host(hostPath, hostPath + length);
+    wchar_t* dos = convert != nullptr ? convert(host.c_str()) : nullptr;
+    if (dos == nullptr) {
+        error = "no Windows path for " + host;
         return false;
     }
-    if (process.hProcess != nullptr) CloseHandle(process.hProcess);
-    if (process.hThread != nullptr) CloseHandle(process.hThread);
-    for (int waited = 0; waited < 30000 && !FileExists(file); waited += 50) Sleep(50);
-    if (!FileExists(file)) {
-        error = "xwd wrote no screenshot (is x11-apps installed?)";
-        return false;
-    }
+    const std::wstring file = dos;
+    HeapFree(GetProcessHeap(), 0, dos);
+    // Xvfb updates the file as it draws: what is read is what the screen shows at that moment.
     return ReadXwd(ReadFileBytes(file), shot, error);
-}
-
-}  // namespace
-
-bool TakeScreenShot(const std::wstring& folder, ScreenShot& shot, std::string& error) {
-    return RunXwd("-root", folder, shot, error);
-}
-
-bool TakeWindowShot(HWND window, const std::wstring& folder, ScreenShot& shot, std::string& error) {
-    // Wine keeps the X window of each of its windows as a window property.
-    const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
-    if (xWindow == 0 || !IsWindowVisible(window)) {
-        error = "the window has no shown X window";
-        return false;
-    }
-    return RunXwd("-id " + std::to_string(xWindow), folder, shot, error);
 }
 
 RECT ClientRectOnScreen(HWND window) {

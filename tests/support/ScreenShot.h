@@ -1,6 +1,6 @@
 #pragma once
-// A screenshot of the X display that this Wine session draws on, taken with xwd (x11-apps):
-// what reaches the screen, not what a program drew into its back buffer or a printed window.
+// A screenshot of the X display that this Wine session draws on: what reaches the screen, not
+// what a program drew into its back buffer or a printed window.
 
 #include <windows.h>
 
@@ -25,15 +25,10 @@ struct ScreenShot {
     int CountOf(const RECT& area, std::uint32_t colour, int tolerance = 0) const;
 };
 
-// Takes the whole root window of $DISPLAY; the file is written into `folder`. Empty `error`
-// on success.
-bool TakeScreenShot(const std::wstring& folder, ScreenShot& shot, std::string& error);
-
-// Takes one window's own X window (the whole window, non-client area included), as the X
-// server holds its pixels. Under this Wine and Xvfb the root picture shows Wine's top-level
-// windows over the Direct3D main window as black while that window is shown, though their X
-// windows hold what they drew and a plain X client over the same place reads back as drawn.
-bool TakeWindowShot(HWND window, const std::wstring& folder, ScreenShot& shot, std::string& error);
+// The whole screen of $DISPLAY as it is shown (Xvfb's screen memory, which scripts/with-wine.sh
+// keeps in the file named by DIVOZE_SCREEN_FILE): what a viewer of the display reads from the
+// root. Empty `error` on success.
+bool TakeScreenShot(ScreenShot& shot, std::string& error);
 
 // Reads an xwd file of 24 or 32 bits a pixel (ZPixmap, either byte order).
 bool ReadXwd(const std::string& bytes, ScreenShot& shot, std::string& error);

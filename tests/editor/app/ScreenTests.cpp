@@ -82,12 +82,12 @@ protected:
     void Passes(int count) {
         for (int i = 0; i < count; ++i) Pass();
     }
-    // The panel's X window after some passes of the loop (no forced repaint: what the loop draws).
-    ScreenShot PanelShot() {
+    // The screen after some passes of the loop (no forced repaint: what the loop draws).
+    ScreenShot Screen() {
         Passes(10);
         ScreenShot shot;
         std::string error;
-        EXPECT_TRUE(test::TakeWindowShot(h.app->ToolWindows.mapTools, folder.Path(), shot, error)) << error;
+        EXPECT_TRUE(test::TakeScreenShot(shot, error)) << error;
         return shot;
     }
     RECT ControlOnScreen(int id) {
@@ -95,22 +95,16 @@ protected:
         GetWindowRect(GetDlgItem(h.app->ToolWindows.mapTools, id), &rect);
         return rect;
     }
-    // The panel's own pixels in a picture whose top left corner lies at `origin` on the screen:
-    // the margin left of the controls is its background all the way down, the Goto fields are
-    // edit fields, and the heading label shows its text.
-    void ExpectPanelPixels(const ScreenShot& shot, POINT origin) {
+    // The panel's own pixels on the screen: the margin left of the controls is its background
+    // all the way down, the Goto fields are edit fields, and the heading label shows its text.
+    void ExpectPanelPixels(const ScreenShot& shot) {
         const RECT client = test::ClientRectOnScreen(h.app->ToolWindows.mapTools);
-        const auto inShot = [origin](RECT rect) {
-            OffsetRect(&rect, -origin.x, -origin.y);
-            return rect;
-        };
-        const RECT margin = inShot({client.left, client.top, client.left + 5, client.bottom});
+        const RECT margin{client.left, client.top, client.left + 5, client.bottom};
         EXPECT_EQ(shot.CountOtherThan(margin, kDialogBrush, 2), 0);
         RECT field = ControlOnScreen(601);
         InflateRect(&field, -3, -3);
-        EXPECT_GT(shot.CountOf(inShot(field), kControlBrush, 2),
-                  (field.right - field.left) * (field.bottom - field.top) / 2);
-        const RECT heading = inShot({client.left + 6, client.top + 4, client.left + 200, client.top + 27});
+        EXPECT_GT(shot.CountOf(field, kControlBrush, 2), (field.right - field.left) * (field.bottom - field.top) / 2);
+        const RECT heading{client.left + 6, client.top + 4, client.left + 200, client.top + 27};
         EXPECT_GT(shot.CountOtherThan(heading, kDialogBrush, 8), 40);
     }
 
@@ -118,10 +112,10 @@ protected:
     InputHarness h;
 };
 
-// The panel's own X window, placed inside the left panel over the view: its background, its
-// edit fields and its heading's text are what it drew. (The X root reads black there for any
-// Wine window over the shown Direct3D main window, see TakeWindowShot.)
-TEST_F(EditorScreen, TheMapToolsPanelDrawsItsOwnWindowOverTheView) {
+// The screen as a viewer of the display shows it: the panel where the editor places it, wholly
+// inside the left panel of the main window over the Direct3D view; gone while the left panel is
+// collapsed and back when it is expanded; and a closed environment window leaves no image.
+TEST_F(EditorScreen, TheScreenShowsThePanelInTheLeftPanel) {
     h.app->ShowMapToolsPanel();
     const HWND panel = h.app->ToolWindows.mapTools;
     ASSERT_NE(panel, nullptr);
@@ -129,32 +123,43 @@ TEST_F(EditorScreen, TheMapToolsPanelDrawsItsOwnWindowOverTheView) {
     const RECT main = test::ClientRectOnScreen(h.app->MainWindow);
     ASSERT_GT(client.bottom - client.top, 200);
     EXPECT_GE(client.left, main.left);
+    EXPECT_GE(client.top, main.top);
     EXPECT_LE(client.right, main.left + static_cast<LONG>(h.app->LeftPanelRect.right));
+    EXPECT_LE(client.bottom, main.bottom);
+    ExpectPanelPixels(Screen());
 
-    const auto check = [&](const ScreenShot& shot) {
-        RECT window{};
-        GetWindowRect(panel, &window);
-        EXPECT_EQ(shot.width, window.right - window.left);
-        ExpectPanelPixels(shot, {window.left, window.top});
-    };
-    check(PanelShot());
-
-    // Collapsed, the left panel has no room for it; expanded again, it is drawn again.
+    RECT field = ControlOnScreen(601);
+    InflateRect(&field, -3, -3);
+    const int fieldArea = (field.right - field.left) * (field.bottom - field.top);
     h.app->LeftPanelExpanded = false;
     h.app->LayoutUi();
-    Passes(2);
+    EXPECT_LT(Screen().CountOf(field, kControlBrush, 2), fieldArea / 2);
     EXPECT_FALSE(IsWindowVisible(panel));
     h.app->LeftPanelExpanded = true;
     h.app->LayoutUi();
-    check(PanelShot());
+    ExpectPanelPixels(Screen());
+
+    // The environment window over the view, then closed: the view is drawn where it was.
+    h.app->ShowEnvironmentWindow();
+    const HWND environment = h.app->ToolWindows.environment;
+    ASSERT_NE(environment, nullptr);
+    // The quiet app is in job mode, which shows no tool window: shown here as the editor does.
+    SetWindowPos(environment, HWND_TOP, main.left + 600, main.top + 150, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const RECT area = test::ClientRectOnScreen(environment);
+    ASSERT_LE(area.right, main.right);
+    ASSERT_LE(area.bottom, main.bottom);
+    const int areaSize = (area.right - area.left) * (area.bottom - area.top);
+    EXPECT_GT(Screen().CountOf(area, kDialogBrush, 2), areaSize / 2);
+    SendMessageW(environment, WM_CLOSE, 0, 0);
+    EXPECT_EQ(h.app->ToolWindows.environment, nullptr);
+    EXPECT_LT(Screen().CountOf(area, kDialogBrush, 2), areaSize / 20);
+    ExpectPanelPixels(Screen());
 }
 
-// The root of the X display, as a viewer of the screen shows it: a panel that reaches beyond the
-// main window is there whole, its half over the Direct3D client area included. (Wholly inside
-// the main window, where the editor places it, the root reads black at the panel under this Wine
-// and Xvfb, with or without frames and with or without the Composite extension, while the
-// panel's X window, top-most and unshaped, holds its pixels: see TakeWindowShot.)
-TEST_F(EditorScreen, TheRootShowsThePanelOverTheViewWhereItReachesBeyondTheMainWindow) {
+// A panel moved by hand to reach beyond the main window is shown whole, its half over the
+// Direct3D client area included.
+TEST_F(EditorScreen, TheScreenShowsThePanelOverTheViewWhereItReachesBeyondTheMainWindow) {
     h.app->ShowMapToolsPanel();
     const HWND panel = h.app->ToolWindows.mapTools;
     ASSERT_NE(panel, nullptr);
@@ -175,8 +180,8 @@ TEST_F(EditorScreen, TheRootShowsThePanelOverTheViewWhereItReachesBeyondTheMainW
     ASSERT_GT(test::ClientRectOnScreen(panel).right, main.right);
     ScreenShot shot;
     std::string error;
-    ASSERT_TRUE(test::TakeScreenShot(folder.Path(), shot, error)) << error;
-    ExpectPanelPixels(shot, {0, 0});
+    ASSERT_TRUE(test::TakeScreenShot(shot, error)) << error;
+    ExpectPanelPixels(shot);
 }
 
 TEST_F(EditorScreen, ManyWheelNotchesBothWaysOverThePanel) {

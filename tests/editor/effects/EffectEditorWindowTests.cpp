@@ -175,7 +175,7 @@ TEST_F(EffectEditorWindow, ThePreviewReachesTheScreen) {
     }
     test::ScreenShot shot;
     std::string error;
-    ASSERT_TRUE(test::TakeScreenShot(folder_.Path(), shot, error)) << error;
+    ASSERT_TRUE(test::TakeScreenShot(shot, error)) << error;
     const RECT canvas = test::ClientRectOnScreen(state.canvas);
     ASSERT_EQ(canvas.right - canvas.left, kEffectCanvasWidth);
     // The flames are bright; the preview's background is the canvas's own dark blue.
