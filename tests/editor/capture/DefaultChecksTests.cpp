@@ -22,6 +22,7 @@
 #include "tests/editor/app/QuietApp.h"
 #include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
+#include "tests/editor/capture/UiCheckMeasurements.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -125,7 +126,7 @@ TEST(DefaultChecks, AllPassOnTheCaptureMapAndLeaveNothingBehind) {
     ASSERT_TRUE(test::WriteFileBytes(run.Folder() + L"\\DivozeMapEditor.ini", UserSettings(run.MapRoot(), attributes)));
     run.Run();
 
-    const ScenarioReport report = run.ExpectReport(L".checks.txt");
+    const ScenarioReport report = run.ExpectReport(L".checks.txt", test::kUiCheckZeroMeasurements);
     const std::string text = test::ReadFileBytes(run.Beside(L".checks.txt"));
     EXPECT_EQ(text.find('\r'), std::string::npos) << "the default report is written in binary mode";
     const std::vector<std::string> keys = KeysOf(report);
@@ -183,9 +184,11 @@ TEST(DefaultChecks, LeaveOutPlacementAndTexturesWithoutTheirData) {
     run.Run();
 
     // Counts of 0 are no failed flags: the bare map places nothing.
-    const ScenarioReport report = run.ExpectReport(L".checks.txt", {{"duplicate_object_hidden", "no such entry"},
-                                                                    {"tree_instances", "a count"},
-                                                                    {"effect_instances", "a count"}});
+    test::FlagExceptions exceptions = test::kUiCheckZeroMeasurements;
+    exceptions.insert({{"duplicate_object_hidden", "no such entry"},
+                       {"tree_instances", "a count"},
+                       {"effect_instances", "a count"}});
+    const ScenarioReport report = run.ExpectReport(L".checks.txt", exceptions);
     const std::vector<std::string> keys = KeysOf(report);
     const std::vector<std::string> editing = Join({kEditingKeys, kEffectAndPanKeys});
     ASSERT_GE(keys.size(), editing.size()) << report.text;

@@ -23,6 +23,7 @@
 #include "tests/editor/app/QuietApp.h"
 #include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
+#include "tests/editor/capture/UiCheckMeasurements.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -209,11 +210,6 @@ const std::set<std::string> kMeasurementKeys = {"female_warrior_armor_45191_rest
                                                 "texture_catalog_largest_slice_ms", "unrenderable_effects_walk",
                                                 "unrenderable_effects_candidates"};
 
-// Lines that may read 0 here, each with its reason.
-const test::FlagExceptions kFlagExceptions = {
-    {"female_warrior_armor_45191_rest_difference", "a measurement: the armour's rest pose is the skeleton's"},
-    {"female_warrior_armor_45212_rest_difference", "a measurement: the armour's rest pose is the skeleton's"},
-    {"female_warrior_armor_45215_rest_difference", "a measurement: the armour's rest pose is the skeleton's"}};
 
 std::vector<std::string> Join(std::initializer_list<const std::vector<std::string>*> parts) {
     std::vector<std::string> keys;
@@ -382,7 +378,7 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     userFiles.emplace_back(oldBackup, test::ReadFileBytes(oldBackup));
     run.Run();
 
-    const test::ScenarioReport report = run.ExpectReport(L".checks.txt", kFlagExceptions);
+    const test::ScenarioReport report = run.ExpectReport(L".checks.txt", test::kUiCheckZeroMeasurements);
     // Each line once, with 1, in the order of the sections.
     std::size_t next = 0;
     for (const auto& [key, value] : report.entries) {
@@ -392,7 +388,7 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
                                          << kUiCheckKeys[std::min(next, kUiCheckKeys.size() - 1)] << "\n"
                                          << report.text;
     for (const std::string& key : kUiCheckKeys) {
-        if (kMeasurementKeys.count(key) == 0 && kFlagExceptions.count(key) == 0) {
+        if (kMeasurementKeys.count(key) == 0 && test::kUiCheckZeroMeasurements.count(key) == 0) {
             EXPECT_EQ(report.Values(key), std::vector<std::string>{"1"}) << key;
         }
     }
