@@ -4,7 +4,7 @@
 // equipped character and two pages in every language, the skill sweep (GfxExtrasSweep.cpp) and
 // that the map stayed as it was.
 //
-// Sections: report | owned preset | clock and keys | bones | the routine.
+// Sections: report | clock and keys | bones | the routine.
 
 // windows.h first: the other platform headers build on it.
 // clang-format off
@@ -17,10 +17,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <optional>
-#include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "assets/WideText.h"
@@ -31,6 +28,7 @@
 #include "editor/app/SettingsFile.h"
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/MapSnapshot.h"
+#include "editor/capture/ScratchGfxPreset.h"
 #include "editor/capture/WindowCapture.h"
 #include "editor/gfx/GfxControls.h"
 #include "editor/gfx/GfxPaths.h"
@@ -62,45 +60,6 @@ constexpr float kFrame = 0.04f;
 constexpr float kSlowStep = 0.01f;
 constexpr std::array<int, 5> kAttachmentLabels = {1060, 1063, 1066, 1069, 1072};
 constexpr std::array<int, 6> kPlaybackLabels = {1005, 1050, 1053, 1055, 1056, 1086};
-
-// ---- owned preset ----
-
-// The backups of the presets file lying beside it now.
-std::set<std::wstring> PresetBackups(const std::wstring& file) {
-    namespace fs = std::filesystem;
-    std::set<std::wstring> found;
-    const fs::path path(file);
-    const std::wstring prefix = path.filename().wstring() + L".backup-";
-    std::error_code error;
-    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
-        const std::wstring name = it->path().filename().wstring();
-        if (name.compare(0, prefix.size(), prefix) == 0) found.insert(it->path().wstring());
-    }
-    return found;
-}
-
-// The test preset and the backups its save made leave the presets file as it was; a file the
-// save created goes again. Runs on every way out after the save.
-class OwnedPreset {
-public:
-    explicit OwnedPreset(std::wstring file)
-        : file_(std::move(file)), existed_(IsRegularFile(file_)), backups_(PresetBackups(file_)) {}
-    ~OwnedPreset() {
-        WritePrivateProfileStringW((std::wstring(kGfxPresetSectionPrefix) + kPresetName).c_str(), nullptr, nullptr,
-                                   file_.c_str());
-        if (!existed_) DeleteFileW(file_.c_str());
-        for (const std::wstring& backup : PresetBackups(file_)) {
-            if (backups_.count(backup) == 0) DeleteFileW(backup.c_str());
-        }
-    }
-    OwnedPreset(const OwnedPreset&) = delete;
-    OwnedPreset& operator=(const OwnedPreset&) = delete;
-
-private:
-    std::wstring file_;
-    bool existed_;
-    std::set<std::wstring> backups_;
-};
 
 // ---- clock and keys ----
 
@@ -228,7 +187,7 @@ void EditorApp::RunGfxExtrasChecks(std::ostream& report) {
     const bool invalidTaken = EquipGfxFile(kSlotArmor, run.Client(L"missing.gr2"));
     run.Flag("invalid_drop_preserves_actor", !invalidTaken && actor != nullptr && GfxCharacter.get() == actor);
 
-    std::optional<OwnedPreset> preset(std::in_place, presetsFile);
+    ScratchGfxPreset preset(presetsFile, kPresetName);
     Gfx.AnimationSpeed = 0.25f;
     Gfx.SkillGrade = 3;
     if (GfxCharacter) {
@@ -294,7 +253,7 @@ void EditorApp::RunGfxExtrasChecks(std::ostream& report) {
     RunGfxInteractiveSkill(run, capturePath);
     run.Flag("map_data_unchanged", MapUnchanged(savedMap, Document));
     // Before the refresh, so the studio's preset list no longer offers the test preset.
-    preset.reset();
+    preset.Remove();
     RefreshGfxStudio();
 }
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/Fixtures.h"
 #include "editor/capture/ReportLines.h"
+#include "editor/capture/ScratchGfxPreset.h"
 #include "editor/capture/UiChecks.h"
 #include "editor/capture/WindowCapture.h"
 #include "editor/gfx/GfxActor.h"
@@ -67,19 +67,6 @@ std::uint64_t PoseHash(Gr2Model* model, float seconds) {
 void PoseBaseAndArmor(GfxActor& actor, float seconds) {
     PoseHash(actor.BaseModel.get(), seconds);
     PoseHash(actor.ArmorModel.get(), seconds);
-}
-
-// The backups of the presets file beside it, by name ("<file>.backup-<tick>").
-std::set<fs::path> PresetBackups(const fs::path& presets) {
-    std::set<fs::path> backups;
-    const std::wstring prefix = presets.filename().wstring() + L".backup-";
-    std::error_code error;
-    fs::path folder = presets.parent_path();
-    if (folder.empty()) folder = L".";
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->path().filename().wstring().rfind(prefix, 0) == 0) backups.insert(it->path());
-    }
-    return backups;
 }
 
 bool VisibleStyle(HWND window, int id) {
@@ -223,11 +210,8 @@ void RunStudioWindowChecks(EditorApp& app, EditorApp::UiCheckRun& run) {
 
     // The preset is saved under a name of its own and taken out again, with the backup the save
     // made beside the file; older backups of the user stay.
-    const fs::path presets(app.GfxPresetsFilePath());
-    std::error_code error;
-    const bool presetsExisted = fs::exists(presets, error);
-    const std::set<fs::path> backupsBefore = PresetBackups(presets);
     const std::wstring preset = FixtureName(L"QA-", app.TickCount());
+    ScratchGfxPreset scratch(app.GfxPresetsFilePath(), preset);
     SetDlgItemTextW(studio, kGfxPresetNameField, preset.c_str());
     app.SaveGfxPreset(std::wstring());
     const GfxState saved = app.GfxCharacter ? app.GfxCharacter->State : app.Gfx;
@@ -244,11 +228,7 @@ void RunStudioWindowChecks(EditorApp& app, EditorApp::UiCheckRun& run) {
     }
     flag("gfx_greenscreen_controls", app.GfxMode && app.GreenScreen && !app.TerrainBrushOn && !app.Placement.placing);
 
-    WritePrivateProfileStringW((L"Preset:" + preset).c_str(), nullptr, nullptr, presets.c_str());
-    if (!presetsExisted) fs::remove(presets, error);
-    for (const fs::path& backup : PresetBackups(presets)) {
-        if (backupsBefore.count(backup) == 0) fs::remove(backup, error);
-    }
+    scratch.Remove();
 
     // The run's own client root; a run that names none has no root to take.
     if (!run.captureClientRoot.empty()) {

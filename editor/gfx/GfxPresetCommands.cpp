@@ -50,7 +50,7 @@ void EditorApp::SaveGfxPreset(const std::wstring& name) {
         return;
     }
     if (exists && (!automatic || !AutoPresetBackedUp)) {
-        const std::wstring backup = file + L".backup-" + std::to_wstring(TickCount());
+        const std::wstring backup = file + kGfxPresetBackupInfix + std::to_wstring(TickCount());
         if (!CopyFileW(file.c_str(), backup.c_str(), TRUE)) {
             StatusText = kBackupFailed;
             return;

@@ -12,6 +12,8 @@ namespace qor {
 // The preset written automatically after every change of the character.
 constexpr const wchar_t* kRecentGfxPreset = L"Zuletzt verwendet";
 constexpr const wchar_t* kGfxPresetSectionPrefix = L"Preset:";
+// A save first copies the file to "<file>.backup-<tick>".
+constexpr const wchar_t* kGfxPresetBackupInfix = L".backup-";
 // No set-up has more skin pairs; a larger count in the file is cut to it.
 constexpr int kMaxPresetSkinPairs = 64;
 
