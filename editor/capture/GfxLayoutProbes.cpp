@@ -71,6 +71,11 @@ void WriteUsabilityFlag(std::ostream& report, UsabilityTotals& totals, const std
     report.flush();
 }
 
+bool DialogItemVisible(HWND dialog, int id) {
+    const HWND control = GetDlgItem(dialog, id);
+    return control != nullptr && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 std::wstring ControlWindowText(HWND window) {
     if (window == nullptr) return {};
     std::vector<wchar_t> buffer(32768, L'\0');

@@ -19,6 +19,8 @@ struct UsabilityTotals {
 // "gfx_usability_" + key, "=", 1 or 0; counted, and a 0 clears the passed flag. Flushed.
 void WriteUsabilityFlag(std::ostream& report, UsabilityTotals& totals, const std::string& key, bool value);
 
+// The dialog has a child with that id whose style holds WS_VISIBLE.
+bool DialogItemVisible(HWND dialog, int id);
 // The window's text (up to 32767 characters); empty for no window.
 std::wstring ControlWindowText(HWND window);
 // The child's window rectangle in the parent's client coordinates.

@@ -66,11 +66,6 @@ bool Near(float value, float target) { return std::fabs(value - target) < kToler
 
 // ---- window helpers ----
 
-bool ControlVisible(HWND studio, int id) {
-    const HWND control = GetDlgItem(studio, id);
-    return control != nullptr && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
 // What a user's drag ends with: the position set, then the studio told as the trackbar does.
 void PokeTrackbar(HWND studio, int id, int position) {
     const HWND trackbar = GetDlgItem(studio, id);
@@ -204,13 +199,13 @@ void EditorApp::RunGfxSpecularChecks(std::ostream& report) {
 
     click(kSpecularButton);
     flag("specular_page_exposes_both_sliders",
-         GfxStudio.page == kSpecularPage && ControlVisible(studio, kGfxArmorSlider) &&
-             ControlVisible(studio, kGfxWeaponSlider) && !ControlVisible(studio, kGfxClassList) &&
-             !ControlVisible(studio, kGfxMotionList) && !ControlVisible(studio, kGfxNpcList));
+         GfxStudio.page == kSpecularPage && DialogItemVisible(studio, kGfxArmorSlider) &&
+             DialogItemVisible(studio, kGfxWeaponSlider) && !DialogItemVisible(studio, kGfxClassList) &&
+             !DialogItemVisible(studio, kGfxMotionList) && !DialogItemVisible(studio, kGfxNpcList));
     click(kGfxFirstPageButton);
-    flag("specular_sliders_hide_on_character_tab", ControlVisible(studio, kGfxClassList) &&
-                                                       !ControlVisible(studio, kGfxArmorSlider) &&
-                                                       !ControlVisible(studio, kGfxWeaponSlider));
+    flag("specular_sliders_hide_on_character_tab", DialogItemVisible(studio, kGfxClassList) &&
+                                                       !DialogItemVisible(studio, kGfxArmorSlider) &&
+                                                       !DialogItemVisible(studio, kGfxWeaponSlider));
 
     GfxState state;
     state.Base = JoinPath(MapRoot, L"pc\\warrior\\warrior_novice.gr2");

@@ -62,14 +62,9 @@ constexpr ULONGLONG kBudgetMs = 60000;
 
 // ---- window helpers ----
 
-bool Visible(HWND studio, int id) {
-    const HWND control = GetDlgItem(studio, id);
-    return control != nullptr && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
 template <std::size_t N>
 bool AllVisible(HWND studio, const std::array<int, N>& ids, bool wanted) {
-    return std::all_of(ids.begin(), ids.end(), [&](int id) { return Visible(studio, id) == wanted; });
+    return std::all_of(ids.begin(), ids.end(), [&](int id) { return DialogItemVisible(studio, id) == wanted; });
 }
 
 template <std::size_t N>
@@ -189,7 +184,7 @@ void EditorApp::RunGfxUsabilityChecks(std::ostream& report) {
             bool fits = true;
             for (int p = 0; p < kGfxPageCount; ++p) {
                 const int id = kGfxFirstPageButton + p;
-                navigation = navigation && Visible(studio, id) &&
+                navigation = navigation && DialogItemVisible(studio, id) &&
                              (SendDlgItemMessageW(studio, id, BM_GETCHECK, 0, 0) == BST_CHECKED) == (p == page);
                 labels = labels && Translated(studio, id) &&
                          ButtonIconKind(GetDlgItem(studio, id)) == kPageIcons[static_cast<std::size_t>(p)];
@@ -197,28 +192,28 @@ void EditorApp::RunGfxUsabilityChecks(std::ostream& report) {
             }
             bool contents = advancedShown(false);
             for (int p = 0; p < kGfxPageCount; ++p) {
-                for (int id : kPageMarkers[p]) contents = contents && Visible(studio, id) == (p == page);
+                for (int id : kPageMarkers[p]) contents = contents && DialogItemVisible(studio, id) == (p == page);
             }
             contents = contents && AllVisible(studio, kClientResourceControls, page == 0);
             for (int id = kFirstSlotCard - 1; id <= kLastSlotCard; ++id) {
-                contents = contents && Visible(studio, id) == (page == kGfxEquipmentPage);
+                contents = contents && DialogItemVisible(studio, id) == (page == kGfxEquipmentPage);
             }
             for (int id : kTopToggles) {
                 labels = labels && Translated(studio, id);
                 fits = fits && Fits(studio, id);
             }
             for (int id : {kGfxPageTitle, kGfxPageHint, kGfxFocusPreview}) {
-                labels = labels && Visible(studio, id) && Translated(studio, id);
+                labels = labels && DialogItemVisible(studio, id) && Translated(studio, id);
             }
             fits = fits && Fits(studio, kGfxPageTitle) && Fits(studio, kGfxPageHint, true) &&
                    Fits(studio, kGfxFocusPreview);
-            for (int id : kFitButtons) fits = fits && (!Visible(studio, id) || Fits(studio, id));
+            for (int id : kFitButtons) fits = fits && (!DialogItemVisible(studio, id) || Fits(studio, id));
             flag("navigation_" + s, navigation);
             flag("page_contents_" + s, contents);
             flag("localized_labels_and_icons_" + s, labels);
             if (!fits) {
                 for (int id : kClippedList) {
-                    if (Visible(studio, id) && !Fits(studio, id, id == kGfxPageHint)) {
+                    if (DialogItemVisible(studio, id) && !Fits(studio, id, id == kGfxPageHint)) {
                         report << "gfx_usability_text_clipped: " << s << ' ' << id << '\n';
                     }
                 }
@@ -237,16 +232,16 @@ void EditorApp::RunGfxUsabilityChecks(std::ostream& report) {
         const GfxStudioLayout* layout = GfxStudioLayoutOf(studio);
         bool cards = true;
         for (int id = kFirstSlotCard; id <= kLastSlotCard; ++id) {
-            cards = cards && Visible(studio, id) && GetPropW(GetDlgItem(studio, id), kDecorationProperty) != nullptr;
+            cards = cards && DialogItemVisible(studio, id) && GetPropW(GetDlgItem(studio, id), kDecorationProperty) != nullptr;
         }
         flag("slot_cards_visible_" + e, cards);
         flag("advanced_starts_collapsed_" + e, !GfxStudio.attachmentOptions && advancedShown(false));
         flag("equipment_slot_captions_fit_" + e, std::all_of(kSlotCaptions.begin(), kSlotCaptions.end(), [&](int id) {
-                 return Visible(studio, id) && Translated(studio, id) && Fits(studio, id);
+                 return DialogItemVisible(studio, id) && Translated(studio, id) && Fits(studio, id);
              }));
         flag("icon_only_removes_have_accessible_labels_" + e,
              HasTooltipWindow(layout) && std::all_of(kRemoveButtons.begin(), kRemoveButtons.end(), [&](int id) {
-                 return Visible(studio, id) && GetPropW(GetDlgItem(studio, id), kIconOnlyProperty) != nullptr &&
+                 return DialogItemVisible(studio, id) && GetPropW(GetDlgItem(studio, id), kIconOnlyProperty) != nullptr &&
                         Translated(studio, id) && Fits(studio, id) && !TooltipText(layout, id).empty();
              }));
 
@@ -256,7 +251,7 @@ void EditorApp::RunGfxUsabilityChecks(std::ostream& report) {
         click(kGfxAttachmentToggle);
         flag("advanced_expands_" + e, GfxStudio.attachmentOptions && advancedShown(true) && SlotsAvailable(studio));
         bool advancedFits = Translated(studio, kGfxAttachmentToggle) && Fits(studio, kGfxAttachmentToggle);
-        for (int id : kAdvancedFitList) advancedFits = advancedFits && (!Visible(studio, id) || Fits(studio, id));
+        for (int id : kAdvancedFitList) advancedFits = advancedFits && (!DialogItemVisible(studio, id) || Fits(studio, id));
         flag("advanced_text_fits_" + e, advancedFits);
         ProbeLayoutBoundsAndOverlap(report, totals, studio, e);
 

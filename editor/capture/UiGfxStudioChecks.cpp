@@ -20,6 +20,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/Fixtures.h"
+#include "editor/capture/GfxLayoutProbes.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/ScratchGfxPreset.h"
 #include "editor/capture/UiChecks.h"
@@ -67,11 +68,6 @@ std::uint64_t PoseHash(Gr2Model* model, float seconds) {
 void PoseBaseAndArmor(GfxActor& actor, float seconds) {
     PoseHash(actor.BaseModel.get(), seconds);
     PoseHash(actor.ArmorModel.get(), seconds);
-}
-
-bool VisibleStyle(HWND window, int id) {
-    const HWND control = GetDlgItem(window, id);
-    return control != nullptr && (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void RunClassChecks(EditorApp& app, EditorApp::UiCheckRun& run) {
@@ -274,7 +270,7 @@ void RunStudioWindowChecks(EditorApp& app, EditorApp::UiCheckRun& run) {
         app.ShowGfxStudioPage(page);
         separate = separate && SendDlgItemMessageW(studio, kGfxFirstPageButton + page, BM_GETCHECK, 0, 0) == 1;
         for (int owner = 0; owner < 3; ++owner) {
-            separate = separate && VisibleStyle(studio, kPageMarkers[owner]) == (owner == page);
+            separate = separate && DialogItemVisible(studio, kPageMarkers[owner]) == (owner == page);
         }
         run.report << "gfx_page_" << page << "_capture="
                    << CaptureWindowToPng(app.Device, studio,
