@@ -63,7 +63,9 @@ void ScrollMapToolsPanel(EditorApp& app, HWND window, UINT message, WPARAM wPara
         // The children are moved one by one: a scroll of the window's pixels would leave them
         // in place while the panel cannot be drawn (hidden, or its main window minimised).
         ShiftToolWindowChildren(window, previous - offset);
-        InvalidateRect(window, nullptr, TRUE);
+        // Each move copies a child's old pixels, which a sibling moved before it may cover by
+        // then, and the panel clips its children: so all of them are drawn again, at once.
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
     if (message == WM_SIZE) {
         for (HWND child : DirectChildren(window)) LayoutMapToolsColumns(child, client.right - client.left);

@@ -90,6 +90,23 @@ protected:
         EXPECT_TRUE(test::TakeScreenShot(shot, error)) << error;
         return shot;
     }
+    // Real wheel input, one notch at a time; then the messages are taken until the panel has
+    // reached where the notches lead (input arrives late under load), at most 10 s.
+    void Notches(int count, int delta, int expected) {
+        for (int i = 0; i < count; ++i) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+            input.mi.mouseData = static_cast<DWORD>(delta);
+            ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+            Pump();
+        }
+        for (int waited = 0; waited < 10000 && h.app->ToolWindows.mapToolsScroll != expected; waited += 20) {
+            Sleep(20);
+            Pump();
+        }
+        Pass();
+    }
     RECT ControlOnScreen(int id) {
         RECT rect{};
         GetWindowRect(GetDlgItem(h.app->ToolWindows.mapTools, id), &rect);
@@ -106,6 +123,31 @@ protected:
         EXPECT_GT(shot.CountOf(field, kControlBrush, 2), (field.right - field.left) * (field.bottom - field.top) / 2);
         const RECT heading{client.left + 6, client.top + 4, client.left + 200, client.top + 27};
         EXPECT_GT(shot.CountOtherThan(heading, kDialogBrush, 8), 40);
+    }
+
+    // Where two screens show the map tools panel differently, each taken at its own scroll
+    // offset: the content rows that both show are compared pixel by pixel. Empty when they are
+    // the same; else the count of differing pixels and the texts of the controls they lie on.
+    std::string PanelDifference(const ScreenShot& a, int offsetA, const ScreenShot& b, int offsetB) {
+        const HWND panel = h.app->ToolWindows.mapTools;
+        const RECT area = test::ClientRectOnScreen(panel);
+        const int now = h.app->ToolWindows.mapToolsScroll;
+        int count = 0;
+        std::string where;
+        for (int y = 0; y < area.bottom - area.top; ++y) {
+            const int yb = y + offsetA - offsetB;
+            if (yb < 0 || yb >= area.bottom - area.top) continue;
+            for (int x = 0; x < area.right - area.left; ++x) {
+                if (a.At(area.left + x, area.top + y) == b.At(area.left + x, area.top + yb)) continue;
+                ++count;
+                const HWND child = ChildWindowFromPointEx(panel, POINT{x, y + offsetA - now}, CWP_ALL);
+                wchar_t text[128] = L"(background)";
+                if (child != panel && child != nullptr) GetWindowTextW(child, text, 128);
+                const std::string name(text, text + std::wcslen(text));
+                if (where.find("[" + name + "]") == std::string::npos) where += " [" + name + "]";
+            }
+        }
+        return count == 0 ? std::string() : std::to_string(count) + " pixels differ, on" + where;
     }
 
     test::TempFolder folder;
@@ -199,34 +241,70 @@ TEST_F(EditorScreen, ManyWheelNotchesBothWaysOverThePanel) {
 
     Watchdog watchdog(150);
     int& offset = h.app->ToolWindows.mapToolsScroll;
-    // Real wheel input, one notch at a time; then the messages are taken until the panel has
-    // reached where the notches lead (input arrives late under load), at most 10 s.
-    const auto notches = [&](int count, int delta, int expected) {
-        for (int i = 0; i < count; ++i) {
-            INPUT input{};
-            input.type = INPUT_MOUSE;
-            input.mi.dwFlags = MOUSEEVENTF_WHEEL;
-            input.mi.mouseData = static_cast<DWORD>(delta);
-            ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
-            Pump();
-        }
-        for (int waited = 0; waited < 10000 && offset != expected; waited += 20) {
-            Sleep(20);
-            Pump();
-        }
-        Pass();
-    };
     const auto fieldTop = [&] { return ControlOnScreen(601).top - test::ClientRectOnScreen(panel).top; };
     for (int round = 0; round < 2; ++round) {
-        notches(24, -WHEEL_DELTA, kMapToolsContentHeight - page);
+        Notches(24, -WHEEL_DELTA, kMapToolsContentHeight - page);
         EXPECT_EQ(offset, kMapToolsContentHeight - page);
         EXPECT_EQ(fieldTop(), top - offset);  // every child moved by the offset, once
-        notches(24, WHEEL_DELTA, 0);
+        Notches(24, WHEEL_DELTA, 0);
         EXPECT_EQ(offset, 0);
         EXPECT_EQ(fieldTop(), top);
     }
     // The view still answers.
     EXPECT_EQ(SendMessageW(h.app->MainWindow, WM_NULL, 0, 0), 0);
+}
+
+// Every wheel step leaves the panel wholly redrawn on the screen. After many notches down it
+// shows what the same panel drawn afresh shows there, and the rows it shared with the first
+// picture are unchanged; after as many back up, and the cursor over its controls, it equals
+// the panel as first shown; and so after single notches either way.
+TEST_F(EditorScreen, WheelStepsLeaveThePanelWhollyRedrawn) {
+    h.app->ShowMapToolsPanel();
+    const HWND panel = h.app->ToolWindows.mapTools;
+    ASSERT_NE(panel, nullptr);
+    Passes(4);
+    const RECT area = test::ClientRectOnScreen(panel);
+    const int bottom = kMapToolsContentHeight - (area.bottom - area.top);
+    ASSERT_GT(bottom, 4 * 60);
+    const int& offset = h.app->ToolWindows.mapToolsScroll;
+    // The wheel is turned with the cursor on the panel's margin, where it lies on no control,
+    // and the pictures are taken with it far off the panel: the screen shows the cursor.
+    const RECT main = test::ClientRectOnScreen(h.app->MainWindow);
+    const auto overPanel = [&](int count, int delta, int expected) {
+        SetCursorPos(area.left + 2, (area.top + area.bottom) / 2);
+        Notches(count, delta, expected);
+        SetCursorPos(main.right - 20, main.bottom - 20);
+    };
+    SetCursorPos(main.right - 20, main.bottom - 20);
+    const ScreenShot first = Screen();
+    const auto redrawn = [&] {
+        RedrawWindow(panel, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        return Screen();
+    };
+
+    Watchdog watchdog(150);
+    overPanel(25, -WHEEL_DELTA, bottom);
+    ASSERT_EQ(offset, bottom);
+    const ScreenShot down = Screen();
+    EXPECT_EQ(PanelDifference(down, bottom, first, 0), "");
+    EXPECT_EQ(PanelDifference(down, bottom, redrawn(), bottom), "");
+
+    overPanel(25, WHEEL_DELTA, 0);
+    ASSERT_EQ(offset, 0);
+    for (int x = area.left + 20; x < area.right; x += 40) {
+        SetCursorPos(x, (area.top + area.bottom) / 2);
+        Passes(2);
+    }
+    SetCursorPos(main.right - 20, main.bottom - 20);
+    EXPECT_EQ(PanelDifference(Screen(), 0, first, 0), "");
+
+    // Single notches down and back up, each from a panel drawn afresh.
+    for (const int expected : {60, 120, 180, 120, 60, 0}) {
+        overPanel(1, expected > offset ? -WHEEL_DELTA : WHEEL_DELTA, expected);
+        ASSERT_EQ(offset, expected);
+        const ScreenShot shot = Screen();
+        EXPECT_EQ(PanelDifference(shot, offset, redrawn(), offset), "") << "at offset " << expected;
+    }
 }
 
 // The shadow bake reads no messages while it runs: its Escape check sees a real key press
