@@ -24,6 +24,7 @@
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/CaptureIsolation.h"
 #include "editor/capture/ReportLines.h"
+#include "editor/capture/UserSettingsKeeper.h"
 #include "editor/capture/WindowCapture.h"
 #include "editor/online/UpdateServer.h"
 
@@ -136,6 +137,10 @@ void EditorApp::RunResponsiveLayoutChecks() {
     GfxMode = false;
     LibraryTab = 0;
     TerrainBrushOn = false;
+    // The wheel, the scroll bar and the buttons are in the inspector; the user's panel comes
+    // back at the clean-up.
+    UserSettingsKeeper userSettings(*this);
+    userSettings.OpenPanels(false, true);
 
     ResizeClient(MainWindow, kSmallWidth, kSmallHeight);
     SetLanguage(L"en");
@@ -214,7 +219,7 @@ void EditorApp::RunResponsiveLayoutChecks() {
     ResizeClient(MainWindow, savedWidth, savedHeight);
     SetLanguage(savedLanguage);
     ReleaseTextTextures();
-    LayoutUi();
+    userSettings.PutBack();
     InspectorScroll = std::min(savedScroll, InspectorScrollRange());
     LayoutUi();
 }
