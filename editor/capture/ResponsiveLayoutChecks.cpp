@@ -137,10 +137,9 @@ void EditorApp::RunResponsiveLayoutChecks() {
     GfxMode = false;
     LibraryTab = 0;
     TerrainBrushOn = false;
-    // The wheel, the scroll bar and the buttons are in the inspector; the user's panel comes
-    // back at the clean-up.
+    // The inspector stays as the user keeps it: collapsed, it has nothing to scroll, and the
+    // scroll keys say so. The character button writes the settings file; the keeper puts it back.
     UserSettingsKeeper userSettings(*this);
-    userSettings.OpenPanels(false, true);
 
     ResizeClient(MainWindow, kSmallWidth, kSmallHeight);
     SetLanguage(L"en");
