@@ -17,6 +17,7 @@
 #include "editor/app/SettingsFile.h"
 #include "editor/capture/MapChangeMarks.h"
 #include "editor/capture/ReportLines.h"
+#include "editor/capture/UserSettingsKeeper.h"
 #include "editor/view/WaterAndOverlays.h"
 
 namespace qor {
@@ -27,24 +28,6 @@ constexpr wchar_t kDuplicateObjectName[] = L"0007_obj_b01";
 constexpr wchar_t kWaterfallEffect[] = L"effect\\etc\\testwaterfall.mse";
 constexpr wchar_t kWaterwheelEffect[] = L"effect\\etc\\waterwheel_big.mse";
 constexpr std::size_t kWaterLevelsOffset = 16391;
-
-// Puts the user's settings back into memory and into the settings file when the checks end,
-// also when one of them throws on the way: the checks save the settings file many times
-// while folders, panels and sliders hold values of their own.
-class UserSettingsGuard {
-public:
-    explicit UserSettingsGuard(EditorApp& app) : app_(app), values_(TakeStoredSettings(app)) {}
-    ~UserSettingsGuard() {
-        PutBackStoredSettings(app_, values_);
-        app_.SaveSettings();
-    }
-    UserSettingsGuard(const UserSettingsGuard&) = delete;
-    UserSettingsGuard& operator=(const UserSettingsGuard&) = delete;
-
-private:
-    EditorApp& app_;
-    StoredSettingValues values_;
-};
 
 struct Point {
     int x, y;
@@ -127,16 +110,14 @@ void CheckWaterHeights(const EditorApp& app, std::ostream& report) {
 void EditorApp::RunDefaultChecks() {
     std::ofstream report = OpenReportStream(CapturePath + L".checks.txt", false, true);
     const WriteFlagLine flag{report};
-    const UserSettingsGuard userSettings(*this);
-    const bool leftExpanded = LeftPanelExpanded;
-    const bool rightExpanded = RightPanelExpanded;
+    // The checks save the settings file many times while folders, panels and sliders hold
+    // values of their own.
+    UserSettingsKeeper userSettings(*this);
     const MapChangeMarks marks = TakeChangeMarks(Document);
     auto waterfall = std::make_unique<MseEffect>();
     auto waterwheel = std::make_unique<MseEffect>();
 
-    LeftPanelExpanded = true;
-    RightPanelExpanded = true;
-    LayoutUi();
+    userSettings.OpenPanels(true, true);
     UpdateViewMatrices();
     const Point c = Centre(ViewportRect);
 
@@ -291,9 +272,7 @@ void EditorApp::RunDefaultChecks() {
     RunUiChecks(report);
     RunWorkspaceChecks(report);
 
-    LeftPanelExpanded = leftExpanded;
-    RightPanelExpanded = rightExpanded;
-    LayoutUi();
+    userSettings.PutBack();
     Camera.BrushHover = false;
     Selection.Clear();
     Camera.LastFrameTime = SteadyNanoseconds();

@@ -14,6 +14,7 @@
 #include "editor/app/SettingsFile.h"
 #include "editor/capture/Fixtures.h"
 #include "editor/capture/ReportLines.h"
+#include "editor/capture/UserSettingsKeeper.h"
 #include "editor/capture/WindowCapture.h"
 #include "editor/ui/LibraryRecords.h"
 
@@ -41,6 +42,8 @@ bool SameMapFolder(const std::wstring& a, const std::wstring& b) {
 
 void EditorApp::RunNewMapDialogChecks(std::ostream& report) {
     const WriteFlagLine flag{report};
+    // Creating the map switches the map list to the own maps and saves the settings.
+    const UserSettingsKeeper userSettings(*this);
     const std::wstring savedMapFolder = Document.folderPath;
     const std::wstring savedSearch = SearchText;
     const std::wstring savedLanguage = CurrentLanguageCode();

@@ -24,6 +24,7 @@
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/CaptureIsolation.h"
 #include "editor/capture/ReportLines.h"
+#include "editor/capture/UserSettingsKeeper.h"
 #include "editor/capture/WindowCapture.h"
 #include "editor/online/UpdateServer.h"
 
@@ -136,6 +137,9 @@ void EditorApp::RunResponsiveLayoutChecks() {
     GfxMode = false;
     LibraryTab = 0;
     TerrainBrushOn = false;
+    // The inspector stays as the user keeps it: collapsed, it has nothing to scroll, and the
+    // scroll keys say so. The character button writes the settings file; the keeper puts it back.
+    UserSettingsKeeper userSettings(*this);
 
     ResizeClient(MainWindow, kSmallWidth, kSmallHeight);
     SetLanguage(L"en");
@@ -214,7 +218,7 @@ void EditorApp::RunResponsiveLayoutChecks() {
     ResizeClient(MainWindow, savedWidth, savedHeight);
     SetLanguage(savedLanguage);
     ReleaseTextTextures();
-    LayoutUi();
+    userSettings.PutBack();
     InspectorScroll = std::min(savedScroll, InspectorScrollRange());
     LayoutUi();
 }

@@ -24,6 +24,7 @@
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/SelectionEffectSections.h"
+#include "editor/capture/UserSettingsKeeper.h"
 
 namespace qor {
 
@@ -233,6 +234,9 @@ void EditorApp::RunSelectionEffectChecks(std::ostream& report) {
     StoreActiveMapTab();
     MapTab aside = std::move(Tabs[fixtureTab]);
     Tabs[fixtureTab] = MapTab();
+    // The tree buttons are clicked in the inspector.
+    UserSettingsKeeper userSettings(*this);
+    userSettings.OpenPanels(false, true);
 
     if (!Catalogue.loaded) ReloadAssetCatalogue(false);
     flag("catalog_ready", Catalogue.loaded);
@@ -253,7 +257,7 @@ void EditorApp::RunSelectionEffectChecks(std::ostream& report) {
     Tabs[fixtureTab] = std::move(aside);
     LibraryTab = libraryTab;
     Camera.TopView = topView;
-    LayoutUi();
+    userSettings.PutBack();
 
     RunEffectEditorChecks(*this, report, fixture.wstring());
 

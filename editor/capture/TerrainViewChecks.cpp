@@ -13,6 +13,7 @@
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/TranslatedText.h"
+#include "editor/capture/UserSettingsKeeper.h"
 #include "editor/view/SavedDeviceOutput.h"
 
 namespace qor {
@@ -233,6 +234,10 @@ void EditorApp::RunTerrainViewChecks(std::ostream& report) {
     CapturePath.clear();
     const PlainBackBufferPng capture{this, capturePath};
 
+    // The Terrain display toggle is pressed in the inspector; the user's panel comes back
+    // when the checks end.
+    UserSettingsKeeper userSettings(*this);
+    userSettings.OpenPanels(false, true);
     flag("terrain_default_on", terrainShown);
     ShowTerrain = true;
     flag("dungeon_terrain_on_capture", capture(L".terrain-on.png"));
@@ -265,8 +270,9 @@ void EditorApp::RunTerrainViewChecks(std::ostream& report) {
          OutputToggleRects.size() >= 4 && OutputToggleRects[3].top >= InspectorContentRect().top &&
              RightPanelRect.bottom >= ShowCharacterRect.bottom);
     InspectorScroll = scroll;
-    LayoutUi();
     CapturePath = capturePath;
+    // With the capture path back: a save without it would write the language too.
+    userSettings.PutBack();
 }
 
 }  // namespace qor

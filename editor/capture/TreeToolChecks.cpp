@@ -28,6 +28,9 @@ float HeadingOf(const std::vector<MapObject>& objects, std::size_t index) {
     return index < objects.size() ? objects[index].heading : NAN;
 }
 
+// A missing object's NaN differs from everything, itself included: it never counts as turned.
+bool Differ(float a, float b) { return !std::isnan(a) && !std::isnan(b) && a != b; }
+
 }  // namespace
 
 void RunTreeToolChecks(EditorApp& app, std::ostream& report, const std::wstring& fixtureFolder, std::uint32_t treeId) {
@@ -65,9 +68,9 @@ void RunTreeToolChecks(EditorApp& app, std::ostream& report, const std::wstring&
         placementKept = SamePlacementButHeading(before[i], after[i]);
     }
     flag("tree_random_preserves_position_height_tilts_sectors", placementKept);
-    flag("tree_random_independent_angles", HeadingOf(after, 1) != HeadingOf(before, 1) &&
-                                               HeadingOf(after, 3) != HeadingOf(before, 3) &&
-                                               HeadingOf(after, 1) != HeadingOf(after, 3));
+    flag("tree_random_independent_angles", Differ(HeadingOf(after, 1), HeadingOf(before, 1)) &&
+                                               Differ(HeadingOf(after, 3), HeadingOf(before, 3)) &&
+                                               Differ(HeadingOf(after, 1), HeadingOf(after, 3)));
     flag("tree_random_one_undo", app.UndoList.size() == undoSteps + 1 && app.UndoList.back().objectChanges.size() == 2);
     bool othersKept = true;
     for (std::size_t index : {0u, 2u, 4u}) {

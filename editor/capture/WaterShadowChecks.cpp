@@ -29,6 +29,7 @@
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/CaptureIsolation.h"
 #include "editor/capture/ReportLines.h"
+#include "editor/capture/UserSettingsKeeper.h"
 #include "editor/capture/WindowCapture.h"
 #include "editor/ui/TextureCatalogue.h"
 
@@ -354,6 +355,9 @@ void WaterShadowRun::Run() {
     const MapSettings& settings = app_.Document.settings;
     p_ = static_cast<float>(settings.CellScale) * 64.5f;
     level_ = static_cast<std::int32_t>(app_.Document.TerrainHeightAt(p_, p_) / settings.HeightScale + 400.0f);
+    // The map tools panel is shown inside the left panel; the user's panel comes back at the end.
+    UserSettingsKeeper userSettings(app_);
+    userSettings.OpenPanels(true, false);
     PanelChecks();
     MouseChecks();
     DocumentChecks();

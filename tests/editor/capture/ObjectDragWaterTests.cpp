@@ -71,9 +71,12 @@ TEST(ObjectDragChecks, EveryCheckPassesInBothViewsAndLeavesTheMapAlone) {
 // The water panel in every language with its picture, the mouse brush, the document's edits,
 // both bakes and the save all pass on the run's copy of the map, which is then saved with its
 // water, its shadow maps and a backup. The small capture map: the large one places an object
-// without a property on purpose, on which every bake stops.
+// without a property on purpose, on which every bake stops. The user keeps the left panel, home
+// of the map tools panel, collapsed: the checks open it and it is collapsed again afterwards.
 TEST(WaterShadowChecks, EveryCheckPassesOnTheRunsOwnCopyOfTheMap) {
     ScenarioRun run(OnCaptureMap(L"DIVOZE_CAPTURE_WATER_SHADOW", true, true, kCaptureSmallMap));
+    const std::wstring settings = run.Folder() + L"\\DivozeMapEditor.ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"UI", L"LeftPanelExpanded", L"0", settings.c_str()));
     run.Run();
 
     const test::ScenarioReport report = run.ExpectReport(L".water-shadow-checks.txt");
@@ -96,6 +99,9 @@ TEST(WaterShadowChecks, EveryCheckPassesOnTheRunsOwnCopyOfTheMap) {
     EXPECT_GT(first.height, 200);
     run.ExpectPicture(run.Beside(L".water-perspective.png"), kScreenWidth, kScreenHeight);
     run.ExpectPicture(run.Beside(L".water-shadow.png"), kScreenWidth, kScreenHeight);
+    wchar_t leftPanel[8] = {};
+    GetPrivateProfileStringW(L"UI", L"LeftPanelExpanded", L"", leftPanel, 8, settings.c_str());
+    EXPECT_STREQ(leftPanel, L"0");
 }
 
 // Without an isolated capture folder neither scenario touches anything: one guard line each.

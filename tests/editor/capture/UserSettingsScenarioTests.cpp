@@ -1,0 +1,116 @@
+// The scenarios on a user's own settings: map-list filters of their own and both side panels
+// collapsed. The scenarios open what they click in, and the settings file ends with the user's
+// values.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/WideText.h"
+#include "demo/CaptureAssetRoot.h"
+#include "editor/capture/SelectionEffectSections.h"
+#include "tests/editor/capture/InProcessChecks.h"
+#include "tests/editor/capture/ScenarioRun.h"
+
+namespace qor {
+namespace {
+
+using test::ScenarioRun;
+using test::ScenarioSpec;
+
+// Each differs from what the scenarios set on the way: a new map switches the list to the own
+// maps without favourites, and the scenarios open the right panel.
+struct UserSetting {
+    const wchar_t* key;
+    const wchar_t* value;
+};
+constexpr UserSetting kUserSettings[] = {
+    {L"OwnMaps", L"0"}, {L"OwnMapFavorites", L"1"}, {L"LeftPanelExpanded", L"0"}, {L"RightPanelExpanded", L"0"}};
+
+std::wstring ReadUiSetting(const std::wstring& file, const wchar_t* key) {
+    wchar_t value[64] = {};
+    GetPrivateProfileStringW(L"UI", key, L"<missing>", value, 64, file.c_str());
+    return value;
+}
+
+// Every flag line of the report is 1 but the zeros named, and the checks this test is about
+// are among them.
+void ExpectAllSet(const std::wstring& path, std::initializer_list<const char*> needed,
+                  const std::vector<std::string>& expectedZeros = {}) {
+    const test::ScenarioReport report = test::ReadScenarioReport(path);
+    EXPECT_TRUE(report.exists) << WideToUtf8(path);
+    std::vector<std::string> zeros;
+    for (const auto& [key, value] : report.entries) {
+        if (value == "0") zeros.push_back(key);
+    }
+    EXPECT_EQ(zeros, expectedZeros) << report.text;
+    for (const char* key : needed) EXPECT_FALSE(report.Values(key).empty()) << key << " missing\n" << report.text;
+}
+
+// The scenarios that create a map or click in the inspector, in one start: the selection and
+// tree tool checks, the new-map dialog checks, the terrain view and the responsive layout.
+TEST(UserSettingsScenarios, CollapsedPanelsAndOwnFiltersPassAndStayTheUsers) {
+    ScenarioSpec spec;
+    spec.map = kCaptureMap;
+    spec.copyRoot = true;
+    spec.variables = {{L"REVIZER_CAPTURE_SELECTION_EFFECT_CHECKS", L""},
+                      {L"DIVOZE_CAPTURE_NEW_MAP", L""},
+                      {L"DIVOZE_CAPTURE_TERRAIN_VIEW", L"1"},
+                      {L"DIVOZE_CAPTURE_RESPONSIVE", L"1"},
+                      {L"REVIZER_CAPTURE_QUICK", L""}};
+    ScenarioRun run(spec);
+    const std::wstring settings = run.Folder() + L"\\DivozeMapEditor.ini";
+    for (const UserSetting& setting : kUserSettings) {
+        ASSERT_TRUE(WritePrivateProfileStringW(L"UI", setting.key, setting.value, settings.c_str()));
+    }
+    run.Run();
+
+    ExpectAllSet(run.Beside(L".selection-effect-checks.txt"),
+                 {"same_tree_action_wired", "same_trees_whole_map_without_buildings_or_deleted",
+                  "random_tree_action_wired", "tree_random_independent_angles", "tree_random_one_undo"});
+    ExpectAllSet(run.Beside(L".new-map-checks.txt"), {"create_1_by_3_opens_new_map", "original_test_map_restored"});
+    ExpectAllSet(run.Beside(L".terrain-view-checks.txt"),
+                 {"terrain_button_toggles_off", "terrain_and_character_reachable_when_scrolled"});
+    // The layout checks keep the user's inspector: a collapsed one has no scroll range, so the
+    // keys of its scrolling steps read 0 by design, and the rest of the layout checks still pass.
+    ExpectAllSet((std::filesystem::path(run.CapturePath()).parent_path() / L"responsive.txt").wstring(),
+                 {"footer_links_separate", "small_de_capture", "loading_releases_owner"},
+                 {"small_panel_has_scroll", "wheel_scrolls_not_brush", "scrollbar_click", "lower_buttons_reachable",
+                  "scrolled_button_hit"});
+    for (const UserSetting& setting : kUserSettings) {
+        EXPECT_EQ(ReadUiSetting(settings, setting.key), setting.value) << WideToUtf8(setting.key);
+    }
+}
+
+// The map held one tree where the checks expect a building, so the checks' trees land one
+// place early and the third index stays empty: a heading that is not there has not turned.
+TEST(TreeToolChecks, AMissingTreeNeverCountsAsTurned) {
+    test::TempFolder folder;
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    AssetEntry tree;
+    tree.id = kCaptureTreeIds[0];
+    tree.type = L"Tree";
+    tree.modelPath = folder / L"tree.spt";
+    app->Catalogue.entries.push_back(tree);
+    app->Catalogue.SortAndIndex();
+    app->Catalogue.loaded = true;
+    app->ClientWidth = 1440;
+    app->ClientHeight = 900;
+    app->LayoutUi();
+    app->Document.PlaceObject(tree.id, 12000.0f, 12000.0f, 0.0f);
+
+    std::ostringstream report;
+    RunTreeToolChecks(*app, report, folder.Path(), tree.id);
+    // The rotation itself ran: the one check left to tell is the angles'.
+    EXPECT_NE(report.str().find("random_tree_action_wired=1\n"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("tree_random_independent_angles=0\n"), std::string::npos) << report.str();
+}
+
+}  // namespace
+}  // namespace qor
