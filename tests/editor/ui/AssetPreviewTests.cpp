@@ -194,14 +194,26 @@ TEST_F(AssetPreview, ScrollingTheEffectsListRequeuesFromTheFirstVisibleRow) {
                 .modelPath);
     };
 
-    // The worker holds its first job until the list has scrolled.
+    // The worker holds its first job until the list has scrolled; the gate opens at the latest
+    // when the test ends, so that a failed step never leaves the worker waiting.
     struct Gate {
         std::mutex mutex;
         std::condition_variable changed;
         std::vector<std::wstring> started;
         bool open = false;
+        void Open() {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+        std::vector<std::wstring> WaitForStarts(std::size_t count) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return started.size() >= count; });
+            return started;
+        }
     };
     const auto gate = std::make_shared<Gate>();
+    const std::unique_ptr<Gate, void (*)(Gate*)> opener(gate.get(), [](Gate* g) { g->Open(); });
     app_->EffectChecks.jobObserver = [gate](const std::wstring& key, bool starting) {
         if (!starting) return;
         std::unique_lock<std::mutex> lock(gate->mutex);
@@ -209,26 +221,16 @@ TEST_F(AssetPreview, ScrollingTheEffectsListRequeuesFromTheFirstVisibleRow) {
         gate->changed.notify_all();
         gate->changed.wait(lock, [&] { return gate->open; });
     };
-    const auto waitForStarts = [&](std::size_t count) {
-        std::unique_lock<std::mutex> lock(gate->mutex);
-        gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->started.size() >= count; });
-        return gate->started;
-    };
 
     app_->FirstVisibleRow = 0;
     app_->UpdateEffectValidation();
-    ASSERT_EQ(waitForStarts(1), std::vector<std::wstring>{keyOfRow(0)});
+    ASSERT_EQ(gate->WaitForStarts(1), std::vector<std::wstring>{keyOfRow(0)});
     app_->FirstVisibleRow = 4;
     app_->UpdateEffectValidation();
     EXPECT_EQ(app_->EffectPendingRow, 4);
     EXPECT_FALSE(app_->EffectQueueNeedsRebuild);
-    {
-        std::lock_guard<std::mutex> lock(gate->mutex);
-        gate->open = true;
-        gate->changed.notify_all();
-    }
-    const std::vector<std::wstring> started = waitForStarts(2);
-    app_->EffectChecks.Stop();
+    gate->Open();
+    const std::vector<std::wstring> started = gate->WaitForStarts(2);
     ASSERT_GE(started.size(), 2u);
     EXPECT_EQ(started[1], keyOfRow(4));
 }
