@@ -30,6 +30,12 @@ inline constexpr std::uint32_t kCaptureWaterwheelId = 2198558756u;   // an MDE m
 inline constexpr std::uint32_t kCaptureDecoId = 3311695378u;         // "deco00"
 inline constexpr std::uint32_t kCaptureDragonfireId = 3549647968u;   // "dragonfire_grass_2"
 inline constexpr std::uint32_t kCaptureKamiIds[] = {3742586531u, 3742586532u};
+// Further "kami" effects, ids counting up from the first: with them the effects list searched for
+// "kami" runs over several pages, so that scrolling it moves the validation queue.
+inline constexpr int kCaptureKamiTrailCount = 45;
+inline constexpr std::uint32_t kCaptureKamiTrailFirstId = 3742586600u;
+// Every effect whose name starts with "kami": the portal, flame, smoke and the trail.
+inline constexpr int kCaptureKamiEffectCount = 3 + kCaptureKamiTrailCount;
 inline constexpr std::uint32_t kCaptureMissingTextureId = 3900000001u;  // names a texture that is not there
 // Placed on the capture map without any property file.
 inline constexpr std::uint32_t kCaptureUnknownId = 4000000001u;

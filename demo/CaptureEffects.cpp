@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ByteView.h"
+#include "demo/CaptureAssetRoot.h"
 #include "demo/CaptureRootParts.h"
 #include "demo/DemoImages.h"
 
@@ -149,6 +150,15 @@ std::string WoodTexture() {
 
 }  // namespace
 
+std::string CaptureKamiTrailName(int index) {
+    const std::string number = std::to_string(index + 1);
+    return "kami_trail_" + std::string(number.size() < 2 ? 1 : 0, '0') + number;
+}
+
+std::string CaptureKamiTrailEffect(int index) {
+    return "effect/capture/kami_trail/" + CaptureKamiTrailName(index) + ".mse";
+}
+
 void WriteCaptureParticleEffect(DemoRootWriter& writer, const std::string& script, const char* texture, Rgba colour) {
     const std::string folder = script.substr(0, script.find_last_of('/') + 1);
     writer.Write(folder + texture, GlowTexture(Rgba{255, 255, 255}, colour));
@@ -159,6 +169,11 @@ bool WriteCaptureEffects(DemoRootWriter& writer) {
     WriteCaptureParticleEffect(writer, kCapturePortalEffect, "kami_portal.dds", Rgba{120, 60, 220});
     WriteCaptureParticleEffect(writer, kCaptureKamiEffects[0], "kami_flame.dds", Rgba{230, 90, 20});
     WriteCaptureParticleEffect(writer, kCaptureKamiEffects[1], "kami_smoke.dds", Rgba{110, 110, 120});
+    // The trail shares one texture.
+    writer.Write("effect/capture/kami_trail/kami_trail.dds", GlowTexture(Rgba{255, 255, 255}, Rgba{60, 180, 120}));
+    for (int i = 0; i < kCaptureKamiTrailCount; ++i) {
+        writer.Write(CaptureKamiTrailEffect(i), ParticleScript("kami_trail.dds", 30.0f));
+    }
     WriteCaptureParticleEffect(writer, kCaptureDecoEffect, "deco00.dds", Rgba{220, 200, 60});
     WriteCaptureParticleEffect(writer, kCaptureDragonfireEffect, "dragonfire.dds", Rgba{200, 40, 20});
     writer.Write(kCaptureMissingTextureEffect, ParticleScript("missing_texture.dds", 30.0f));

@@ -53,6 +53,14 @@ const DemoProperty kCaptureProperties[] = {
 
 bool WriteCaptureProperties(DemoRootWriter& writer) {
     for (const DemoProperty& property : kCaptureProperties) writer.Write(property.file, DemoPropertyText(property));
+    for (int i = 0; i < kCaptureKamiTrailCount; ++i) {
+        const std::string name = CaptureKamiTrailName(i);
+        const std::string file = "property/capture/kami_trail/" + name + ".pre";
+        const std::string model = CaptureKamiTrailEffect(i);
+        const std::uint32_t id = kCaptureKamiTrailFirstId + static_cast<std::uint32_t>(i);
+        writer.Write(
+            file, DemoPropertyText({file.c_str(), id, name.c_str(), "effect", "effectfile", model.c_str(), 0, false}));
+    }
     return !writer.Failed();
 }
 

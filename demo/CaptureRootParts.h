@@ -21,6 +21,9 @@ inline constexpr char kCaptureWaterwheelEffect[] = "effect/etc/waterwheel_big.ms
 inline constexpr char kCaptureDecoEffect[] = "effect/capture/deco00.mse";
 inline constexpr char kCaptureDragonfireEffect[] = "effect/capture/dragonfire_grass_2.mse";
 inline constexpr char kCaptureKamiEffects[2][40] = {"effect/capture/kami_flame.mse", "effect/capture/kami_smoke.mse"};
+// The name ("kami_trail_01", ...) and the script of trail effect `index`, from 0.
+std::string CaptureKamiTrailName(int index);
+std::string CaptureKamiTrailEffect(int index);
 inline constexpr char kCaptureMarkerEffect[] = "effect/capture/capture_marker.mse";
 inline constexpr char kCaptureMissingTextureEffect[] = "effect/capture/broken_texture.mse";
 

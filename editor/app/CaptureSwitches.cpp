@@ -154,9 +154,13 @@ void SetUpLibraryBrowser(EditorApp& app, const std::wstring& value) {
     } else if (value == L"effects") {
         ListOneKind(app, true, false);
         app.Camera.SceneTime = 1.3f;
-        for (const int row : app.ObjectRows) {
-            if (app.Catalogue.entries[static_cast<std::size_t>(row)].id == kCaptureBrowserEffectId) {
-                app.SelectLibraryItem(row);
+        for (std::size_t row = 0; row < app.ObjectRows.size(); ++row) {
+            const int position = app.ObjectRows[row];
+            if (app.Catalogue.entries[static_cast<std::size_t>(position)].id == kCaptureBrowserEffectId) {
+                app.SelectLibraryItem(position);
+                // The picture shows the selected row wherever the list puts it.
+                app.FirstVisibleRow = static_cast<int>(row);
+                app.ClampLibraryScroll();
                 break;
             }
         }

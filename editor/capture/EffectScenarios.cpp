@@ -284,9 +284,13 @@ void EditorApp::RunEffectChecks() {
     }
 
     flag("editor_device_still_available", Device != nullptr && SUCCEEDED(Device->TestCooperativeLevel()));
+    // From the top to the last page, so the queue has to move; a list of one page cannot show it.
+    FirstVisibleRow = 0;
+    UpdateEffectValidation();
     FirstVisibleRow = std::max(static_cast<int>(ObjectRows.size()) - LibraryVisibleRows(), 0);
     UpdateEffectValidation();
-    flag("scroll_prioritizes_visible_rows", EffectPendingRow == FirstVisibleRow && !EffectQueueNeedsRebuild);
+    flag("scroll_prioritizes_visible_rows",
+         FirstVisibleRow > 0 && EffectPendingRow == FirstVisibleRow && !EffectQueueNeedsRebuild);
     LibraryTab = 0;
     UpdateEffectValidation();
     flag("closed_effect_browser_pauses_queue", EffectPendingRow == -1 && EffectQueueNeedsRebuild);

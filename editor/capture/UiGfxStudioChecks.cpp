@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/ExportWork.h"
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/capture/CaptureHelpers.h"
@@ -26,6 +27,7 @@
 #include "editor/capture/UiChecks.h"
 #include "editor/capture/WindowCapture.h"
 #include "editor/gfx/GfxActor.h"
+#include "editor/gfx/GfxPresets.h"
 #include "editor/gfx/GfxStudioPages.h"
 #include "editor/gfx/MsmRaceData.h"
 
@@ -42,6 +44,8 @@ constexpr wchar_t kSword[] = L"item/weapon/sword_01.gr2";
 constexpr float kIdleTime = 0.65f;
 constexpr int kClientRootCommand = 992;
 constexpr int kClientRootHint = 994;
+// The empty client root in use while the run's own root is typed into the studio.
+constexpr wchar_t kOtherRootPrefix[] = L"qor-other-client-root-";
 constexpr wchar_t kClientRootHintText[] = L"npclist.txt & MSM: Client-root.\nGR2 und Texturen: Asset-Ordner.";
 // The studio's own outer height on a screen that has room for it; it shrinks to smaller work areas.
 constexpr int kStudioOuterHeight = 740;
@@ -210,10 +214,15 @@ void RunStudioWindowChecks(EditorApp& app, EditorApp::UiCheckRun& run) {
     ScratchGfxPreset scratch(app.GfxPresetsFilePath(), preset);
     SetDlgItemTextW(studio, kGfxPresetNameField, preset.c_str());
     app.SaveGfxPreset(std::wstring());
+    // A load that finds no preset keeps the character it had, which would only be compared with
+    // itself: the preset must be in the file and the load must build a new character from it.
+    const bool written = !ReadPresetValue(app.GfxPresetsFilePath(), kGfxPresetSectionPrefix + preset, L"Base").empty();
+    const GfxActor* before = app.GfxCharacter.get();
     const GfxState saved = app.GfxCharacter ? app.GfxCharacter->State : app.Gfx;
     app.Gfx.Armor.clear();
     app.LoadGfxPreset(preset);
-    flag("gfx_preset_round_trip", app.GfxCharacter && SamePath(app.GfxCharacter->State.Base, saved.Base) &&
+    flag("gfx_preset_round_trip", written && app.GfxCharacter && app.GfxCharacter.get() != before &&
+                                      SamePath(app.GfxCharacter->State.Base, saved.Base) &&
                                       SamePath(app.GfxCharacter->State.Hair, saved.Hair) &&
                                       SamePath(app.GfxCharacter->State.Weapon, saved.Weapon) &&
                                       SamePath(app.GfxCharacter->State.Animation, saved.Animation));
@@ -226,13 +235,21 @@ void RunStudioWindowChecks(EditorApp& app, EditorApp::UiCheckRun& run) {
 
     scratch.Remove();
 
-    // The run's own client root; a run that names none has no root to take.
+    // The run's own client root, typed into the studio while another root is in use (an empty
+    // folder of the run's own, with no NPCs and no armours); a run that names none has no root to
+    // take.
+    bool rootApplied = false;
     if (!run.captureClientRoot.empty()) {
-        SetDlgItemTextW(studio, kGfxClientRootField, run.captureClientRoot.c_str());
-        app.OnGfxStudioCommand(kClientRootCommand, 0);
+        const std::wstring other = (fs::path(run.folder) / FixtureName(kOtherRootPrefix, app.TickCount())).wstring();
+        std::error_code error;
+        if (fs::create_directory(other, error) && app.ApplyGfxClientRoot(other)) {
+            SetDlgItemTextW(studio, kGfxClientRootField, run.captureClientRoot.c_str());
+            app.OnGfxStudioCommand(kClientRootCommand, 0);
+            rootApplied = SamePath(app.ClientRoot, FinalPathOrSelf(run.captureClientRoot));
+        }
+        if (IsOwnedFixture(other, run.folder, kOtherRootPrefix)) fs::remove(other, error);
     }
-    flag("gfx_configurable_root", !run.captureClientRoot.empty() && !app.ClientRoot.empty() &&
-                                      !app.NpcCatalogue.empty() && !app.GfxArmorParts.empty());
+    flag("gfx_configurable_root", rootApplied && !app.NpcCatalogue.empty() && !app.GfxArmorParts.empty());
 
     if (!app.GfxArmorParts.empty()) {
         const GfxState kept = app.Gfx;

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
+#include "demo/CaptureRootParts.h"
+#include "demo/DemoRootWriter.h"
 #include "editor/capture/EffectScenarios.h"
+#include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
 
 namespace qor {
@@ -101,8 +105,8 @@ TEST(EffectScenarios, BenchTimesEveryEffectAndTheCatalogue) {
         ExpectTimingSummary(report, key + "_render_complete");
     }
     // The "kami" effects of the root, then every effect row (all draw, so none is left out).
-    EXPECT_EQ(OnlyValue(report, "catalog_rows"), "3") << report.text;
-    EXPECT_GT(Number(report, "catalog_warm_rows"), 3.0) << report.text;
+    EXPECT_EQ(OnlyValue(report, "catalog_rows"), std::to_string(kCaptureKamiEffectCount)) << report.text;
+    EXPECT_GT(Number(report, "catalog_warm_rows"), kCaptureKamiEffectCount) << report.text;
     ExpectTimingSummary(report, "catalog_cold");
     ExpectTimingSummary(report, "catalog_warm");
 }
@@ -126,6 +130,40 @@ TEST(EffectScenarios, ChecksValidateBesideTheLivePreviewAndRemoveTheirFixture) {
     for (const auto& item : std::filesystem::directory_iterator(folder)) {
         EXPECT_NE(item.path().filename().wstring().rfind(L"qor-async-empty-effect-", 0), 0u)
             << "fixture left: " << item.path().string();
+    }
+}
+
+// In the test process, whose library shows one row a page: the scroll check reads 1 only when
+// the "kami" effects run over more than one page, so that scrolling has a queue to move.
+TEST(EffectScenarios, ScrollCheckNeedsAListLongerThanAPage) {
+    for (const int effects : {1, 3}) {
+        SCOPED_TRACE(effects);
+        test::TempFolder folder;
+        const auto app = test::AppOnUserMap(folder);
+        app->MapRoot = folder.Path();
+        DemoRootWriter writer(folder.Path());
+        for (int i = 0; i < effects; ++i) {
+            AssetEntry entry;
+            entry.id = i == 0 ? kCapturePortalId : static_cast<std::uint32_t>(i);
+            entry.name = i == 0 ? L"kami_portal" : L"kami_trail_" + std::to_wstring(i);
+            entry.type = L"effect";
+            const std::string script = "effect/" + WideToUtf8(entry.name) + ".mse";
+            const std::string texture = WideToUtf8(entry.name) + ".dds";
+            WriteCaptureParticleEffect(writer, script, texture.c_str(), Rgba{200, 120, 40});
+            entry.modelPath = writer.PathOf(script);
+            entry.modelPresent = true;
+            app->Catalogue.entries.push_back(entry);
+        }
+        ASSERT_FALSE(writer.Failed()) << WideToUtf8(writer.Message());
+        app->Catalogue.SortAndIndex();
+        app->Catalogue.loaded = true;
+        ASSERT_EQ(app->LibraryVisibleRows(), 1);
+
+        app->RunEffectChecks();
+
+        const ScenarioReport report = test::ReadScenarioReport(folder / L"shot.png.effect-checks.txt");
+        EXPECT_EQ(OnlyValue(report, "async_portal_validated"), "1");
+        EXPECT_EQ(OnlyValue(report, "scroll_prioritizes_visible_rows"), effects > 1 ? "1" : "0");
     }
 }
 

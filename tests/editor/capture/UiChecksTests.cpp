@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <stdexcept>
@@ -20,6 +21,8 @@
 #include "assets/AssetCatalogue.h"
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
+#include "editor/gfx/GfxActor.h"
+#include "editor/gfx/GfxStudioPages.h"
 #include "tests/editor/app/QuietApp.h"
 #include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
@@ -514,6 +517,66 @@ TEST(UiChecks, GfxStudioWithoutTheRunsClientRootReadsNoNpcList) {
     EXPECT_EQ(report.Values("gfx_npclist_entries"), std::vector<std::string>{"0"}) << report.text;
     EXPECT_TRUE(report.Values("gfx_npclist_model_load").empty()) << report.text;
     EXPECT_EQ(app->ClientRoot, userRoot);
+}
+
+// In the test process: each studio window check reads 0 when what it checks is broken, and the
+// others still read 1 (the preset's reads 0 here anyway: without a device no new character is
+// built). The studio opens before the checks, which take the open window, so that a case can
+// break it first. The character is only a state; the client root has an NPC and an armour.
+TEST(UiChecks, GfxStudioWindowChecksReadNoWhenTheirFeatureIsBroken) {
+    using Break = std::function<void(EditorApp&, const test::TempFolder&)>;
+    const std::pair<const char*, Break> cases[] = {
+        // The save writes nothing: a load of the missing preset keeps the old character.
+        {"gfx_preset_round_trip",
+         [](EditorApp& app, const test::TempFolder& folder) {
+             app.GfxPresetsFile = folder / L"no folder\\DivozeGfxPresets.ini";
+         }},
+        // No root field: command 992 finds no root typed and the root in use stays.
+        {"gfx_configurable_root",
+         [](EditorApp& app, const test::TempFolder&) {
+             DestroyWindow(GetDlgItem(app.GfxStudio.window, kGfxClientRootField));
+         }},
+        // Taller than the studio may be on this screen.
+        {"gfx_compact_window_height",
+         [](EditorApp& app, const test::TempFolder&) {
+             SetWindowPos(app.GfxStudio.window, nullptr, 0, 0, 680, 900, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         }},
+    };
+    for (const auto& [brokenKey, breakIt] : cases) {
+        SCOPED_TRACE(brokenKey);
+        test::TempFolder folder;
+        const auto app = test::AppOnUserMap(folder);
+        ASSERT_TRUE(app->IsMapLoaded());
+        app->MapRoot = folder.Path();
+        app->GfxPresetsFile = folder / L"DivozeGfxPresets.ini";
+        const std::wstring warrior = folder / L"pc\\warrior";
+        for (const wchar_t* model : {L"\\warrior.gr2", L"\\armor.gr2"}) {
+            ASSERT_TRUE(test::WriteFileBytes(warrior + model, "f"));
+        }
+        ASSERT_TRUE(test::WriteFileBytes(folder / L"npc\\guard\\guard.gr2", "f"));
+        const std::wstring client = folder / L"client";
+        ASSERT_TRUE(test::WriteFileBytes(client + L"\\npclist.txt", "1\tguard\r\n"));
+        ASSERT_TRUE(test::WriteFileBytes(client + L"\\warrior_m.msm",
+                                         "Group ShapeData\r\n{\r\n\tGroup ShapeData00\r\n\t{\r\n"
+                                         "\t\tShapeIndex 1\r\n\t\tModel \"armor.gr2\"\r\n\t}\r\n}\r\n"));
+        app->Gfx.Base = warrior + L"\\warrior.gr2";
+        app->GfxCharacter = std::make_unique<GfxActor>();
+        app->GfxCharacter->State = app->Gfx;
+        app->OpenGfxStudio();
+        ASSERT_NE(app->GfxStudio.window, nullptr);
+        breakIt(*app, folder);
+
+        const ClientRootVariable variable(client);
+        app->RunDefaultChecks();
+
+        const test::ScenarioReport report = test::ReadScenarioReport(folder / L"shot.png.checks.txt");
+        EXPECT_EQ(report.Values(brokenKey), std::vector<std::string>{"0"}) << report.text;
+        for (const char* key : {"gfx_configurable_root", "gfx_compact_window_height"}) {
+            if (std::string(key) != brokenKey) {
+                EXPECT_EQ(report.Values(key), std::vector<std::string>{"1"}) << key << "\n" << report.text;
+            }
+        }
+    }
 }
 
 // In the test process: a catalogue whose only near miss has "das" inside its name, not at its

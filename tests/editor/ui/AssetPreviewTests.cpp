@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "assets/WideText.h"
 #include "demo/DemoAssetRoot.h"
@@ -163,6 +168,71 @@ TEST_F(AssetPreview, EffectsThatDrawNothingLeaveTheList) {
     app_->UpdateEffectValidation();
     EXPECT_EQ(app_->EffectPendingRow, -1);
     EXPECT_TRUE(app_->EffectQueueNeedsRebuild);
+}
+
+// Scrolling the effects list moves the validation queue to the rows now shown: after the job
+// that runs, the first visible row's effect is checked next, not the next row of the old page.
+TEST_F(AssetPreview, ScrollingTheEffectsListRequeuesFromTheFirstVisibleRow) {
+    for (int i = 0; i < 6; ++i) {
+        AssetEntry entry;
+        entry.id = static_cast<std::uint32_t>(100 + i);
+        entry.name = L"fx" + std::to_wstring(i);
+        entry.type = L"effect";
+        entry.modelPath = folder_ / (entry.name + L".mse");  // never read while the list is looked at
+        entry.modelPresent = true;
+        app_->Catalogue.entries.push_back(entry);
+    }
+    app_->Catalogue.SortAndIndex();
+    app_->LibraryTab = 1;
+    app_->EffectsOnlyFilter = true;
+    app_->LeftPanelExpanded = true;
+    app_->RebuildLibraryList();
+    ASSERT_EQ(app_->ObjectRows.size(), 6u);
+    const auto keyOfRow = [&](int row) {
+        return ToLowerCase(
+            app_->Catalogue.entries[static_cast<std::size_t>(app_->ObjectRows[static_cast<std::size_t>(row)])]
+                .modelPath);
+    };
+
+    // The worker holds its first job until the list has scrolled; the gate opens at the latest
+    // when the test ends, so that a failed step never leaves the worker waiting.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::wstring> started;
+        bool open = false;
+        void Open() {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+        std::vector<std::wstring> WaitForStarts(std::size_t count) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return started.size() >= count; });
+            return started;
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    const std::unique_ptr<Gate, void (*)(Gate*)> opener(gate.get(), [](Gate* g) { g->Open(); });
+    app_->EffectChecks.jobObserver = [gate](const std::wstring& key, bool starting) {
+        if (!starting) return;
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->started.push_back(key);
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [&] { return gate->open; });
+    };
+
+    app_->FirstVisibleRow = 0;
+    app_->UpdateEffectValidation();
+    ASSERT_EQ(gate->WaitForStarts(1), std::vector<std::wstring>{keyOfRow(0)});
+    app_->FirstVisibleRow = 4;
+    app_->UpdateEffectValidation();
+    EXPECT_EQ(app_->EffectPendingRow, 4);
+    EXPECT_FALSE(app_->EffectQueueNeedsRebuild);
+    gate->Open();
+    const std::vector<std::wstring> started = gate->WaitForStarts(2);
+    ASSERT_GE(started.size(), 2u);
+    EXPECT_EQ(started[1], keyOfRow(4));
 }
 
 }  // namespace
