@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -270,6 +271,30 @@ TEST(DefaultChecks, WriteTheUsersSettingsBackWhenACheckFails) {
     ASSERT_TRUE(failed) << "the checks never saved their own panel value";
     EXPECT_EQ(rightPanel(), L"0");
     EXPECT_FALSE(app->RightPanelExpanded);
+}
+
+// A question that comes up on the way (an error box of a check) is answered and written into the
+// report of the checks, so the run shows it.
+TEST(DefaultChecks, WriteTheQuestionsAnsweredOnTheWayIntoTheirReport) {
+    test::TempFolder folder;
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    bool asked = false;
+    app->KeyHeldSeam = [&](int) {
+        if (!asked) {
+            asked = true;
+            app->AskUserUnlessCapture(L"Karte kaputt", L"Fehler", MB_OK, IDOK, IDOK);
+        }
+        return false;
+    };
+
+    app->RunDefaultChecks();
+
+    ASSERT_TRUE(asked);
+    const ScenarioReport report = test::ReadScenarioReport(folder / L"shot.png.checks.txt");
+    const std::vector<std::string> answers = report.Values("capture_question");
+    EXPECT_NE(std::find(answers.begin(), answers.end(), "ok Fehler: Karte kaputt"), answers.end()) << report.text;
+    EXPECT_EQ(app->CaptureReport, nullptr);
 }
 
 // A fixture folder of the same name left over (same process id and tick count): one line and
