@@ -18,6 +18,9 @@ const std::set<std::string> kAnswerKeys = {"capture_question",     "capture_fold
                                            "capture_save_dialog",  "capture_open_dialog",   "capture_popup_menu",
                                            "capture_modal_window"};
 
+// What a key is made of: words joined by "_", or a file name.
+constexpr char kKeyCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.";
+
 struct Line {
     int number = 0;  // 1-based, in the file
     bool free = false;
@@ -78,8 +81,10 @@ std::vector<Line> SplitLines(const std::string& text) {
         Line entry;
         entry.number = ++number;
         entry.text = line;
+        // A free line may hold "=" further on ("total: 5; passed=1"): a key is one word.
         const std::size_t equals = line.find('=');
-        entry.free = equals == std::string::npos;
+        entry.free = equals == std::string::npos || equals == 0 ||
+                     line.find_first_not_of(kKeyCharacters) < equals;
         if (!entry.free) {
             entry.key = line.substr(0, equals);
             entry.value = line.substr(equals + 1);

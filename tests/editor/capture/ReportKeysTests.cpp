@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
              "should be shown: line 2"},
         Case{"repeated keys and free lines where written", "alpha=1\nalpha=1\nalpha=1\nsome words\nend=4\n",
              {Flag("alpha").Times(3), FreeLines(1), Number("end")}, {}, ""},
+        Case{"a free line holding \"=\"", "alpha=1\ncount=3\nname=x\ntotal: 3; passed=1\n",
+             {Flag("alpha"), Number("count"), Text("name"), FreeLine("total: ")}, {}, ""},
         Case{"too few repeats", "alpha=1\nalpha=1\nend=4\n", {Flag("alpha").Times(3), Number("end")}, {},
              "missing: alpha (2 of 3 lines)"},
         Case{"a free line not written by the scenario", "alpha=1\nsome words\ncount=3\nname=x\n", kThree, {},
