@@ -278,20 +278,6 @@ void ScenarioRun::Run() {
     ExpectProgramUserFilesKept(userBefore, folder_.Path());
 }
 
-ScenarioReport ScenarioRun::ExpectReport(const std::wstring& suffix, const FlagExceptions& exceptions) const {
-    const ScenarioReport report = ReadScenarioReport(Beside(suffix));
-    if (!report.exists) {
-        ADD_FAILURE() << "no report " << WideToUtf8(Beside(suffix));
-        return report;
-    }
-    std::string failed;
-    for (const auto& [key, value] : report.entries) {
-        if (value == "0" && exceptions.count(key) == 0) failed += "  " + key + "=0\n";
-    }
-    if (!failed.empty()) ADD_FAILURE() << "flags not set:\n" << failed << "the report:\n" << report.text;
-    return report;
-}
-
 ScenarioReport ExpectReportAt(const std::wstring& path, const ReportKeys& keys, const ExpectedAnswers& answers) {
     const ScenarioReport report = ReadScenarioReport(path);
     if (!report.exists) {

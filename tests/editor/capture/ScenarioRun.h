@@ -43,9 +43,6 @@ ScenarioReport ParseScenarioReport(std::string text);
 // test expects (ReportKeys.h); prints the report when anything fails.
 ScenarioReport ExpectReportAt(const std::wstring& path, const ReportKeys& keys, const ExpectedAnswers& answers = {});
 
-// Keys whose flag may be 0 here, each with the reason this platform cannot make it 1.
-using FlagExceptions = std::map<std::string, std::string>;
-
 // Path, size and a 64-bit FNV-1a hash of the bytes of every file under a folder.
 using FolderHashes = std::map<std::wstring, std::pair<std::uint64_t, std::uint64_t>>;
 FolderHashes HashFolder(const std::wstring& folder);
@@ -91,9 +88,6 @@ public:
     // The report or picture at the capture path followed by `suffix`.
     std::wstring Beside(const std::wstring& suffix) const { return capture_ + suffix; }
 
-    // Asserts the report exists and every flag line in it is 1, but for the exceptions;
-    // prints the report when anything fails.
-    ScenarioReport ExpectReport(const std::wstring& suffix, const FlagExceptions& exceptions = {}) const;
     // Asserts the report exists and holds exactly its keys in order, with the answers the test
     // expects (ReportKeys.h); prints the report when anything fails.
     ScenarioReport ExpectReport(const std::wstring& suffix, const ReportKeys& keys,
