@@ -14,8 +14,9 @@ struct ScenarioReport;
 
 enum class ReportValue { Flag, Number, Text, FreeLine };
 
-// One key of the report, or free lines (lines without "=", with `key` their beginning). A key that ends in "*"
-// stands for every key with that beginning (lines per item whose names the test cannot know).
+// One key of the report, or free lines (lines that are no "key=value", with `key` their
+// beginning). A key that ends in "*" stands for every key with that beginning (lines per item
+// whose names the test cannot know).
 struct ReportKey {
     std::string key;
     ReportValue value = ReportValue::Flag;
@@ -33,6 +34,7 @@ struct ReportKey {
     ReportKey Optional() const { return Between(0, most); }
     // A flag that may be 0 here, with the reason (what this platform or fixture cannot give).
     ReportKey MayBeZero(std::string reason) const;
+    // The value must be exactly this text (a flag that must be 0, a known count).
     ReportKey Is(std::string value) const;
     // Numbers: low <= value <= high.
     ReportKey Within(double low, double high) const;
