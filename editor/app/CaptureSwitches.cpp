@@ -22,6 +22,7 @@
 #include "core/FileIo.h"
 #include "editor/app/CommandLine.h"
 #include "editor/app/EditorApp.h"
+#include "editor/capture/CaptureAnswers.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/online/BannerGif.h"
 #include "editor/online/UpdateServer.h"
@@ -43,21 +44,6 @@ bool Announce(EditorApp& app, const char* scenario) {
     OutputDebugStringA((std::string("capture scenario ") + scenario + "\n").c_str());
     return true;
 }
-
-// Makes `report` the running report while a scenario writes into it.
-class RunningReport {
-public:
-    RunningReport(EditorApp& app, std::ostream& report) : app_(app), previous_(app.CaptureReport) {
-        app.CaptureReport = &report;
-    }
-    ~RunningReport() { app_.CaptureReport = previous_; }
-    RunningReport(const RunningReport&) = delete;
-    RunningReport& operator=(const RunningReport&) = delete;
-
-private:
-    EditorApp& app_;
-    std::ostream* previous_;
-};
 
 // ---- [SECTION] Reports ----
 

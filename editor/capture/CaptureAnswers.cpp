@@ -23,6 +23,12 @@ void EditorApp::NoteCaptureAnswer(const char* key, const char* answer, const std
     *CaptureReport << '\n';
 }
 
+RunningReport::RunningReport(EditorApp& app, std::ostream& report) : app_(app), previous_(app.CaptureReport) {
+    app.CaptureReport = &report;
+}
+
+RunningReport::~RunningReport() { app_.CaptureReport = previous_; }
+
 int CaptureMessageBoxAnswer(UINT type, const char*& word) {
     switch (type & MB_TYPEMASK) {
         case MB_OK:

@@ -15,6 +15,7 @@
 #include "core/FileIo.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
+#include "editor/capture/CaptureAnswers.h"
 #include "editor/capture/MapChangeMarks.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/UserSettingsKeeper.h"
@@ -109,6 +110,7 @@ void CheckWaterHeights(const EditorApp& app, std::ostream& report) {
 
 void EditorApp::RunDefaultChecks() {
     std::ofstream report = OpenReportStream(CapturePath + L".checks.txt", false, true);
+    const RunningReport answers(*this, report);
     const WriteFlagLine flag{report};
     // The checks save the settings file many times while folders, panels and sliders hold
     // values of their own.

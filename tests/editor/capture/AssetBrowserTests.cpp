@@ -22,7 +22,23 @@ using test::ScenarioRun;
 using test::ScenarioSpec;
 
 // The fixture catalogue, 20 checks on each of three tabs and eight languages.
-constexpr std::size_t kFlagLines = 1 + 3 * 20 + 8;
+test::ReportKeys AssetBrowserKeys() {
+    test::ReportKeys keys = {test::Flag("fixture_catalog")};
+    for (const char* tab : {"objects_", "trees_", "effects_"}) {
+        keys = test::Keys(
+            {keys, test::Prefixed(tab, test::Flags({"scrolls", "star_add_keeps_anchor", "star_keeps_selection",
+                                                     "star_never_loads_or_places", "star_persists",
+                                                     "remove_keeps_anchor", "top_star_does_not_jump",
+                                                     "double_star_is_ignored", "favorite_remove_keeps_anchor",
+                                                     "all_view_position", "favorites_view_position", "maps_roundtrip",
+                                                     "category_roundtrip", "selected_toggle_keeps_anchor",
+                                                     "removal_clamps_end", "empty_search", "search_roundtrip",
+                                                     "active_tab_keeps_position", "save_failure_rolls_back",
+                                                     "move_collection_keeps_anchor"}))});
+    }
+    for (const std::string& code : test::kReportLanguages) keys.push_back(test::Flag("translated_" + code));
+    return test::Prefixed("asset_browser_", keys);
+}
 
 std::size_t FilesIn(const std::wstring& folder, const std::wstring& extension) {
     std::size_t count = 0;
@@ -45,10 +61,7 @@ TEST(AssetBrowserChecks, EveryCheckPassesOnTheFixtureAndTheUsersFavoritesStayAsT
     ASSERT_TRUE(ReplaceFileContent(favorites, favoritesBefore));
     run.Run();
 
-    const test::ScenarioReport report = run.ExpectReport(L".asset-browser-checks.txt");
-    EXPECT_EQ(report.entries.size(), kFlagLines) << report.text;
-    EXPECT_EQ(report.Values("asset_browser_effects_move_collection_keeps_anchor"), std::vector<std::string>{"1"});
-    EXPECT_EQ(report.Values("asset_browser_translated_fr"), std::vector<std::string>{"1"});
+    run.ExpectReport(L".asset-browser-checks.txt", AssetBrowserKeys());
 
     std::string favoritesAfter;
     EXPECT_TRUE(ReadWholeFile(favorites, favoritesAfter));

@@ -37,9 +37,22 @@ ScenarioSpec OnCaptureMap(const wchar_t* selector) {
     return spec;
 }
 
-std::vector<std::string> Keys(const test::ScenarioReport& report) {
-    std::vector<std::string> keys;
-    for (const auto& entry : report.entries) keys.push_back(entry.first);
+// The height checks' lines of each bridge: the surface and deck lines always, the rotated
+// instance after a deck hit, the fallback when the model loaded.
+test::ReportKeys BridgeKeys(bool found) {
+    test::ReportKeys keys;
+    for (const std::uint32_t id : kBridgeIds) {
+        const std::string bridge = "bridge_" + std::to_string(id);
+        if (!found) {
+            keys = test::Keys({keys, {test::Flag(bridge + "_native_surface").Is("0"),
+                                      test::Flag(bridge + "_ray_hits_deck").Is("0")}});
+            continue;
+        }
+        for (const char* check :
+             {"_native_surface", "_ray_hits_deck", "_rotated_instance_height", "_missing_attribute_gr2_fallback"}) {
+            keys.push_back(test::Flag(bridge + check));
+        }
+    }
     return keys;
 }
 
@@ -58,29 +71,19 @@ TEST(AttributeHeightScenario, AttributeBenchWritesItsFiguresOnTheCaptureMap) {
     run.Run();
     EXPECT_EQ(run.Scenarios(), std::vector<std::string>{"RunAttributeBench"});
 
-    const test::ScenarioReport report = test::ReadScenarioReport(run.Beside(L".perf.txt"));
-    ASSERT_TRUE(report.exists);
-    const std::vector<std::string> keys = {"sectors",
-                                           "camera_distance",
-                                           "attribute_overlay_cpu_median_ms",
-                                           "unchanged_frame_mask_uploads",
-                                           "terrain_pick_median_ms",
-                                           "attribute_paint_undo_median_ms"};
-    ASSERT_EQ(Keys(report), keys) << report.text;
-    EXPECT_TRUE(report.freeLines.empty()) << report.text;
+    const test::ScenarioReport report = run.ExpectReport(
+        L".perf.txt", {test::Number("sectors").Is(std::to_string(kCaptureMapSectors * kCaptureMapSectors)),
+                       test::Number("camera_distance").Where([](double value) { return value > 0; }, "above 0"),
+                       test::Number("attribute_overlay_cpu_median_ms").Within(0, 1e9),
+                       test::Number("unchanged_frame_mask_uploads").Is("0"),
+                       test::Number("terrain_pick_median_ms").Within(0, 1e9),
+                       test::Number("attribute_paint_undo_median_ms").Within(0, 1e9)});
     std::size_t lineEnds = 0;
     for (std::size_t at = report.text.find("\r\n"); at != std::string::npos; at = report.text.find("\r\n", at + 2)) {
         ++lineEnds;
     }
-    EXPECT_EQ(lineEnds, keys.size()) << report.text;
+    EXPECT_EQ(lineEnds, 6u) << report.text;
     EXPECT_EQ(report.text.substr(report.text.size() - 2), "\r\n");
-
-    EXPECT_EQ(report.entries[0].second, std::to_string(kCaptureMapSectors * kCaptureMapSectors));
-    EXPECT_GT(Number(report.entries[1].second), 0.0) << report.text;
-    EXPECT_EQ(report.entries[3].second, "0") << report.text;
-    for (const std::size_t timing : {2u, 4u, 5u}) {
-        EXPECT_GE(Number(report.entries[timing].second), 0.0) << report.entries[timing].first << '\n' << report.text;
-    }
 }
 
 // The height checks alone: every flag 1, the lines in the order the checks write them, the
@@ -90,31 +93,21 @@ TEST(AttributeHeightScenario, HeightChecksPassOnTheCaptureMap) {
     run.Run();
     EXPECT_EQ(run.Scenarios(), std::vector<std::string>{"RunHeightChecks"});
 
-    const test::ScenarioReport report = run.ExpectReport(L".height-checks.txt");
-    ASSERT_TRUE(report.exists);
-    std::vector<std::string> keys = {"map",
-                                     "colosseum_base_present",
-                                     "colosseum_native_heights",
-                                     "colosseum_floor_above_terrain",
-                                     "terrain_height",
-                                     "object_floor_height",
-                                     "character_camera_follows_object_floor",
-                                     "deleted_object_no_longer_supports_character",
-                                     "edited_object_height_is_used_immediately",
-                                     "height_checks_restore_original_object",
-                                     "surface_query_average_ms"};
-    for (const std::uint32_t id : kBridgeIds) {
-        for (const char* check :
-             {"_native_surface", "_ray_hits_deck", "_rotated_instance_height", "_missing_attribute_gr2_fallback"}) {
-            keys.push_back("bridge_" + std::to_string(id) + check);
-        }
-    }
-    ASSERT_EQ(Keys(report), keys) << report.text;
-    EXPECT_EQ(report.entries[0].second, WideToUtf8(kCaptureMap));
+    const test::ScenarioReport report = run.ExpectReport(
+        L".height-checks.txt",
+        test::Keys({{test::Text("map").Is(WideToUtf8(kCaptureMap)), test::Flag("colosseum_base_present"),
+                     test::Flag("colosseum_native_heights"), test::Flag("colosseum_floor_above_terrain"),
+                     test::Number("terrain_height"), test::Number("object_floor_height"),
+                     test::Flag("character_camera_follows_object_floor"),
+                     test::Flag("deleted_object_no_longer_supports_character"),
+                     test::Flag("edited_object_height_is_used_immediately"),
+                     test::Flag("height_checks_restore_original_object"),
+                     test::Number("surface_query_average_ms").Within(0, 1e9)},
+                    BridgeKeys(true)}));
+    ASSERT_GE(report.entries.size(), 6u) << report.text;
     const double terrain = Number(report.entries[4].second);
     const double floor = Number(report.entries[5].second);
     EXPECT_NEAR(floor - terrain, kCaptureArenaFloorHeight, 0.01) << report.text;
-    EXPECT_GE(Number(report.entries[10].second), 0.0) << report.text;
 }
 
 class AttributeHeightInProcess : public testing::Test {
@@ -161,21 +154,20 @@ TEST_F(AttributeHeightInProcess, AttributeBenchKeepsTheMapsOwnUnsavedEdits) {
     EXPECT_TRUE(h.app->AttributeOverlayOn);
     // The overlay was really drawn: the unchanged frame's count of 0 means something.
     EXPECT_GT(h.app->OverlayUploadCount, 0u);
-    const test::ScenarioReport report = test::ReadScenarioReport(folder / L"shot.png.perf.txt");
-    EXPECT_EQ(report.entries.size(), 6u) << report.text;
+    test::ExpectReportAt(folder / L"shot.png.perf.txt",
+                         {test::Number("sectors").Is("4"), test::Number("camera_distance"),
+                          test::Number("attribute_overlay_cpu_median_ms"),
+                          test::Number("unchanged_frame_mask_uploads").Is("0"), test::Number("terrain_pick_median_ms"),
+                          test::Number("attribute_paint_undo_median_ms")});
 }
 
 // Without the arena on the map and without the bridges in the catalogue only the guard lines
 // are written, each 0.
 TEST_F(AttributeHeightInProcess, HeightChecksWithoutArenaOrBridgesWriteOnlyTheirGuards) {
     h.app->RunHeightChecks();
-    const test::ScenarioReport report = test::ReadScenarioReport(folder / L"shot.png.height-checks.txt");
-    std::vector<std::pair<std::string, std::string>> expected = {{"map", "plain"}, {"colosseum_base_present", "0"}};
-    for (const std::uint32_t id : kBridgeIds) {
-        expected.push_back({"bridge_" + std::to_string(id) + "_native_surface", "0"});
-        expected.push_back({"bridge_" + std::to_string(id) + "_ray_hits_deck", "0"});
-    }
-    EXPECT_EQ(report.entries, expected) << report.text;
+    test::ExpectReportAt(folder / L"shot.png.height-checks.txt",
+                         test::Keys({{test::Text("map").Is("plain"), test::Flag("colosseum_base_present").Is("0")},
+                                     BridgeKeys(false)}));
 }
 
 }  // namespace

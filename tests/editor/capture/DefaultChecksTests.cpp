@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,9 +21,9 @@
 #include "demo/CaptureAssetRoot.h"
 #include "editor/view/WaterAndOverlays.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/editor/capture/ChecksReportKeys.h"
 #include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
-#include "tests/editor/capture/UiCheckMeasurements.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -31,44 +32,6 @@ namespace {
 using test::ScenarioReport;
 using test::ScenarioRun;
 using test::ScenarioSpec;
-
-// The editing checks' keys in report order, through the map-view character.
-const std::vector<std::string> kEditingKeys = {
-    "default_selection_no_terrain_edit", "brush_click_toggle", "radius_slider", "strength_slider",
-    "noise_count_slider_max", "noise_count_slider_min", "panels_collapse", "panels_reopen",
-    "idle_pose_changes", "hair_shared_pose", "water_scaled_height", "tree_instances", "shadow_sectors",
-    "effect_instances", "duplicate_object_hidden"};
-const std::vector<std::string> kPlacementKeys = {"placement_button_and_click", "placement_undo"};
-const std::vector<std::string> kTextureKeys = {
-    "texture_selection_auto_paint", "texture_reselect_keeps_paint_enabled",
-    "texture_switch_keeps_paint_and_changes_slot", "texture_favorites_selection_no_palette_edit",
-    "texture_paint_click_drag", "texture_paint_undo"};
-// The workspace checks' keys in report order, after the UI checks.
-const std::vector<std::string> kWorkspaceKeys = {
-    "workspace_fixture_created", "shift_move_height_only", "shift_move_group_same_height_delta",
-    "shift_move_single_undo", "shift_move_undo_exact", "shift_move_escape_restores_height_dirty",
-    "shift_after_xy_freezes_position", "overview_right_drag_stays_overview", "tools_embedded_left_panel",
-    "new_map_from_tools_opens_dialog", "tools_panel_scrolls", "settings_page_0_capture", "settings_page_1_capture",
-    "settings_page_2_capture", "settings_axes_moved", "settings_custom_paths_apply", "settings_custom_paths_persist",
-    "settings_relative_path_rejected_without_mutation", "environment_invalid_import_keeps_active",
-    "environment_import_live_and_staged", "environment_source_unchanged", "environment_load_button_capture",
-    "environment_custom_copy_and_map_reference", "custom_server_attr_target", "custom_atlas_minimap_target",
-    "close_failed_export_keeps_tab", "close_dirty_cancel_keeps_document", "close_inactive_cancel_preserves_active",
-    "close_inactive_discard_keeps_file", "close_active_save_selects_other", "close_save_persisted",
-    "close_last_tab_empty_state", "workspace_owned_fixture_removed"};
-const std::vector<std::string> kEffectAndPanKeys = {"waterfall_emitter_load", "mde_mesh_load", "middle_pan_grounded"};
-
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> keys;
-    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
-    return keys;
-}
-
-std::vector<std::string> KeysOf(const ScenarioReport& report) {
-    std::vector<std::string> keys;
-    for (const auto& entry : report.entries) keys.push_back(entry.first);
-    return keys;
-}
 
 std::string ValueOf(const ScenarioReport& report, const std::string& key) {
     const std::vector<std::string> values = report.Values(key);
@@ -126,20 +89,8 @@ TEST(DefaultChecks, AllPassOnTheCaptureMapAndLeaveNothingBehind) {
     ASSERT_TRUE(test::WriteFileBytes(run.Folder() + L"\\DivozeMapEditor.ini", UserSettings(run.MapRoot(), attributes)));
     run.Run();
 
-    const ScenarioReport report = run.ExpectReport(L".checks.txt", test::kUiCheckZeroMeasurements);
-    const std::string text = test::ReadFileBytes(run.Beside(L".checks.txt"));
-    EXPECT_EQ(text.find('\r'), std::string::npos) << "the default report is written in binary mode";
-    const std::vector<std::string> keys = KeysOf(report);
-    const std::vector<std::string> editing = Join({kEditingKeys, kPlacementKeys, kTextureKeys, kEffectAndPanKeys});
-    ASSERT_GE(keys.size(), editing.size()) << report.text;
-    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(editing.size())),
-              editing)
-        << report.text;
-
-    ASSERT_GE(keys.size(), editing.size() + kWorkspaceKeys.size()) << report.text;
-    EXPECT_EQ(std::vector<std::string>(keys.end() - static_cast<std::ptrdiff_t>(kWorkspaceKeys.size()), keys.end()),
-              kWorkspaceKeys)
-        << report.text;
+    const ScenarioReport report = run.ExpectReport(L".checks.txt", test::ChecksReportKeys(), test::kChecksAnswers);
+    EXPECT_EQ(report.text.find('\r'), std::string::npos) << "the default report is written in binary mode";
     // Only the workspace checks' pictures stay; their fixture folder is gone.
     for (const wchar_t* suffix : {L".settings-0.png", L".settings-1.png", L".settings-2.png", L".environment.png"}) {
         EXPECT_TRUE(test::FileExists(run.Beside(suffix))) << WideToUtf8(suffix);
@@ -183,29 +134,11 @@ TEST(DefaultChecks, LeaveOutPlacementAndTexturesWithoutTheirData) {
     }
     run.Run();
 
-    // Counts of 0 are no failed flags: the bare map places nothing.
-    test::FlagExceptions exceptions = test::kUiCheckZeroMeasurements;
-    exceptions.insert({{"duplicate_object_hidden", "no such entry"},
-                       {"tree_instances", "a count"},
-                       {"effect_instances", "a count"}});
-    const ScenarioReport report = run.ExpectReport(L".checks.txt", exceptions);
-    const std::vector<std::string> keys = KeysOf(report);
-    const std::vector<std::string> editing = Join({kEditingKeys, kEffectAndPanKeys});
-    ASSERT_GE(keys.size(), editing.size()) << report.text;
-    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(editing.size())),
-              editing)
-        << report.text;
-    EXPECT_EQ(ValueOf(report, "duplicate_object_hidden"), "0");
+    // Without the test object the object and map tab checks are left out too; Goto still runs.
+    const ScenarioReport report = run.ExpectReport(
+        L".checks.txt", test::ChecksReportKeys({/*placeable=*/false, /*textures=*/false}), test::kChecksAnswers);
     EXPECT_EQ(ValueOf(report, "water_scaled_height"), "1 vertices=0");
     EXPECT_EQ(ValueOf(report, "tree_instances"), "0");
-    for (const std::string& key : Join({kPlacementKeys, kTextureKeys})) {
-        EXPECT_TRUE(report.Values(key).empty()) << key << " written:\n" << report.text;
-    }
-    // Without the test object the object and map tab checks are left out; Goto still runs.
-    for (const char* key : {"transform_rows_height_rotation_tilts_position_y_x", "cross_tab_group_paste"}) {
-        EXPECT_TRUE(report.Values(key).empty()) << key << " written:\n" << report.text;
-    }
-    EXPECT_EQ(report.Values("goto_reject_outside_map"), std::vector<std::string>{"1"}) << report.text;
 }
 
 // In the test process, on a map whose first sector holds unsaved work of the user: the checks
@@ -270,6 +203,30 @@ TEST(DefaultChecks, WriteTheUsersSettingsBackWhenACheckFails) {
     ASSERT_TRUE(failed) << "the checks never saved their own panel value";
     EXPECT_EQ(rightPanel(), L"0");
     EXPECT_FALSE(app->RightPanelExpanded);
+}
+
+// A question that comes up on the way (an error box of a check) is answered and written into the
+// report of the checks, so the run shows it.
+TEST(DefaultChecks, WriteTheQuestionsAnsweredOnTheWayIntoTheirReport) {
+    test::TempFolder folder;
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    bool asked = false;
+    app->KeyHeldSeam = [&](int) {
+        if (!asked) {
+            asked = true;
+            app->AskUserUnlessCapture(L"Karte kaputt", L"Fehler", MB_OK, IDOK, IDOK);
+        }
+        return false;
+    };
+
+    app->RunDefaultChecks();
+
+    ASSERT_TRUE(asked);
+    const ScenarioReport report = test::ReadScenarioReport(folder / L"shot.png.checks.txt");
+    const std::vector<std::string> answers = report.Values("capture_question");
+    EXPECT_NE(std::find(answers.begin(), answers.end(), "ok Fehler: Karte kaputt"), answers.end()) << report.text;
+    EXPECT_EQ(app->CaptureReport, nullptr);
 }
 
 // A fixture folder of the same name left over (same process id and tick count): one line and

@@ -63,13 +63,39 @@ void ExpectTimingSummary(const ScenarioReport& report, const std::string& name) 
     EXPECT_LE(p95, max) << name << "\n" << report.text;
 }
 
-// Asserts every flag is 1; a timing that happens to read 0 or 1 is not a flag.
-ScenarioReport ExpectFlagsSet(const ScenarioRun& run, const std::wstring& suffix) {
-    test::FlagExceptions timings;
-    for (const auto& [key, value] : test::ReadScenarioReport(run.Beside(suffix)).entries) {
-        if (key.size() > 3 && key.compare(key.size() - 3, 3, "_ms") == 0) timings[key] = "a timing, not a flag";
+// The three lines of a timing summary, milliseconds that may read 0 or 1 without being flags.
+test::ReportKeys Timing(const std::string& name) {
+    test::ReportKeys keys;
+    for (const char* line : {"_median_ms", "_p95_ms", "_max_ms"}) keys.push_back(test::Number(name + line).Within(0, 1e9));
+    return keys;
+}
+
+// Every bench effect loads and draws, then the catalogue: "kami" finds the root's "kami"
+// effects, and every effect row draws (none is left out).
+test::ReportKeys BenchKeys() {
+    test::ReportKeys keys;
+    for (const std::uint32_t id : kBenchIds) {
+        const std::string effect = "effect_" + std::to_string(id);
+        keys = test::Keys({keys,
+                           {test::Number(effect + "_load_ms").Within(0, 1e9), test::Flag(effect + "_loaded"),
+                            test::Number(effect + "_probe_ms").Within(0, 1e9), test::Flag(effect + "_visible")},
+                           Timing(effect + "_render_submit_cpu"), Timing(effect + "_render_complete")});
     }
-    return run.ExpectReport(suffix, timings);
+    const int kami = kCaptureKamiEffectCount;
+    return test::Keys({keys, {test::Number("catalog_rows").Is(std::to_string(kami))}, Timing("catalog_cold"),
+                       {test::Number("catalog_warm_rows").Where([kami](double rows) { return rows > kami; },
+                                                                "above the kami effects")},
+                       Timing("catalog_warm")});
+}
+
+test::ReportKeys EffectCheckKeys() {
+    return test::Keys({{test::Flag("portal_live_preview_loaded")}, Timing("concurrent_preview_cpu"),
+                       Timing("concurrent_preview_complete"),
+                       test::Flags({"background_progress_during_animation", "async_portal_validated",
+                                    "background_validation_preserves_selected_preview", "editor_device_still_available",
+                                    "scroll_prioritizes_visible_rows", "closed_effect_browser_pauses_queue",
+                                    "filter_change_validates_new_queue", "worker_detects_really_empty_effect",
+                                    "worker_retains_visible_portal", "rebuild_discards_old_generation"})});
 }
 
 TEST(EffectTimingSummary, PicksTheOrderStatisticsOfTheSortedSamples) {
@@ -93,20 +119,12 @@ TEST(EffectTimingSummary, PicksTheOrderStatisticsOfTheSortedSamples) {
 TEST(EffectScenarios, BenchTimesEveryEffectAndTheCatalogue) {
     ScenarioRun run(OnCaptureMap(L"REVIZER_EFFECT_BENCH"));
     run.Run();
-    const ScenarioReport report = ExpectFlagsSet(run, L".effect-perf.txt");
-    EXPECT_TRUE(report.Values("missing_asset").empty()) << report.text;
+    const ScenarioReport report = run.ExpectReport(L".effect-perf.txt", BenchKeys());
     for (const std::uint32_t id : kBenchIds) {
         const std::string key = "effect_" + std::to_string(id);
-        Number(report, key + "_load_ms");
-        EXPECT_EQ(OnlyValue(report, key + "_loaded"), "1") << report.text;
-        Number(report, key + "_probe_ms");
-        EXPECT_EQ(OnlyValue(report, key + "_visible"), "1") << report.text;
         ExpectTimingSummary(report, key + "_render_submit_cpu");
         ExpectTimingSummary(report, key + "_render_complete");
     }
-    // The "kami" effects of the root, then every effect row (all draw, so none is left out).
-    EXPECT_EQ(OnlyValue(report, "catalog_rows"), std::to_string(kCaptureKamiEffectCount)) << report.text;
-    EXPECT_GT(Number(report, "catalog_warm_rows"), kCaptureKamiEffectCount) << report.text;
     ExpectTimingSummary(report, "catalog_cold");
     ExpectTimingSummary(report, "catalog_warm");
 }
@@ -114,15 +132,7 @@ TEST(EffectScenarios, BenchTimesEveryEffectAndTheCatalogue) {
 TEST(EffectScenarios, ChecksValidateBesideTheLivePreviewAndRemoveTheirFixture) {
     ScenarioRun run(OnCaptureMap(L"REVIZER_CAPTURE_EFFECT_CHECKS"));
     run.Run();
-    const ScenarioReport report = ExpectFlagsSet(run, L".effect-checks.txt");
-    for (const char* key :
-         {"portal_live_preview_loaded", "background_progress_during_animation", "async_portal_validated",
-          "background_validation_preserves_selected_preview", "editor_device_still_available",
-          "scroll_prioritizes_visible_rows", "closed_effect_browser_pauses_queue",
-          "filter_change_validates_new_queue", "worker_detects_really_empty_effect", "worker_retains_visible_portal",
-          "rebuild_discards_old_generation"}) {
-        EXPECT_EQ(OnlyValue(report, key), "1") << key;
-    }
+    const ScenarioReport report = run.ExpectReport(L".effect-checks.txt", EffectCheckKeys());
     ExpectTimingSummary(report, "concurrent_preview_cpu");
     ExpectTimingSummary(report, "concurrent_preview_complete");
 

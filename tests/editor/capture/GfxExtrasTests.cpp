@@ -28,54 +28,37 @@ constexpr int kBackBufferWidth = 1440;
 constexpr int kBackBufferHeight = 900;
 constexpr int kLeastSkills = 80;
 
-// Every flag key, in the order the report must hold them.
-std::vector<std::string> ExpectedKeys() {
-    std::vector<std::string> keys = {"owned_preset_fixture",
-                                     "six_pages",
-                                     "drop_receivers_enabled",
-                                     "controls_default_on_with_resources",
-                                     "real_character_loaded",
-                                     "complete_trees_detected",
-                                     "incomplete_tree_blocked",
-                                     "motion_msa_mapping",
-                                     "slowmotion_clock",
-                                     "pause_freezes_clock",
-                                     "resume_no_jump",
-                                     "drop_armor",
-                                     "drop_weapon",
-                                     "drop_wings",
-                                     "drop_weapon_shining",
-                                     "drop_armor_shining",
-                                     "wings_default_bip01",
-                                     "armor_shining_default_bip01",
-                                     "armor_shining_above_ground",
-                                     "weapon_bound_to_anatomical_right",
-                                     "all_equipment_slots_alive",
-                                     "invalid_drop_preserves_actor",
-                                     "preset_roundtrip",
-                                     "space_starts_attack",
-                                     "held_space_advances_combo",
-                                     "released_space_stops_attack",
-                                     "unfocused_space_ignored",
-                                     "paused_space_ignored",
-                                     "equipment_render_capture"};
-    for (const wchar_t* language : LanguageCodes) {
-        for (const char* page : {"4", "5"})
-            keys.push_back(std::string("localized_page_") + page + "_" + WideToUtf8(language));
+// Every line, in the order the report must hold them: a passing run writes no failure line of
+// the class sweep, only each class's status and base.
+test::ReportKeys ExpectedKeys() {
+    test::ReportKeys keys = test::Flags(
+        {"owned_preset_fixture", "six_pages", "drop_receivers_enabled", "controls_default_on_with_resources",
+         "real_character_loaded", "complete_trees_detected", "incomplete_tree_blocked", "motion_msa_mapping",
+         "slowmotion_clock", "pause_freezes_clock", "resume_no_jump", "drop_armor"});
+    keys.push_back(test::FreeLine("gfx_extra_armor_status: "));
+    keys = test::Keys(
+        {keys, test::Flags({"drop_weapon", "drop_wings", "drop_weapon_shining", "drop_armor_shining",
+                            "wings_default_bip01", "armor_shining_default_bip01", "armor_shining_above_ground",
+                            "weapon_bound_to_anatomical_right", "all_equipment_slots_alive",
+                            "invalid_drop_preserves_actor", "preset_roundtrip", "space_starts_attack",
+                            "held_space_advances_combo", "released_space_stops_attack", "unfocused_space_ignored",
+                            "paused_space_ignored", "equipment_render_capture"})});
+    for (const std::string& language : test::kReportLanguages) {
+        for (const char* page : {"4", "5"}) keys.push_back(test::Flag(std::string("localized_page_") + page + "_" + language));
     }
-    for (const char* key :
-         {"all_available_skills_play", "missing_skills_safe", "interactive_enable", "skill_visual_events_loaded",
-          "targetless_skill_render", "manual_animation_leaves_controls", "interactive_disable", "map_data_unchanged"}) {
-        keys.push_back(key);
+    for (int race = 0; race < 4; ++race) {
+        for (int female = 0; female < 2; ++female) {
+            const std::string who = std::to_string(race) + "/" + std::to_string(female) + " ";
+            keys.push_back(test::FreeLine("gfx_extra_class_status: " + who));
+            keys.push_back(test::FreeLine("gfx_extra_class_base: "));
+        }
     }
-    for (std::string& key : keys) key = "gfx_extra_" + key;
-    return keys;
-}
-
-std::vector<std::string> ReportedKeys(const test::ScenarioReport& report) {
-    std::vector<std::string> keys;
-    for (const auto& entry : report.entries) keys.push_back(entry.first);
-    return keys;
+    keys.push_back(test::FreeLine("gfx_extra_skills_played: "));
+    keys = test::Keys({keys, test::Flags({"all_available_skills_play", "missing_skills_safe", "interactive_enable",
+                                          "skill_visual_events_loaded", "targetless_skill_render",
+                                          "manual_animation_leaves_controls", "interactive_disable",
+                                          "map_data_unchanged"})});
+    return test::Prefixed("gfx_extra_", keys);
 }
 
 std::vector<std::wstring> BackupsBeside(const std::wstring& file) {
@@ -112,8 +95,7 @@ TEST(GfxExtrasScenario, EveryCheckPassesAndTheUsersPresetsStay) {
     run.Run();
     std::printf("gfx extras start: %llu ms\n", static_cast<unsigned long long>(GetTickCount64() - start));
 
-    const test::ScenarioReport report = run.ExpectReport(L".gfx-extras-checks.txt");
-    EXPECT_EQ(ReportedKeys(report), ExpectedKeys()) << report.text;
+    const test::ScenarioReport report = run.ExpectReport(L".gfx-extras-checks.txt", ExpectedKeys());
     int played = -1;
     int available = -1;
     for (const std::string& line : report.freeLines) {
@@ -140,11 +122,7 @@ TEST(GfxExtrasScenario, EveryCheckPassesAndTheUsersPresetsStay) {
 TEST(GfxExtrasScenario, RefusesAPresetsFileOutsideTheCaptureFolder) {
     ScenarioRun run(ExtrasSpec(false));
     run.Run();
-    const test::ScenarioReport report = test::ReadScenarioReport(run.Beside(L".gfx-extras-checks.txt"));
-    ASSERT_TRUE(report.exists);
-    ASSERT_EQ(report.entries.size(), 1u) << report.text;
-    EXPECT_EQ(report.entries[0].first, "gfx_extra_owned_preset_fixture");
-    EXPECT_EQ(report.entries[0].second, "0");
+    run.ExpectReport(L".gfx-extras-checks.txt", {test::Flag("gfx_extra_owned_preset_fixture").Is("0")});
     EXPECT_FALSE(IsRegularFile(UserFilePath(run.Folder(), UserFileKind::kGfxPresets)));
 }
 

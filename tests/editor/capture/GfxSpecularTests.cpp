@@ -45,13 +45,35 @@ int ChangedPixels(const test::ScenarioReport& report, const std::string& part) {
     return 0;
 }
 
+// Every button fits in every language, so no line about a button's width is written.
+test::ReportKeys SpecularKeys() {
+    test::ReportKeys keys = test::Flags(
+        {"specular_owned_preset_fixture", "specular_four_gfx_tabs", "specular_page_exposes_both_sliders",
+         "specular_sliders_hide_on_character_tab", "specular_real_equipment_loaded",
+         "specular_live_sliders_keep_independent_values", "specular_live_sliders_reach_both_renderers"});
+    for (const std::string& code : test::kReportLanguages) {
+        for (const char* key : {"specular_labels_", "specular_tabs_fit_", "specular_capture_"}) {
+            keys.push_back(test::Flag(key + code));
+        }
+    }
+    keys = test::Keys({keys, test::Flags({"specular_preset_stores_both_strengths", "specular_preset_roundtrip",
+                                          "specular_legacy_preset_keeps_reflections_off",
+                                          "specular_reset_restores_default_strengths"})});
+    for (const std::string part : {"armor", "weapon"}) {
+        keys = test::Keys({keys,
+                           {test::Flag("specular_" + part + "_pixel_change"),
+                            test::Flag("specular_" + part + "_off_restores_pixels"),
+                            test::FreeLine("specular_" + part + "_changed_pixels: ")}});
+    }
+    return test::Keys(
+        {keys, test::Flags({"specular_face_material_is_visible", "specular_face_pixels_stay_unchanged"})});
+}
+
 TEST(GfxSpecularScenario, ReflectionsReachArmourAndWeaponAndSpareTheFace) {
     ScenarioRun run(SpecularSpec(true));
     run.Run();
 
-    const test::ScenarioReport report = run.ExpectReport(L".gfx-specular-checks.txt");
-    EXPECT_EQ(report.entries.size(), 11u + 3u * 8u + 4u + 2u) << report.text;
-    EXPECT_EQ(report.text.find("specular_tab_width_"), std::string::npos) << report.text;
+    const test::ScenarioReport report = run.ExpectReport(L".gfx-specular-checks.txt", SpecularKeys());
     EXPECT_GT(ChangedPixels(report, "armor"), 10);
     EXPECT_GT(ChangedPixels(report, "weapon"), 10);
 
@@ -78,8 +100,8 @@ TEST(GfxSpecularScenario, PresetsFileOutsideTheCaptureFolderStopsAtTheGuard) {
     ScenarioRun run(SpecularSpec(false));
     run.Run();
 
-    const test::ScenarioReport report = test::ReadScenarioReport(run.Beside(L".gfx-specular-checks.txt"));
-    ASSERT_TRUE(report.exists);
+    const test::ScenarioReport report =
+        run.ExpectReport(L".gfx-specular-checks.txt", {test::Flag("specular_owned_preset_fixture").Is("0")});
     EXPECT_EQ(report.text, "specular_owned_preset_fixture=0\r\n");
     EXPECT_FALSE(test::FileExists(run.Folder() + L"\\DivozeGfxPresets.ini"));
 }

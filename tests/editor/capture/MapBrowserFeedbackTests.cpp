@@ -27,6 +27,58 @@ ScenarioSpec OnCaptureMap(const wchar_t* selector, bool copyRoot, bool captureBe
     return spec;
 }
 
+const test::ReportKeys kMapBrowserKeys = test::Prefixed(
+    "map_browser_",
+    test::Flags({"fixture_scrolls", "star_add_keeps_position", "star_remove_keeps_position", "objects_roundtrip",
+                 "objects_loading_render_roundtrip", "repeated_roundtrips", "active_maps_button_keeps_position",
+                 "first_favorites_starts_at_top", "all_maps_keeps_separate_position",
+                 "favorites_keeps_separate_position", "favorite_removal_keeps_viewport",
+                 "removed_preceding_row_keeps_anchor", "favorite_removal_clamps_end", "empty_favorites_clamps_to_zero",
+                 "first_own_maps_starts_at_top", "resources_keeps_separate_position",
+                 "own_maps_keeps_separate_position", "own_maps_objects_roundtrip", "changed_search_starts_at_top",
+                 "search_objects_roundtrip", "active_maps_keeps_search", "empty_search_clamps_to_zero"}));
+
+// The feedback-fix checks in every language and every mouse and pan inversion combination.
+test::ReportKeys FeedbackKeys() {
+    using test::Flag;
+    test::ReportKeys keys = {Flag("isolated_configuration")};
+    for (const std::string& code : test::kReportLanguages) {
+        for (const char* key : {"object_drag_help_localized_", "object_drag_help_keeps_seven_rows_",
+                                "object_drag_help_capture_"}) {
+            keys.push_back(Flag(key + code));
+        }
+    }
+    keys.push_back(Flag("lowercase_default_off"));
+    for (const std::string& code : test::kReportLanguages) {
+        for (const char* key : {"settings_labels_", "settings_controls_fit_", "settings_capture_"}) {
+            keys.push_back(Flag(key + code));
+        }
+    }
+    keys = test::Keys(
+        {keys, test::Flags({"output_option_hides_on_general", "lowercase_setting_saved", "lowercase_setting_reloaded",
+                            "lowercase_output_saved", "lowercase_output_bytes_unchanged",
+                            "only_generated_names_lowercased", "default_output_saved", "default_export_case_preserved",
+                            "existing_mixed_case_output_rejected", "rejected_output_keeps_existing_bytes",
+                            "environment_copy_saved", "environment_copy_paths_match_lowercase",
+                            "perspective_east_is_screen_right", "perspective_south_is_screen_down",
+                            "walking_forward_and_right_match_view"})});
+    const char* const labels[] = {"_horizontal_normal_vertical_normal", "_horizontal_normal_vertical_inverted",
+                                  "_horizontal_inverted_vertical_normal", "_horizontal_inverted_vertical_inverted"};
+    for (const std::string label : labels) {
+        for (const char* view : {"map_orbit", "gfx_orbit", "asset_orbit"}) {
+            keys.push_back(Flag(view + label + "_legacy_horizontal_feel"));
+            keys.push_back(Flag(view + label + "_vertical_unchanged"));
+        }
+    }
+    keys.push_back(Flag("middle_pan_uses_correct_camera_basis"));
+    for (const std::string label : labels) keys.push_back(Flag("middle_pan_unchanged" + label));
+    keys = test::Keys({keys, test::Flags({"effect_preview_window_created", "effect_preview_legacy_horizontal_feel",
+                                          "effect_preview_vertical_unchanged", "map_data_not_modified",
+                                          "saved_horizontal_inversion_preserved",
+                                          "saved_vertical_inversion_preserved"})});
+    return test::Prefixed("feedback_", keys);
+}
+
 // A favourites file as a user would have it: unsorted, with a byte order mark, so that any save
 // (which sorts and drops the mark) shows in its bytes.
 const std::string kUserMapFavorites = "\xEF\xBB\xBFz:\\maps\\zeta\r\nc:\\maps\\alpha\r\n";
@@ -43,17 +95,12 @@ TEST(MapBrowserChecks, EveryViewKeepsItsPositionAndTheFavouritesFileIsKept) {
     ASSERT_TRUE(test::WriteFileBytes(favorites, kUserMapFavorites));
     run.Run();
 
-    const test::ScenarioReport report = run.ExpectReport(L".map-browser-checks.txt");
-    EXPECT_EQ(report.entries.size(), 22u) << report.text;
-    for (const auto& [key, value] : report.entries) EXPECT_EQ(key.rfind("map_browser_", 0), 0u) << key;
+    run.ExpectReport(L".map-browser-checks.txt", kMapBrowserKeys);
     EXPECT_EQ(test::ReadFileBytes(favorites), kUserMapFavorites);
     EXPECT_FALSE(std::filesystem::exists(favorites + L".bak"));
     EXPECT_FALSE(std::filesystem::exists(run.Folder() + L"\\projects"));
 
-    const test::ScenarioReport guard = test::ReadScenarioReport(run.Beside(L".feedback-checks.txt"));
-    ASSERT_EQ(guard.entries.size(), 1u) << guard.text;
-    EXPECT_EQ(guard.entries[0].first, "feedback_isolated_configuration");
-    EXPECT_EQ(guard.entries[0].second, "0");
+    run.ExpectReport(L".feedback-checks.txt", {test::Flag("feedback_isolated_configuration").Is("0")});
     const std::filesystem::path captureFolder = std::filesystem::path(run.CapturePath()).parent_path();
     for (const wchar_t* output : {L"CasePreservedOutputRoot", L"DefaultExportNames", L"EnvironmentCopyRoot"}) {
         EXPECT_FALSE(std::filesystem::exists(captureFolder / output));
@@ -74,10 +121,7 @@ TEST(FeedbackFixChecks, EveryCheckPassesAndTheUserSettingsSurvive) {
     ASSERT_TRUE(test::WriteFileBytes(favorites, kUserMapFavorites));
     run.Run();
 
-    const test::ScenarioReport report = run.ExpectReport(L".feedback-checks.txt");
-    EXPECT_EQ(report.entries.size(), 100u) << report.text;
-    EXPECT_EQ(report.Values("feedback_isolated_configuration"), std::vector<std::string>{"1"});
-    EXPECT_EQ(report.Values("feedback_effect_preview_legacy_horizontal_feel"), std::vector<std::string>{"1"});
+    run.ExpectReport(L".feedback-checks.txt", FeedbackKeys());
     for (const char* key : {"InvertMouseHorizontal", "InvertMouseVertical"}) {
         EXPECT_EQ(GetPrivateProfileIntW(L"Input", Utf8ToWide(key).c_str(), 7, settings.c_str()), 0u) << key;
     }

@@ -29,9 +29,37 @@ ScenarioSpec OnCaptureMapCopy(const wchar_t* selector) {
     return spec;
 }
 
-// The flag written `times` times, every time 1.
-void ExpectOnes(const test::ScenarioReport& report, const std::string& key, std::size_t times) {
-    EXPECT_EQ(report.Values(key), std::vector<std::string>(times, "1")) << key << "\n" << report.text;
+// The options window in every language, then the export.
+test::ReportKeys MapImageKeys() {
+    test::ReportKeys keys = {test::Flag("live_preview")};
+    for (const std::string& code : test::kReportLanguages) {
+        for (const char* key : {"dialog_", "drag_resize_", "drag_picture_grows_after_release_", "height_updates_width_",
+                                "numeric_picture_shrinks_"}) {
+            keys.push_back(test::Flag(key + code));
+        }
+        if (code == "en") keys.push_back(test::Flag("smaller_picture_capture"));
+        for (const char* key : {"numeric_picture_grows_", "large_picture_scrollable_",
+                                "large_picture_scroll_moves_view_", "shrink_resets_scroll_", "invalid_size_", "cancel_"}) {
+            keys.push_back(test::Flag(key + code));
+        }
+    }
+    keys = test::Keys({keys, test::Flags({"overview_game_xy_direction", "chosen_atlas_dimensions",
+                                          "atlas_fully_opaque", "sector_minimaps_256", "sector_minimaps_opaque",
+                                          "map_not_dirtied", "atlas_sub_matches_resolution"})});
+    return test::Prefixed("map_image_", keys);
+}
+
+// Seven checks of the dialog per language, then one real project made, refused again and removed.
+test::ReportKeys NewMapKeys() {
+    test::ReportKeys keys = {test::Flag("fresh_rotate_inverted_pan_normal")};
+    for (std::size_t language = 0; language < test::kReportLanguages.size(); ++language) {
+        keys = test::Keys({keys, test::Flags({"default_2_by_2", "all_16_axis_choices", "create_button_localized",
+                                              "localized_dialog_capture", "invalid_name_keeps_dialog_and_map",
+                                              "escape_cancels_dialog", "cancel_changes_nothing"})});
+    }
+    return test::Keys({keys, test::Flags({"enter_submits_dialog", "create_1_by_3_opens_new_map",
+                                          "duplicate_name_keeps_original_map", "original_test_map_restored",
+                                          "only_owned_newmap_fixture_removed"})});
 }
 
 bool FullyOpaque(const Picture& picture) {
@@ -47,20 +75,7 @@ bool FullyOpaque(const Picture& picture) {
 TEST(MapImageChecks, OptionsWindowInEveryLanguageAndARealExport) {
     ScenarioRun run(OnCaptureMapCopy(L"DIVOZE_CAPTURE_MAP_IMAGES"));
     run.Run();
-    const test::ScenarioReport report = run.ExpectReport(L".map-image-checks.txt");
-    for (const char* key : {"dialog", "drag_resize", "drag_picture_grows_after_release", "height_updates_width",
-                            "numeric_picture_shrinks", "numeric_picture_grows", "large_picture_scrollable",
-                            "large_picture_scroll_moves_view", "shrink_resets_scroll", "invalid_size", "cancel"}) {
-        for (const wchar_t* code : LanguageCodes) {
-            ExpectOnes(report, std::string("map_image_") + key + "_" + WideToUtf8(code), 1);
-        }
-    }
-    for (const char* key : {"live_preview", "smaller_picture_capture", "overview_game_xy_direction",
-                            "chosen_atlas_dimensions", "atlas_fully_opaque", "sector_minimaps_256",
-                            "sector_minimaps_opaque", "map_not_dirtied", "atlas_sub_matches_resolution"}) {
-        ExpectOnes(report, std::string("map_image_") + key, 1);
-    }
-    EXPECT_EQ(report.entries.size(), 1u + 8u * 11u + 1u + 7u) << report.text;
+    run.ExpectReport(L".map-image-checks.txt", MapImageKeys());
 
     for (const wchar_t* code : LanguageCodes)
         run.ExpectPicture(run.Beside(L".export-" + std::wstring(code) + L".png"), 720, 700);
@@ -82,18 +97,7 @@ TEST(MapImageChecks, OptionsWindowInEveryLanguageAndARealExport) {
 TEST(NewMapDialogChecks, EveryLanguageThenOneRealProjectRemovedAgain) {
     ScenarioRun run(OnCaptureMapCopy(L"DIVOZE_CAPTURE_NEW_MAP"));
     run.Run();
-    const test::ScenarioReport report = run.ExpectReport(L".new-map-checks.txt");
-    for (const char* key :
-         {"default_2_by_2", "all_16_axis_choices", "create_button_localized", "localized_dialog_capture",
-          "invalid_name_keeps_dialog_and_map", "escape_cancels_dialog", "cancel_changes_nothing"}) {
-        ExpectOnes(report, key, 8);
-    }
-    for (const char* key :
-         {"fresh_rotate_inverted_pan_normal", "enter_submits_dialog", "create_1_by_3_opens_new_map",
-          "duplicate_name_keeps_original_map", "original_test_map_restored", "only_owned_newmap_fixture_removed"}) {
-        ExpectOnes(report, key, 1);
-    }
-    EXPECT_EQ(report.entries.size(), 1u + 8u * 7u + 5u) << report.text;
+    run.ExpectReport(L".new-map-checks.txt", NewMapKeys());
 
     for (const wchar_t* code : LanguageCodes)
         run.ExpectPicture(run.Beside(L".new-map-" + std::wstring(code) + L".png"), 544, 390);

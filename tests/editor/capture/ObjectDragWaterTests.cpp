@@ -18,8 +18,72 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::Flag;
+using test::Keys;
+using test::Prefixed;
+using test::ReportKeys;
 using test::ScenarioRun;
 using test::ScenarioSpec;
+
+// The object drag checks' report: the set-up, both views with every check of a view, the end.
+ReportKeys ObjectDragViewKeys(const std::string& view) {
+    ReportKeys keys = {Flag("_actual_mesh_and_tree_visible"), Flag("_real_geometry_grab_points"),
+                       Flag("_off_pivot_grab"), Flag("_verified_empty_pixel"), Flag("_first_pick_matches"),
+                       Flag("_tree_pick_matches"), Flag("_alt_arms_direct_drag"), Flag("_no_initial_pivot_snap"),
+                       Flag("_click_only_no_edit"), Flag("_subthreshold_no_edit"), Flag("_selected_group_preserved"),
+                       Flag("_group_preview_without_undo"), Flag("_group_offsets_preserved"),
+                       Flag("_terrain_clearances_preserved"), Flag("_group_one_undo"),
+                       Flag("_group_undo_restores_positions"), Flag("_group_redo_restores_positions"),
+                       Flag("_moved_view_capture"), Flag("_unselected_hit_replaces_group"),
+                       Flag("_single_drag_keeps_other_objects"), Flag("_tree_can_drag_directly"),
+                       Flag("_return_to_grab_has_no_edit")};
+    for (int n = 0; n < 5; ++n) keys.push_back(Flag("_empty_alt_bypasses_mode_" + std::to_string(n)));
+    keys.push_back(Flag("_gfx_mode_never_drags_map"));
+    keys.push_back(Flag("_ordinary_click_still_selects"));
+    keys.push_back(Flag("_ordinary_click_no_transform"));
+    for (int n = 0; n < 5; ++n) keys.push_back(Flag("_cancel_" + std::to_string(n) + "_restores_everything"));
+    keys.push_back(Flag("_cancel_keeps_preexisting_dirty_flags"));
+    return Prefixed(view, keys);
+}
+
+const ReportKeys kObjectDragKeys = Prefixed(
+    "object_drag_",
+    Keys({{Flag("isolated_configuration"), Flag("new_fixture"), Flag("catalog_ready"), Flag("building_fixture_asset"),
+           Flag("tree_fixture_asset"), Flag("fixture_created"), Flag("fixture_saved_clean")},
+          ObjectDragViewKeys("top"),
+          ObjectDragViewKeys("perspective"),
+          {Flag("model_and_property_sources_unchanged"), Flag("owned_fixture_removed")}}));
+
+const char* const kLanguageCodes[] = {"en", "de", "tr", "ro", "pl", "pt", "es", "fr"};
+
+// The water and shadow checks' report. The isolation guard comes first: the run saves the map
+// and its shadows, so it refuses a map outside its own folder.
+ReportKeys WaterShadowKeys() {
+    ReportKeys keys = {Flag("isolated_configuration")};
+    for (const char* code : kLanguageCodes) {
+        keys.push_back(Flag(std::string("water_tools_label_") + code));
+        keys.push_back(Flag(std::string("water_tools_capture_") + code));
+    }
+    for (const char* key :
+         {"water_tools_activates_surface_brush", "water_tools_activates_eraser", "water_tools_escape_stops",
+          "water_activation_keeps_perspective_camera", "water_brush_hover_in_perspective",
+          "water_mouse_paints_in_perspective", "water_mouse_drag_extends_in_perspective",
+          "water_perspective_preview_live", "capture_water_perspective", "water_perspective_mouse_undo",
+          "water_perspective_mouse_redo", "water_mouse_erases_in_perspective", "water_perspective_erase_undo",
+          "paint_real_water", "water_preview_live", "water_undo", "water_redo", "water_erase", "water_erase_undo",
+          "real_object_for_shadow", "real_tree_for_shadow", "bake_gpu", "graphics_state_restored",
+          "tree_loaded_for_shadow", "shadows_staged_not_written", "shadow_dds_and_raw",
+          "shadow_has_silhouette_and_unshadowed_ground",
+          // beside the water scenario's own checks: a stopped bake leaves the device as it was
+          "stopped_bake_graphics_state_restored", "missing_caster_preserves_previous_bake",
+          "missing_caster_preserves_previous_dds", "missing_caster_reports_id_and_sector",
+          "missing_caster_reports_selected_resource_root", "missing_caster_does_not_write_shadow_file",
+          "shadow_preview_live", "save_water_and_shadows", "reload_saved_map", "water_roundtrip", "shadow_saved_dds",
+          "shadow_saved_raw", "backup_created", "capture_water_shadow"}) {
+        keys.push_back(Flag(key));
+    }
+    return keys;
+}
 
 constexpr int kScreenWidth = 1440;
 constexpr int kScreenHeight = 900;
@@ -53,15 +117,7 @@ TEST(ObjectDragChecks, EveryCheckPassesInBothViewsAndLeavesTheMapAlone) {
     const test::FolderHashes mapBefore = test::HashFolder(mapFolder);
     run.Run();
 
-    const test::ScenarioReport report = run.ExpectReport(L".object-drag-checks.txt");
-    EXPECT_EQ(report.entries.size(), 81u) << report.text;
-    EXPECT_TRUE(report.freeLines.empty() || (report.freeLines.size() == 1 && report.freeLines[0].empty()))
-        << report.text;
-    for (const char* key :
-         {"object_drag_top_cancel_4_restores_everything",
-          "object_drag_perspective_cancel_keeps_preexisting_dirty_flags", "object_drag_owned_fixture_removed"}) {
-        EXPECT_EQ(report.Values(key), std::vector<std::string>{"1"}) << key;
-    }
+    run.ExpectReport(L".object-drag-checks.txt", kObjectDragKeys);
     run.ExpectPicture(run.Beside(L".drag-top.png"), kScreenWidth, kScreenHeight);
     run.ExpectPicture(run.Beside(L".drag-perspective.png"), kScreenWidth, kScreenHeight);
     EXPECT_TRUE(FixtureFolders(run.Folder()).empty());
@@ -79,15 +135,11 @@ TEST(WaterShadowChecks, EveryCheckPassesOnTheRunsOwnCopyOfTheMap) {
     ASSERT_TRUE(WritePrivateProfileStringW(L"UI", L"LeftPanelExpanded", L"0", settings.c_str()));
     run.Run();
 
-    const test::ScenarioReport report = run.ExpectReport(L".water-shadow-checks.txt");
-    EXPECT_EQ(report.Values("isolated_configuration"), std::vector<std::string>{"1"}) << report.text;
-    EXPECT_TRUE(report.Values("bake_error").empty()) << report.text;
-    EXPECT_EQ(report.Values("backup_created"), std::vector<std::string>{"1"}) << report.text;
+    run.ExpectReport(L".water-shadow-checks.txt", WaterShadowKeys());
     test::Picture first;
-    for (const wchar_t* code : {L"en", L"de", L"tr", L"ro", L"pl", L"pt", L"es", L"fr"}) {
-        const std::string key = WideToUtf8(code);
-        EXPECT_EQ(report.Values("water_tools_label_" + key), std::vector<std::string>{"1"}) << key;
-        const std::wstring path = run.Beside(std::wstring(L".water-tools-") + code + L".png");
+    for (const char* code : kLanguageCodes) {
+        const std::string key = code;
+        const std::wstring path = run.Beside(L".water-tools-" + Utf8ToWide(key) + L".png");
         test::Picture picture;
         ASSERT_TRUE(test::ReadPng(path, picture)) << key;
         if (first.width == 0) first = picture;
@@ -125,11 +177,7 @@ TEST(CaptureIsolationGuard, ScenariosThatWriteStopWithOneGuardLine) {
         SCOPED_TRACE(c.name);
         ScenarioRun run(OnCaptureMap(c.selector, false, c.captureBesideProgram));
         run.Run();
-        const test::ScenarioReport report = test::ReadScenarioReport(run.Beside(c.suffix));
-        ASSERT_TRUE(report.exists);
-        ASSERT_EQ(report.entries.size(), 1u) << report.text;
-        EXPECT_EQ(report.entries[0].first, c.key);
-        EXPECT_EQ(report.entries[0].second, "0");
+        run.ExpectReport(c.suffix, {Flag(c.key).Is("0")});
         EXPECT_TRUE(FixtureFolders(run.Folder()).empty());
     }
 }

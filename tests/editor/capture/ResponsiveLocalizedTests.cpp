@@ -23,11 +23,20 @@ using test::ScenarioSpec;
 std::wstring CaptureFolder(const ScenarioRun& run) { return fs::path(run.CapturePath()).parent_path().wstring(); }
 
 // These reports have fixed names in the capture folder, not the capture path's suffixes.
-test::ScenarioReport ExpectFlagsSet(const std::wstring& path) {
-    const test::ScenarioReport report = test::ReadScenarioReport(path);
-    EXPECT_TRUE(report.exists) << "no report";
-    for (const auto& [key, value] : report.entries) EXPECT_NE(value, "0") << key << "\n" << report.text;
-    return report;
+const test::ReportKeys kResponsiveKeys = test::Flags(
+    {"small_panel_has_scroll", "footer_links_separate", "footer_link_hit_test", "small_en_capture",
+     "inspector_clip_restored", "wheel_scrolls_not_brush", "scrollbar_click", "lower_buttons_reachable",
+     "scrolled_button_hit", "small_scrolled_capture", "footer_not_hidden_control", "small_de_capture",
+     "empty_ad_capture", "placeholder_exact_size", "real_ad_capture", "active_banner_hides_placeholder",
+     "loading_visible", "loading_map_and_stage", "loading_capture", "loading_releases_owner"});
+
+const test::ReportKeys kBannerKeys = test::Flags({"banner_414px_slot", "banner_flag_no_overlap"});
+
+// The pictures of one language, each line a flag.
+test::ReportKeys LocalizedKeys(const std::string& code) {
+    return test::Keys({test::Flags({"editor-map.png", "editor-textures.png", "editor-selection.png"}),
+                       {test::Flag("gfx_" + code), test::Flag("help_0_" + code), test::Flag("help_1_" + code),
+                        test::Flag("help_2_" + code), test::Flag("settings_" + code), test::Flag("effect_" + code)}});
 }
 
 // Every check passes in the small window, in German and with both banner states; the back-buffer
@@ -41,8 +50,7 @@ TEST(ResponsiveLayoutChecks, EveryCheckPassesWithoutAMap) {
     EXPECT_EQ(run.Scenarios(), std::vector<std::string>{"RunResponsiveLayoutChecks"});
 
     const std::wstring folder = CaptureFolder(run);
-    const test::ScenarioReport report = ExpectFlagsSet(folder + L"\\responsive.txt");
-    EXPECT_EQ(report.entries.size(), 20u) << report.text;
+    test::ExpectReportAt(folder + L"\\responsive.txt", kResponsiveKeys);
     const struct {
         const wchar_t* name;
         int width, height;
@@ -76,21 +84,15 @@ TEST(LocalizedScreenshots, EveryLanguageGetsAFolderWithEveryPicture) {
     run.Run();
 
     const std::wstring folder = CaptureFolder(run);
-    const test::ScenarioReport report = ExpectFlagsSet(folder + L"\\languages.txt");
-    EXPECT_TRUE(report.Values("effect_error").empty()) << report.text;
-    EXPECT_TRUE(report.Values("filesystem_error").empty()) << report.text;
-    for (const char* key : {"editor-map.png", "editor-textures.png", "editor-selection.png"}) {
-        EXPECT_EQ(report.Values(key), std::vector<std::string>(8, "1")) << key;
-    }
+    test::ReportKeys keys = kBannerKeys;
+    for (const std::string& code : test::kReportLanguages) keys = test::Keys({keys, LocalizedKeys(code)});
+    test::ExpectReportAt(folder + L"\\languages.txt", keys);
     const wchar_t* const windowPictures[] = {L"editor-gfx.png", L"help-0.png",   L"help-1.png",
                                              L"help-2.png",     L"settings.png", L"editor-effects.png"};
     std::vector<test::Picture> firstWindows(std::size(windowPictures));
     for (const wchar_t* code : kLanguages) {
         const std::string key = WideToUtf8(code);
         const std::wstring language = folder + L"\\" + code + L"\\";
-        for (const char* line : {"gfx_", "settings_", "effect_", "help_0_", "help_1_", "help_2_"}) {
-            EXPECT_EQ(report.Values(line + key), std::vector<std::string>{"1"}) << line << key;
-        }
         for (const wchar_t* name : {L"editor-map.png", L"editor-textures.png", L"editor-selection.png"}) {
             run.ExpectPicture(language + name, 1440, 900);
         }
@@ -113,9 +115,7 @@ TEST(LocalizedScreenshots, AFolderThatCannotBeMadeEndsTheReportWithAnErrorLine) 
     std::ofstream(fs::path(folder) / L"en") << "in the way";
     run.Run();
 
-    const test::ScenarioReport report = ExpectFlagsSet(folder + L"\\languages.txt");
-    ASSERT_EQ(report.entries.size(), 3u) << report.text;
-    EXPECT_EQ(report.entries[2].first, "filesystem_error") << report.text;
+    test::ExpectReportAt(folder + L"\\languages.txt", test::Keys({kBannerKeys, {test::Text("filesystem_error")}}));
     EXPECT_FALSE(fs::exists(fs::path(folder) / L"de"));
     run.ExpectPicture(run.CapturePath(), 1440, 900);
 }

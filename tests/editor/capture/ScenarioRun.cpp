@@ -170,14 +170,15 @@ std::vector<std::string> ScenarioReport::Values(const std::string& key) const {
     return values;
 }
 
-ScenarioReport ReadScenarioReport(const std::wstring& path) {
+ScenarioReport ParseScenarioReport(std::string text) {
     ScenarioReport report;
-    report.exists = FileExists(path);
-    report.text = ReadFileBytes(path);
+    report.exists = true;
+    report.text = std::move(text);
     std::istringstream lines(report.text);
     std::string line;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        report.lines.push_back(line);
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             report.freeLines.push_back(line);
@@ -185,6 +186,12 @@ ScenarioReport ReadScenarioReport(const std::wstring& path) {
             report.entries.emplace_back(line.substr(0, equals), line.substr(equals + 1));
         }
     }
+    return report;
+}
+
+ScenarioReport ReadScenarioReport(const std::wstring& path) {
+    ScenarioReport report = ParseScenarioReport(ReadFileBytes(path));
+    report.exists = FileExists(path);
     return report;
 }
 
@@ -271,18 +278,19 @@ void ScenarioRun::Run() {
     ExpectProgramUserFilesKept(userBefore, folder_.Path());
 }
 
-ScenarioReport ScenarioRun::ExpectReport(const std::wstring& suffix, const FlagExceptions& exceptions) const {
-    const ScenarioReport report = ReadScenarioReport(Beside(suffix));
+ScenarioReport ExpectReportAt(const std::wstring& path, const ReportKeys& keys, const ExpectedAnswers& answers) {
+    const ScenarioReport report = ReadScenarioReport(path);
     if (!report.exists) {
-        ADD_FAILURE() << "no report " << WideToUtf8(Beside(suffix));
+        ADD_FAILURE() << "no report " << WideToUtf8(path);
         return report;
     }
-    std::string failed;
-    for (const auto& [key, value] : report.entries) {
-        if (value == "0" && exceptions.count(key) == 0) failed += "  " + key + "=0\n";
-    }
-    if (!failed.empty()) ADD_FAILURE() << "flags not set:\n" << failed << "the report:\n" << report.text;
+    ExpectReportKeys(report, keys, answers);
     return report;
+}
+
+ScenarioReport ScenarioRun::ExpectReport(const std::wstring& suffix, const ReportKeys& keys,
+                                         const ExpectedAnswers& answers) const {
+    return ExpectReportAt(Beside(suffix), keys, answers);
 }
 
 Picture ScenarioRun::ExpectPicture(const std::wstring& path, int width, int height) const {

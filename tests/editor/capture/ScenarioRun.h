@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/editor/app/EditorProgramFixture.h"
+#include "tests/editor/capture/ReportKeys.h"
 #include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -29,14 +30,18 @@ struct ScenarioReport {
     std::string text;
     std::vector<std::pair<std::string, std::string>> entries;  // in file order
     std::vector<std::string> freeLines;
+    std::vector<std::string> lines;  // every line, in file order
 
     // Every value of the key, in file order.
     std::vector<std::string> Values(const std::string& key) const;
 };
 ScenarioReport ReadScenarioReport(const std::wstring& path);
+// A report of that text, as if read from an existing file.
+ScenarioReport ParseScenarioReport(std::string text);
 
-// Keys whose flag may be 0 here, each with the reason this platform cannot make it 1.
-using FlagExceptions = std::map<std::string, std::string>;
+// Asserts the report at `path` exists and holds exactly its keys in order, with the answers the
+// test expects (ReportKeys.h); prints the report when anything fails.
+ScenarioReport ExpectReportAt(const std::wstring& path, const ReportKeys& keys, const ExpectedAnswers& answers = {});
 
 // Path, size and a 64-bit FNV-1a hash of the bytes of every file under a folder.
 using FolderHashes = std::map<std::wstring, std::pair<std::uint64_t, std::uint64_t>>;
@@ -83,9 +88,10 @@ public:
     // The report or picture at the capture path followed by `suffix`.
     std::wstring Beside(const std::wstring& suffix) const { return capture_ + suffix; }
 
-    // Asserts the report exists and every flag line in it is 1, but for the exceptions;
-    // prints the report when anything fails.
-    ScenarioReport ExpectReport(const std::wstring& suffix, const FlagExceptions& exceptions = {}) const;
+    // Asserts the report exists and holds exactly its keys in order, with the answers the test
+    // expects (ReportKeys.h); prints the report when anything fails.
+    ScenarioReport ExpectReport(const std::wstring& suffix, const ReportKeys& keys,
+                                const ExpectedAnswers& answers = {}) const;
     // Asserts the picture exists, loads and has the size; returns it (empty when it failed).
     Picture ExpectPicture(const std::wstring& path, int width, int height) const;
 

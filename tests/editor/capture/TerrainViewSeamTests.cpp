@@ -29,6 +29,40 @@ ScenarioSpec OnMap(const wchar_t* map, const wchar_t* selector) {
     return spec;
 }
 
+// The blend fixture's nine cases, the toggle, its labels per language and the scrolled panel.
+test::ReportKeys TerrainViewKeys() {
+    test::ReportKeys keys = test::Flags(
+        {"gpu_fixture_created", "gpu_fixture_textures", "transparent_dds_does_not_hide_floor_or_write_depth",
+         "opaque_dds_keeps_depth_occlusion", "base_coat_ignores_zero_splat_mask_as_before",
+         "opaque_layers_keep_smooth_splat_blend", "zero_overlay_mask_keeps_base", "transparent_overlay_keeps_base",
+         "opaque_overlay_fills_base_hole_and_writes_depth", "partial_dds_alpha_blends",
+         "dds_alpha_multiplies_splat_alpha", "terrain_default_on", "dungeon_terrain_on_capture",
+         "terrain_button_toggles_off", "dungeon_terrain_off_capture", "terrain_button_toggles_on",
+         "view_toggle_does_not_dirty_map", "terrain_export_capture_while_hidden"});
+    for (std::size_t language = 0; language < test::kReportLanguages.size(); ++language) {
+        keys = test::Keys({keys, test::Flags({"terrain_on_label_localized", "terrain_off_label_localized"})});
+    }
+    keys.push_back(test::Flag("terrain_and_character_reachable_when_scrolled"));
+    return keys;
+}
+
+// The seam report; the shadow lines only where the map has shadows, the paint lines only on a
+// map more than one sector wide.
+test::ReportKeys TerrainSeamKeys(const test::ReportKeys& shadowLines, const test::ReportKeys& edgeLines,
+                                 const test::ReportKeys& paintLines, const test::ReportKey& legacyDefault) {
+    test::ReportKeys keys = {legacyDefault};
+    keys = test::Keys({keys,
+                       test::Flags({"legacy_masks_256", "legacy_capture", "settings_click_enables_fixed_preview",
+                                    "fixed_masks_257_single_mip", "fixed_capture"}),
+                       shadowLines, edgeLines,
+                       test::Flags({"preview_does_not_dirty_map", "preview_preserves_map_bytes_in_memory",
+                                    "atlas_export_byte_identical_with_preview_on_off",
+                                    "sector_minimap_exports_byte_identical", "fixed_preview_restores_after_export"}),
+                       paintLines});
+    keys.push_back(test::Flag("seam_setting_localized").Times(16));
+    return keys;
+}
+
 std::size_t PixelsDiffering(const Picture& a, const Picture& b) {
     if (a.pixels.size() != b.pixels.size()) return a.pixels.size() + b.pixels.size();
     std::size_t differing = 0;
@@ -41,15 +75,7 @@ std::size_t PixelsDiffering(const Picture& a, const Picture& b) {
 TEST(TerrainViewChecks, FixtureColoursToggleAndLabelsOnTheCaptureMap) {
     ScenarioRun run(OnMap(kCaptureMap, L"DIVOZE_CAPTURE_TERRAIN_VIEW"));
     run.Run();
-    const test::ScenarioReport report = run.ExpectReport(L".terrain-view-checks.txt");
-    for (const char* key : {"gpu_fixture_created", "gpu_fixture_textures", "opaque_layers_keep_smooth_splat_blend",
-                            "dds_alpha_multiplies_splat_alpha", "terrain_default_on",
-                            "terrain_and_character_reachable_when_scrolled"}) {
-        EXPECT_EQ(report.Values(key).size(), 1u) << key << "\n" << report.text;
-    }
-    EXPECT_EQ(report.Values("terrain_on_label_localized").size(), 8u) << report.text;
-    EXPECT_EQ(report.Values("terrain_off_label_localized").size(), 8u) << report.text;
-    EXPECT_EQ(report.entries.size(), 2u + 9u + 7u + 16u + 1u) << report.text;
+    run.ExpectReport(L".terrain-view-checks.txt", TerrainViewKeys());
 
     const Picture on = run.ExpectPicture(run.Beside(L".terrain-on.png"), kScreenWidth, kScreenHeight);
     const Picture off = run.ExpectPicture(run.Beside(L".terrain-off.png"), kScreenWidth, kScreenHeight);
@@ -64,17 +90,17 @@ TEST(TerrainViewChecks, FixtureColoursToggleAndLabelsOnTheCaptureMap) {
 TEST(TerrainSeamChecks, SeamlessPreviewOnTheCaptureMap) {
     ScenarioRun run(OnMap(kCaptureMap, L"DIVOZE_CAPTURE_TERRAIN_SEAM_CHECKS"));
     run.Run();
-    const test::ScenarioReport report = run.ExpectReport(L".terrain-seam-checks.txt");
-    for (const char* key : {"fixed_shadow_grid_single_mip", "shadow_resampling_preserves_source_pixels",
-                            "painting_invalidates_neighbor_masks", "paint_undo_restores_tiles",
-                            "paint_redo_rebuilds_fixed_masks"}) {
-        EXPECT_EQ(report.Values(key).size(), 1u) << key << "\n" << report.text;
-    }
-    EXPECT_EQ(report.Values("seam_setting_localized").size(), 16u) << report.text;
     // Four shared edges of 257 corners in the 2 x 2 map; the masks once per slot.
-    EXPECT_EQ(report.Values("gpu_shadow_edge_samples"), std::vector<std::string>{"1028"}) << report.text;
-    EXPECT_EQ(report.Values("gpu_edge_samples"), std::vector<std::string>{std::to_string(4 * 257 * kCaptureMapTextureSlots)})
-        << report.text;
+    run.ExpectReport(
+        L".terrain-seam-checks.txt",
+        TerrainSeamKeys({test::Flag("fixed_shadow_grid_single_mip"), test::Flag("gpu_shared_shadow_edges_equal"),
+                         test::Number("gpu_shadow_edge_samples").Is("1028"),
+                         test::Flag("shadow_resampling_preserves_source_pixels")},
+                        {test::Flag("gpu_shared_mask_edges_equal"),
+                         test::Number("gpu_edge_samples").Is(std::to_string(4 * 257 * kCaptureMapTextureSlots))},
+                        test::Flags({"painting_invalidates_neighbor_masks", "paint_undo_restores_tiles",
+                                     "paint_redo_rebuilds_fixed_masks"}),
+                        test::Flag("legacy_preview_is_default")));
 
     for (const wchar_t* suffix : {L".legacy.png", L".fixed.png", L".fixed-after-export.png"}) {
         run.ExpectPicture(run.Beside(suffix), kScreenWidth, kScreenHeight);
@@ -105,19 +131,11 @@ TEST(TerrainSeamChecks, OneSectorMapWithoutShadowsAndThePreviewOn) {
     ScenarioRun run(std::move(spec));
     ASSERT_TRUE(DeleteFileW((run.MapRoot() + L"\\capture_small\\000000\\shadowmap.raw").c_str()));
     run.Run();
-    const test::ScenarioReport report =
-        run.ExpectReport(L".terrain-seam-checks.txt", {{"legacy_preview_is_default", "the run starts with the preview on"},
-                                                       {"gpu_shared_mask_edges_equal", "a single sector shares no edge"},
-                                                       {"gpu_edge_samples", "a count, not a flag: no edge sample"}});
-    EXPECT_EQ(report.Values("legacy_preview_is_default"), std::vector<std::string>{"0"}) << report.text;
-    EXPECT_EQ(report.Values("gpu_shared_mask_edges_equal"), std::vector<std::string>{"0"}) << report.text;
-    EXPECT_EQ(report.Values("gpu_edge_samples"), std::vector<std::string>{"0"}) << report.text;
-    for (const char* key : {"fixed_shadow_grid_single_mip", "gpu_shared_shadow_edges_equal", "gpu_shadow_edge_samples",
-                            "shadow_resampling_preserves_source_pixels", "painting_invalidates_neighbor_masks",
-                            "paint_undo_restores_tiles", "paint_redo_rebuilds_fixed_masks"}) {
-        EXPECT_TRUE(report.Values(key).empty()) << key << "\n" << report.text;
-    }
-    EXPECT_EQ(report.Values("atlas_export_byte_identical_with_preview_on_off"), std::vector<std::string>{"1"});
+    // The run starts with the preview on; a single sector shares no edge, so no pair is counted.
+    run.ExpectReport(L".terrain-seam-checks.txt",
+                     TerrainSeamKeys({}, {test::Flag("gpu_shared_mask_edges_equal").Is("0"),
+                                          test::Number("gpu_edge_samples").Is("0")},
+                                     {}, test::Flag("legacy_preview_is_default").Is("0")));
 
     const std::string ini = test::ReadFileBytes(run.Folder() + L"\\DivozeMapEditor.ini");
     EXPECT_NE(ini.find("TerrainSeamPreview=1"), std::string::npos) << ini;

@@ -24,9 +24,9 @@
 #include "editor/gfx/GfxActor.h"
 #include "editor/gfx/GfxStudioPages.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/editor/capture/ChecksReportKeys.h"
 #include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
-#include "tests/editor/capture/UiCheckMeasurements.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -42,187 +42,6 @@ constexpr int kNewMapDialogWidth = 544;
 constexpr int kNewMapDialogHeight = 390;
 // What a window capture paints where no control is, opaque.
 constexpr std::uint32_t kWindowBackground = 0xFF171D26u;
-
-// The lines of each section, in report order.
-const std::vector<std::string> kFrameKeys = {"dark_help_capture",
-                                               "help_navigation_editing_maps_pages",
-                                               "dark_help_navigation_capture",
-                                               "dark_help_maps_capture",
-                                               "help_close_button",
-                                               "overview_wheel_zoom_keeps_top_view",
-                                               "overview_middle_pan_keeps_top_view",
-                                               "overview_fit_button",
-                                               "history_buttons_below_main_navigation",
-                                               "navigation_effects_next_to_objects_help_rightmost",
-                                               "inspector_texture_switch",
-                                               "inspector_textures_capture",
-                                               "inspector_terrain_switch",
-                                               "character_toggle_under_display_options",
-                                               "text_sample_capture",
-                                               "text_pixel_aligned_despite_scene_state",
-                                               "text_grayscale_antialias",
-                                               "text_texture_cached",
-                                               "dungeon_block_gr2_bounds_visibility"};
-const std::vector<std::string> kLibraryFixtureKeys = {"property_name_prefix_search",
-                                                      "object_scrollbar_drag",
-                                                      "object_list_zoom",
-                                                      "texture_list_zoom",
-                                                      "plain_C_does_not_hide_character",
-                                                      "owned_fixture_created",
-                                                      "map_texture_slot_remove",
-                                                      "map_texture_slot_remove_undo",
-                                                      "history_redo_button",
-                                                      "texture_folder_remove_keeps_dds",
-                                                      "default_favorites_folder_protected",
-                                                      "object_effect_folder_remove_keeps_assets"};
-const std::vector<std::string> kObjectTabGotoKeys = {"transform_rows_height_rotation_tilts_position_y_x",
-                                                     "object_height_numeric_inspector",
-                                                     "object_group_rotation",
-                                                     "single_object_chooser_capture",
-                                                     "overlapping_group_choose_single_object",
-                                                     "object_chooser_closes_on_undo",
-                                                     "compact_object_inspector_capture",
-                                                     "mouse_bound_drag_commits_one_undo",
-                                                     "drag_undo_restores_original_group",
-                                                     "autosave_skips_uncommitted_drag",
-                                                     "drag_escape_restores_position_and_dirty_state",
-                                                     "object_ground_snap",
-                                                     "object_group_move",
-                                                     "object_group_delete",
-                                                     "object_delete_undo",
-                                                     "delete_key",
-                                                     "two_tabs_restore_camera",
-                                                     "cross_tab_group_paste",
-                                                     "cross_tab_group_paste_undo",
-                                                     "two_tabs_unsaved_selection",
-                                                     "goto_local_coordinates",
-                                                     "goto_reject_outside_map",
-                                                     "autosave_default_off"};
-const std::vector<std::string> kAttributeEnvironmentKeys = {"attribute_brush_edit",
-                                                            "attribute_brush_selective_erase",
-                                                            "block_water_mixed_color_with_water_filter",
-                                                            "block_water_mixed_color_with_block_filter",
-                                                            "attribute_mask_cached",
-                                                            "water_erase_preserves_block_and_hides_water",
-                                                            "attribute_undo_invalidates_mask",
-                                                            "no_pvp_replaces_block_water_yellow",
-                                                            "block_replaces_no_pvp_red",
-                                                            "water_only_blue",
-                                                            "mouse_inversion_both_axes",
-                                                            "mouse_inversion_setting_checkbox",
-                                                            "ui_block_water_combination",
-                                                            "ui_no_pvp_exclusive",
-                                                            "ui_block_disables_no_pvp",
-                                                            "reserved_bit_not_editable",
-                                                            "middle_pan_four_independent_axis_settings",
-                                                            "middle_pan_settings_persist",
-                                                            "dark_tools_capture",
-                                                            "environment_private_staging",
-                                                            "environment_private_save",
-                                                            "atlas_minimap_native_dds"};
-const std::vector<std::string> kNewMapFavoritesKeys = {"custom_size_dialog_capture",
-                                                       "custom_size_1_by_3",
-                                                       "new_map_auto_loaded_active_tab",
-                                                       "new_map_auto_own_maps",
-                                                       "own_map_favorite_filter",
-                                                       "map_favorites_persist_utf8",
-                                                       "map_favorite_remove",
-                                                       "own_maps_filter",
-                                                       "resource_maps_filter",
-                                                       "resource_map_favorite_filter",
-                                                       "owned_new_map_removed",
-                                                       "owned_fixture_removed"};
-const std::vector<std::string> kGfxStudioKeys = {"gfx_race_0_female_0",
-                                                  "gfx_race_0_female_1",
-                                                  "gfx_race_1_female_0",
-                                                  "gfx_race_1_female_1",
-                                                  "gfx_race_2_female_0",
-                                                  "gfx_race_2_female_1",
-                                                  "gfx_race_3_female_0",
-                                                  "gfx_race_3_female_1",
-                                                  "gfx_all_races_loaded",
-                                                  "gfx_idle_poses_change",
-                                                  "female_warrior_armor_45191",
-                                                  "female_warrior_armor_45191_animated",
-                                                  "female_warrior_armor_45191_rest_difference",
-                                                  "female_warrior_armor_45191_capture",
-                                                  "female_warrior_armor_45191_wedding_animation",
-                                                  "female_warrior_armor_45191_wedding_capture",
-                                                  "female_warrior_armor_45212",
-                                                  "female_warrior_armor_45212_animated",
-                                                  "female_warrior_armor_45212_rest_difference",
-                                                  "female_warrior_armor_45212_capture",
-                                                  "female_warrior_armor_45212_wedding_animation",
-                                                  "female_warrior_armor_45212_wedding_capture",
-                                                  "female_warrior_armor_45215",
-                                                  "female_warrior_armor_45215_animated",
-                                                  "female_warrior_armor_45215_rest_difference",
-                                                  "female_warrior_armor_45215_capture",
-                                                  "female_warrior_armor_45215_wedding_animation",
-                                                  "female_warrior_armor_45215_wedding_capture",
-                                                  "gfx_msm_armor_skin_binding",
-                                                  "gfx_msm_hair_skin_binding",
-                                                  "gfx_weapon_hand_bone",
-                                                  "gfx_preset_round_trip",
-                                                  "gfx_greenscreen_controls",
-                                                  "gfx_configurable_root",
-                                                  "gfx_msm_choice_matches_skin_variant",
-                                                  "gfx_invalid_root_rejected",
-                                                  "gfx_compact_window_height",
-                                                  "owner_draw_checkbox_mouse_toggles_and_notifies",
-                                                  "owner_draw_checkbox_space_toggles_and_notifies",
-                                                  "owner_draw_checkbox_bm_click_toggles",
-                                                  "gfx_page_0_capture",
-                                                  "gfx_page_1_capture",
-                                                  "gfx_page_2_capture",
-                                                  "gfx_character_animation_npc_pages_separate",
-                                                  "dark_gfx_capture",
-                                                  "gfx_npclist_entries",
-                                                  "gfx_npclist_model_load"};
-const std::vector<std::string> kCatalogueTabsKeys = {"texture_tab_reopen_average_ms",
-                                                      "map_textures_no_full_directory_scan",
-                                                      "texture_one_thumbnail_per_frame",
-                                                      "texture_catalog_incremental_complete",
-                                                      "texture_catalog_entries",
-                                                      "texture_catalog_expected_dds",
-                                                      "texture_catalog_slices",
-                                                      "texture_catalog_largest_slice_ms",
-                                                      "texture_catalog_reopen_cached",
-                                                      "separate_effects_tab",
-                                                      "effect_live_preview",
-                                                      "unrenderable_effects_hidden",
-                                                      "unrenderable_effects_walk",
-                                                      "unrenderable_effects_candidates",
-                                                      "effect_deco00_visible_after_sampler_fix",
-                                                      "effect_dragonfire_grass_2_visible_after_sampler_fix",
-                                                      "empty_mse_has_no_visible_content",
-                                                      "visible_waterwheel_effect_retained",
-                                                      "objects_tab_excludes_effects_and_trees",
-                                                      "separate_tree_spt_tab",
-                                                      "tree_spt_live_preview",
-                                                      "tree_spt_thumbnail",
-                                                      "tree_spt_browser_capture",
-                                                      "tree_tab_return_to_objects"};
-// Lines among those that carry a measurement or a word, not a flag; checked on their own.
-const std::set<std::string> kMeasurementKeys = {"female_warrior_armor_45191_rest_difference",
-                                                "female_warrior_armor_45212_rest_difference",
-                                                "female_warrior_armor_45215_rest_difference",
-                                                "gfx_npclist_entries",
-                                                "texture_tab_reopen_average_ms",    "texture_catalog_entries",
-                                                "texture_catalog_expected_dds",     "texture_catalog_slices",
-                                                "texture_catalog_largest_slice_ms", "unrenderable_effects_walk",
-                                                "unrenderable_effects_candidates"};
-
-
-std::vector<std::string> Join(std::initializer_list<const std::vector<std::string>*> parts) {
-    std::vector<std::string> keys;
-    for (const std::vector<std::string>* part : parts) keys.insert(keys.end(), part->begin(), part->end());
-    return keys;
-}
-
-const std::vector<std::string> kUiCheckKeys = Join({&kFrameKeys, &kLibraryFixtureKeys, &kObjectTabGotoKeys,
-                                                    &kAttributeEnvironmentKeys, &kNewMapFavoritesKeys,
-                                                    &kGfxStudioKeys, &kCatalogueTabsKeys});
 
 // Settings a user may hold that the checks change on the way: the map filters (switched off
 // for the checks), the character toggle (clicked twice), the collapsed inspector (opened for
@@ -304,24 +123,10 @@ double TerrainDdsFilesInRoot() {
 // the root (nested ones and those with an upper-case extension too) in slices, and the walk
 // ended on a hidden effect within its time limit.
 void ExpectCatalogueMeasurements(const test::ScenarioReport& report) {
-    EXPECT_GE(Measurement(report, "texture_tab_reopen_average_ms"), 0.0);
     const double expected = Measurement(report, "texture_catalog_expected_dds");
     EXPECT_EQ(expected, TerrainDdsFilesInRoot());
     EXPECT_GE(Measurement(report, "texture_catalog_entries"), expected);
-    EXPECT_GE(Measurement(report, "texture_catalog_slices"), 1.0);
     EXPECT_GT(Measurement(report, "texture_catalog_largest_slice_ms"), 0.0);
-    EXPECT_EQ(report.Values("unrenderable_effects_walk"), std::vector<std::string>{"hidden"});
-    EXPECT_GE(Measurement(report, "unrenderable_effects_candidates"), 1.0);
-}
-
-// The studio section's measurements: three armours bound to the female warrior's skeleton,
-// whose rest pose differs from theirs only by rounding, and the NPCs of the client's list.
-void ExpectGfxStudioMeasurements(const test::ScenarioReport& report) {
-    for (const char* id : {"45191", "45212", "45215"}) {
-        const std::string key = std::string("female_warrior_armor_") + id + "_rest_difference";
-        EXPECT_LT(Measurement(report, key), 0.01) << key;
-    }
-    EXPECT_GE(Measurement(report, "gfx_npclist_entries"), 1.0);
 }
 
 // Distinct pixel values of a picture: a model rendered on its background shows more than two.
@@ -381,28 +186,10 @@ TEST(UiChecks, DefaultRunPassesTheUiChecksAndKeepsTheUserSettings) {
     userFiles.emplace_back(oldBackup, test::ReadFileBytes(oldBackup));
     run.Run();
 
-    const test::ScenarioReport report = run.ExpectReport(L".checks.txt", test::kUiCheckZeroMeasurements);
-    // Each line once, with 1, in the order of the sections.
-    std::size_t next = 0;
-    for (const auto& [key, value] : report.entries) {
-        if (next < kUiCheckKeys.size() && key == kUiCheckKeys[next]) ++next;
-    }
-    EXPECT_EQ(next, kUiCheckKeys.size()) << "missing or out of order: "
-                                         << kUiCheckKeys[std::min(next, kUiCheckKeys.size() - 1)] << "\n"
-                                         << report.text;
-    for (const std::string& key : kUiCheckKeys) {
-        if (kMeasurementKeys.count(key) == 0 && test::kUiCheckZeroMeasurements.count(key) == 0) {
-            EXPECT_EQ(report.Values(key), std::vector<std::string>{"1"}) << key;
-        }
-    }
+    // The atlas options window is answered through its seam with Export, not cancelled.
+    const test::ScenarioReport report =
+        run.ExpectReport(L".checks.txt", test::ChecksReportKeys(), test::kChecksAnswers);
     ExpectCatalogueMeasurements(report);
-    ExpectGfxStudioMeasurements(report);
-
-    // The atlas options window was answered through its seam with Export, not cancelled.
-    const std::vector<std::string> modalAnswers = report.Values("capture_modal_window");
-    EXPECT_TRUE(std::any_of(modalAnswers.begin(), modalAnswers.end(),
-                            [](const std::string& answer) { return answer.rfind("export ", 0) == 0; }))
-        << report.text;
 
     const SIZE help = HelpClientSize();
     for (const wchar_t* suffix : {L".help.png", L".help-navigation.png", L".help-maps.png"}) {
