@@ -205,6 +205,28 @@ std::wstring CaptureFolderOf(const std::wstring& capturePath) {
     return slash == std::wstring::npos ? std::wstring() : capturePath.substr(0, slash);
 }
 
+// The exports point the minimap folder at scratch folders while switches of the preview save
+// the settings: the user's folder goes back into memory and into the file however the checks
+// end.
+class MinimapFolderKeeper {
+public:
+    explicit MinimapFolderKeeper(EditorApp& app) : app_(app), folder_(app.MinimapDirectory) {}
+    ~MinimapFolderKeeper() {
+        try {
+            app_.MinimapDirectory = folder_;
+            app_.SaveSettings();
+        } catch (...) {
+            // A destructor must not throw; the folder is back in memory at least.
+        }
+    }
+    MinimapFolderKeeper(const MinimapFolderKeeper&) = delete;
+    MinimapFolderKeeper& operator=(const MinimapFolderKeeper&) = delete;
+
+private:
+    EditorApp& app_;
+    std::wstring folder_;
+};
+
 }  // namespace
 
 void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
@@ -215,7 +237,7 @@ void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
     const std::vector<UndoStep> savedUndo = UndoList;
     const std::vector<UndoStep> savedRedo = RedoList;
     const std::wstring language = CurrentLanguageCode();
-    const std::wstring minimapDirectory = MinimapDirectory;
+    const MinimapFolderKeeper minimapFolder(*this);
     CapturePath.clear();
     const PlainBackBufferPng capture{this, capturePath};
     const std::wstring captureFolder = CaptureFolderOf(capturePath);
@@ -318,7 +340,6 @@ void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
     Document = std::move(savedMap);
     UndoList = savedUndo;
     RedoList = savedRedo;
-    MinimapDirectory = minimapDirectory;
     SetSeamlessTerrainPreview(seamPreview);
     ResetTerrainRenderCaches(false);
     RebuildDirtySectorMeshes();
