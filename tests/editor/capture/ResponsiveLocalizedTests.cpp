@@ -10,6 +10,7 @@
 
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
+#include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
 
 namespace qor {
@@ -70,12 +71,18 @@ ScenarioSpec LocalizedOnCaptureMap() {
 }
 
 // Every language gets its folder with every picture and every line; the map view pictures are
-// the window's size, and each window has one size whatever the language.
+// the window's size, and each window has one size whatever the language. Leftovers of an
+// earlier run in the same folder are replaced.
 TEST(LocalizedScreenshots, EveryLanguageGetsAFolderWithEveryPicture) {
     ScenarioRun run(LocalizedOnCaptureMap());
+    const std::wstring folder = CaptureFolder(run);
+    for (const wchar_t* code : kLanguages) {
+        for (const wchar_t* name : {L"editor-effects.png", L"capture.effect-editor.png"}) {
+            ASSERT_TRUE(test::WriteFileBytes(folder + L"\\" + code + L"\\" + name, "an earlier run's picture"));
+        }
+    }
     run.Run();
 
-    const std::wstring folder = CaptureFolder(run);
     const test::ScenarioReport report = ExpectFlagsSet(folder + L"\\languages.txt");
     EXPECT_TRUE(report.Values("effect_error").empty()) << report.text;
     EXPECT_TRUE(report.Values("filesystem_error").empty()) << report.text;
@@ -118,6 +125,28 @@ TEST(LocalizedScreenshots, AFolderThatCannotBeMadeEndsTheReportWithAnErrorLine) 
     EXPECT_EQ(report.entries[2].first, "filesystem_error") << report.text;
     EXPECT_FALSE(fs::exists(fs::path(folder) / L"de"));
     run.ExpectPicture(run.CapturePath(), 1440, 900);
+}
+
+// In the test process, where the effect editor takes no picture: the pictures an earlier run
+// left in the language folders answer for nothing.
+TEST(LocalizedScreenshots, PicturesOfAnEarlierRunAnswerForNothing) {
+    test::TempFolder folder;
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    app->MapRoot = test::CaptureDataRoot();  // the sword effect loads
+    for (const wchar_t* code : kLanguages) {
+        ASSERT_TRUE(test::WriteFileBytes(folder / (code + std::wstring(L"\\editor-effects.png")), "earlier"));
+    }
+
+    app->RunLocalizedScreenshots();
+
+    const test::ScenarioReport report = test::ReadScenarioReport(folder / L"languages.txt");
+    EXPECT_TRUE(report.Values("effect_error").empty()) << report.text;
+    EXPECT_TRUE(report.Values("filesystem_error").empty()) << report.text;
+    for (const wchar_t* code : kLanguages) {
+        EXPECT_EQ(report.Values("effect_" + WideToUtf8(code)), std::vector<std::string>{"0"}) << report.text;
+        EXPECT_FALSE(test::FileExists(folder / (code + std::wstring(L"\\editor-effects.png"))));
+    }
 }
 
 }  // namespace
