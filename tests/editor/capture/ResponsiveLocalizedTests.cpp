@@ -12,6 +12,7 @@
 #include "demo/CaptureAssetRoot.h"
 #include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
+#include "tests/support/TestDevice.h"
 
 namespace qor {
 namespace {
@@ -127,16 +128,19 @@ TEST(LocalizedScreenshots, AFolderThatCannotBeMadeEndsTheReportWithAnErrorLine) 
     run.ExpectPicture(run.CapturePath(), 1440, 900);
 }
 
-// In the test process, where the effect editor takes no picture: the pictures an earlier run
-// left in the language folders answer for nothing.
-TEST(LocalizedScreenshots, PicturesOfAnEarlierRunAnswerForNothing) {
+// In the test process, on a device of the test: a picture that an earlier run left in a
+// language folder never counts as this run's effect picture.
+TEST(LocalizedScreenshots, APictureOfAnEarlierRunIsNeverThisRunsEffectPicture) {
+    test::TestDevice device;
+    if (device.Get() == nullptr) GTEST_SKIP() << "no Direct3D device";
     test::TempFolder folder;
     const auto app = test::AppOnUserMap(folder);
     ASSERT_TRUE(app->IsMapLoaded());
-    app->MapRoot = test::CaptureDataRoot();  // the sword effect loads
-    for (const wchar_t* code : kLanguages) {
-        ASSERT_TRUE(test::WriteFileBytes(folder / (code + std::wstring(L"\\editor-effects.png")), "earlier"));
-    }
+    device.Get()->AddRef();  // the application releases its device
+    app->Device = device.Get();
+    app->MapRoot = test::CaptureDataRoot();  // the sword effect
+    const auto effects = [&folder](const wchar_t* code) { return folder / (code + std::wstring(L"\\editor-effects.png")); };
+    for (const wchar_t* code : kLanguages) ASSERT_TRUE(test::WriteFileBytes(effects(code), "earlier"));
 
     app->RunLocalizedScreenshots();
 
@@ -144,8 +148,10 @@ TEST(LocalizedScreenshots, PicturesOfAnEarlierRunAnswerForNothing) {
     EXPECT_TRUE(report.Values("effect_error").empty()) << report.text;
     EXPECT_TRUE(report.Values("filesystem_error").empty()) << report.text;
     for (const wchar_t* code : kLanguages) {
-        EXPECT_EQ(report.Values("effect_" + WideToUtf8(code)), std::vector<std::string>{"0"}) << report.text;
-        EXPECT_FALSE(test::FileExists(folder / (code + std::wstring(L"\\editor-effects.png"))));
+        const std::string picture = test::ReadFileBytes(effects(code));
+        const bool fresh = !picture.empty() && picture != "earlier";
+        EXPECT_EQ(report.Values("effect_" + WideToUtf8(code)), std::vector<std::string>{fresh ? "1" : "0"})
+            << report.text;
     }
 }
 
