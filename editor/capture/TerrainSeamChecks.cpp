@@ -222,6 +222,9 @@ public:
     MinimapFolderKeeper(const MinimapFolderKeeper&) = delete;
     MinimapFolderKeeper& operator=(const MinimapFolderKeeper&) = delete;
 
+    // In memory only; the next save of the settings writes it.
+    void PutBack() const { app_.MinimapDirectory = folder_; }
+
 private:
     EditorApp& app_;
     std::wstring folder_;
@@ -285,6 +288,8 @@ void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
     MinimapDirectory = legacyExport;
     ExportMapImages(0, false);
     const std::string legacyAtlas = ReadFileBytes(JoinPath(JoinPath(MinimapDirectory, Document.mapName), L"atlas.dds"));
+    // Switching the preview saves the settings: not with a scratch folder in them.
+    minimapFolder.PutBack();
     SetSeamlessTerrainPreview(true);
     MinimapDirectory = JoinPath(captureFolder, L"fixed-preview-export");
     ExportMapImages(0, false);
@@ -340,6 +345,7 @@ void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
     Document = std::move(savedMap);
     UndoList = savedUndo;
     RedoList = savedRedo;
+    minimapFolder.PutBack();
     SetSeamlessTerrainPreview(seamPreview);
     ResetTerrainRenderCaches(false);
     RebuildDirtySectorMeshes();
