@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "benchmarks/BenchmarkTiming.h"
+#include "core/FileIo.h"
 #include "core/MapCreation.h"
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
@@ -40,10 +41,7 @@ bool WriteFixture(const std::wstring& root, const std::wstring& map) {
         return false;
     }
     for (int i = 0; i < kModels; ++i) {
-        std::error_code error;
-        std::filesystem::copy_file(root + L"\\object\\demo\\demo_house.gr2", ModelPath(root, i),
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        if (error) return false;
+        if (!qor::CopyFileOver(root + L"\\object\\demo\\demo_house.gr2", ModelPath(root, i))) return false;
     }
     qor::MapDocument document;
     if (!qor::CreateMap(document, map, kSectors, kSectors, message)) return false;

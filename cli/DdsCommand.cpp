@@ -59,7 +59,7 @@ void BackUp(const DdsTarget& target, DdsRun& run) {
     const bool device = NamesWindowsDevice(copy);
     std::error_code error;
     if (!device) std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), error);
-    if (device || error || !CopyFileW(target.file.c_str(), copy.c_str(), FALSE)) {
+    if (device || error || !CopyFileOver(target.file, copy)) {
         ThrowCliError("backup failed for " + Utf8FromWide(target.file) + "; nothing was changed for this file",
                       kExitFailed);
     }

@@ -133,4 +133,8 @@ bool NamesSameFile(const std::wstring& a, const std::wstring& b) {
                                 static_cast<int>(fullB.size()), TRUE) == CSTR_EQUAL;
 }
 
+bool CopyFileOver(const std::wstring& source, const std::wstring& target) {
+    return CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE;
+}
+
 }  // namespace qor

@@ -42,5 +42,9 @@ bool ReadFileRange(const std::wstring& path, std::uint64_t offset, void* dest, s
 // Whether two paths name one file as the file system sees it: the same file when both can be
 // opened, else the same full path with letter case ignored as the system ignores it.
 bool NamesSameFile(const std::wstring& a, const std::wstring& b);
+// Copies `source` to `target`, replacing a file already there; false on failure, with the
+// system's error code left for GetLastError. (std::filesystem::copy_file cannot be trusted to
+// replace an existing target with this toolchain.)
+bool CopyFileOver(const std::wstring& source, const std::wstring& target);
 
 }  // namespace qor

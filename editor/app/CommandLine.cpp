@@ -39,6 +39,14 @@ bool ReadEnvironmentValue(const wchar_t* name, std::size_t capacity, std::wstrin
     return true;
 }
 
+bool ReadEnvironmentBuffer(const wchar_t* name, std::size_t capacity, std::wstring& value) {
+    std::vector<wchar_t> buffer(capacity, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return false;
+    value.assign(buffer.data(), length < buffer.size() ? length : 0);
+    return true;
+}
+
 std::uint32_t ParseDecimalId(const std::wstring& text) {
     if (text.empty() || text.size() > 10) return 0;
     std::uint64_t value = 0;

@@ -20,6 +20,11 @@ std::vector<std::wstring> ProcessCommandLineWords();
 // set or too long for that buffer (an over-long value counts as unset).
 bool ReadEnvironmentValue(const wchar_t* name, std::size_t capacity, std::wstring& value);
 
+// The variable as a zero-filled buffer of `capacity` characters reads it: false when the read
+// gives nothing (not set, or set to an empty value); a value too long for the buffer is set but
+// leaves the buffer, and so `value`, empty.
+bool ReadEnvironmentBuffer(const wchar_t* name, std::size_t capacity, std::wstring& value);
+
 // A property id written in decimal digits only; 0 for anything else, an empty text or a number
 // beyond 32 bits.
 std::uint32_t ParseDecimalId(const std::wstring& text);

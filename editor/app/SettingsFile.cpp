@@ -181,8 +181,9 @@ void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder) {
                 ReadUnsigned(file, setting.section, setting.key, kRowHeightMin), kRowHeightMin, kRowHeightMax));
         }
         if (setting.flag == &EditorApp::TerrainSeamPreview && !app.CapturePath.empty()) {
+            // Empty reads as unset; too long for the buffer reads as set with nothing in it.
             std::wstring seams;
-            if (ReadEnvironmentValue(L"DIVOZE_CAPTURE_TERRAIN_SEAMS", kSeamsVariableCapacity, seams)) {
+            if (ReadEnvironmentBuffer(L"DIVOZE_CAPTURE_TERRAIN_SEAMS", kSeamsVariableCapacity, seams)) {
                 app.TerrainSeamPreview = !seams.empty() && seams[0] == L'1';
             }
         }

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "assets/WideText.h"
+#include "core/FileIo.h"
 #include "core/TranslatedWindows.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
@@ -191,6 +192,17 @@ void EditorApp::RunLocalizedScreenshots() {
         if (ToolWindows.settings != nullptr) DestroyWindow(ToolWindows.settings);
         ToolWindows.settings = nullptr;
 
+        // Pictures left in this folder by an earlier run must not answer for this one.
+        const fs::path own = languageFolder / L"capture.effect-editor.png";
+        const fs::path effects = languageFolder / L"editor-effects.png";
+        for (const fs::path& stale : {own, effects}) {
+            if (!error) fs::remove(stale, error);
+        }
+        if (error) {
+            WriteFileSystemError(report, error, effects);
+            break;
+        }
+
         OpenEffectEditor();
         std::wstring message;
         if (!LoadEffectIntoEditor((fs::path(MapRoot) / kSwordEffect).wstring(), message)) {
@@ -216,11 +228,13 @@ void EditorApp::RunLocalizedScreenshots() {
         RenderEffectEditorPreview();
         CapturePath = restore;
         CaptureFrameCounter = counter;
-        const fs::path own = languageFolder / L"capture.effect-editor.png";
-        const fs::path effects = languageFolder / L"editor-effects.png";
         const bool ownWritten = fs::exists(own, error);
-        if (!error && ownWritten && fs::copy_file(own, effects, fs::copy_options::overwrite_existing, error)) {
-            fs::remove(own, error);
+        if (!error && ownWritten) {
+            if (CopyFileOver(own.wstring(), effects.wstring())) {
+                fs::remove(own, error);
+            } else {
+                error.assign(static_cast<int>(GetLastError()), std::system_category());
+            }
         }
         bool present = false;
         if (!error) {

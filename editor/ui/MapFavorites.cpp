@@ -115,7 +115,7 @@ bool EditorApp::SaveMapFavorites(const std::wstring& path) {
     if (targetAttributes & FILE_ATTRIBUTE_READONLY) return fail();
     std::string previousBackup;
     const bool hadBackup = ReadWholeFile(backup, previousBackup);
-    if (!CopyFileW(target.c_str(), backup.c_str(), FALSE)) return fail();
+    if (!CopyFileOver(target, backup)) return fail();
     // The copy takes a read-only flag along; the backup must stay replaceable.
     const DWORD attributes = GetFileAttributesW(backup.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {

@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "assets/WideText.h"
 #include "core/FileIo.h"
 #include "core/Translation.h"
 #include "core/UserFiles.h"
@@ -186,11 +187,32 @@ TEST_F(SettingsFile, CaptureModeKeepsTheLanguageButStoresForcedTerrainSeams) {
     LoadSettingsFromFolder(*app_, folder_.Path());
     EXPECT_FALSE(app_->TerrainSeamPreview);
 
-    // Too long for its 8-character buffer: unset, so the stored value stays.
+    // Too long for its 8-character buffer: set, with nothing read into it.
     ASSERT_TRUE(WriteFileBytes(Ini(), "[UI]\r\nTerrainSeamPreview=0\r\n"));
     ScopedVariable overLong(L"DIVOZE_CAPTURE_TERRAIN_SEAMS", L"10000000");
     LoadSettingsFromFolder(*app_, folder_.Path());
     EXPECT_FALSE(app_->TerrainSeamPreview);
+}
+
+// The seams variable against a user who keeps the preview on: an empty value is no value, and
+// one too long for its 8-character buffer reads as nothing, which is off.
+TEST_F(SettingsFile, TerrainSeamVariableByItsValueAgainstAUserSettingOfOn) {
+    ASSERT_TRUE(WriteFileBytes(Ini(), "[UI]\r\nTerrainSeamPreview=1\r\n"));
+    app_->CapturePath = folder_ / L"capture";
+    const struct {
+        const wchar_t* value;
+        bool preview;
+    } cases[] = {
+        {nullptr, true}, {L"", true}, {L"0", false}, {L"1", true}, {L"1x", true}, {L" 1", false},
+        {L"1000000", true},    // seven characters fit with the terminator
+        {L"10000000", false},  // eight do not
+    };
+    for (const auto& test : cases) {
+        ScopedVariable seams(L"DIVOZE_CAPTURE_TERRAIN_SEAMS", test.value);
+        app_->TerrainSeamPreview = !test.preview;
+        LoadSettingsFromFolder(*app_, folder_.Path());
+        EXPECT_EQ(app_->TerrainSeamPreview, test.preview) << (test.value ? WideToUtf8(test.value) : "(unset)");
+    }
 }
 
 TEST_F(SettingsFile, LegacySettingsFileIsMovedAndUsed) {

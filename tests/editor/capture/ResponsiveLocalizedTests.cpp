@@ -10,7 +10,9 @@
 
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
+#include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
+#include "tests/support/TestDevice.h"
 
 namespace qor {
 namespace {
@@ -78,12 +80,18 @@ ScenarioSpec LocalizedOnCaptureMap() {
 }
 
 // Every language gets its folder with every picture and every line; the map view pictures are
-// the window's size, and each window has one size whatever the language.
+// the window's size, and each window has one size whatever the language. Leftovers of an
+// earlier run in the same folder are replaced.
 TEST(LocalizedScreenshots, EveryLanguageGetsAFolderWithEveryPicture) {
     ScenarioRun run(LocalizedOnCaptureMap());
+    const std::wstring folder = CaptureFolder(run);
+    for (const wchar_t* code : kLanguages) {
+        for (const wchar_t* name : {L"editor-effects.png", L"capture.effect-editor.png"}) {
+            ASSERT_TRUE(test::WriteFileBytes(folder + L"\\" + code + L"\\" + name, "an earlier run's picture"));
+        }
+    }
     run.Run();
 
-    const std::wstring folder = CaptureFolder(run);
     test::ReportKeys keys = kBannerKeys;
     for (const std::string& code : test::kReportLanguages) keys = test::Keys({keys, LocalizedKeys(code)});
     test::ExpectReportAt(folder + L"\\languages.txt", keys);
@@ -118,6 +126,33 @@ TEST(LocalizedScreenshots, AFolderThatCannotBeMadeEndsTheReportWithAnErrorLine) 
     test::ExpectReportAt(folder + L"\\languages.txt", test::Keys({kBannerKeys, {test::Text("filesystem_error")}}));
     EXPECT_FALSE(fs::exists(fs::path(folder) / L"de"));
     run.ExpectPicture(run.CapturePath(), 1440, 900);
+}
+
+// In the test process, on a device of the test: a picture that an earlier run left in a
+// language folder never counts as this run's effect picture.
+TEST(LocalizedScreenshots, APictureOfAnEarlierRunIsNeverThisRunsEffectPicture) {
+    test::TestDevice device;
+    if (device.Get() == nullptr) GTEST_SKIP() << "no Direct3D device";
+    test::TempFolder folder;
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    device.Get()->AddRef();  // the application releases its device
+    app->Device = device.Get();
+    app->MapRoot = test::CaptureDataRoot();  // the sword effect
+    const auto effects = [&folder](const wchar_t* code) { return folder / (code + std::wstring(L"\\editor-effects.png")); };
+    for (const wchar_t* code : kLanguages) ASSERT_TRUE(test::WriteFileBytes(effects(code), "earlier"));
+
+    app->RunLocalizedScreenshots();
+
+    const test::ScenarioReport report = test::ReadScenarioReport(folder / L"languages.txt");
+    EXPECT_TRUE(report.Values("effect_error").empty()) << report.text;
+    EXPECT_TRUE(report.Values("filesystem_error").empty()) << report.text;
+    for (const wchar_t* code : kLanguages) {
+        const std::string picture = test::ReadFileBytes(effects(code));
+        const bool fresh = !picture.empty() && picture != "earlier";
+        EXPECT_EQ(report.Values("effect_" + WideToUtf8(code)), std::vector<std::string>{fresh ? "1" : "0"})
+            << report.text;
+    }
 }
 
 }  // namespace

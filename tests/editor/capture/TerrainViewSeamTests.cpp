@@ -3,13 +3,16 @@
 // they put back.
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
+#include "tests/editor/capture/InProcessChecks.h"
 #include "tests/editor/capture/ScenarioRun.h"
 
 namespace qor {
@@ -140,6 +143,32 @@ TEST(TerrainSeamChecks, OneSectorMapWithoutShadowsAndThePreviewOn) {
     const std::string ini = test::ReadFileBytes(run.Folder() + L"\\DivozeMapEditor.ini");
     EXPECT_NE(ini.find("TerrainSeamPreview=1"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("export"), std::string::npos) << ini;
+}
+
+// In the test process, with the preview on from the start, so that the end of the checks
+// switches nothing: the user's minimap folder is in the settings file as soon as they return,
+// not only once the editor exits.
+TEST(TerrainSeamChecks, PutTheUsersMinimapFolderBackIntoTheSettingsFile) {
+    test::TempFolder folder;
+    const auto app = test::AppOnUserMap(folder);
+    ASSERT_TRUE(app->IsMapLoaded());
+    const std::wstring userFolder = folder / L"my minimaps";
+    app->MinimapDirectory = userFolder;
+    app->TerrainSeamPreview = true;
+
+    std::ostringstream report;
+    app->RunTerrainSeamChecks(report);
+
+    const std::wstring settings = folder / L"DivozeMapEditor.ini";
+    const auto stored = [&settings](const wchar_t* section, const wchar_t* key) {
+        wchar_t value[1024] = {};
+        GetPrivateProfileStringW(section, key, L"<missing>", value, 1024, settings.c_str());
+        return std::wstring(value);
+    };
+    EXPECT_EQ(stored(L"Output", L"MinimapDirectory"), userFolder) << report.str();
+    EXPECT_EQ(stored(L"UI", L"TerrainSeamPreview"), L"1");
+    EXPECT_EQ(app->MinimapDirectory, userFolder);
+    EXPECT_TRUE(app->TerrainSeamPreview);
 }
 
 }  // namespace
