@@ -544,7 +544,12 @@ void PaintThemedControl(HWND window, HDC dc) {
     }
     if (!iconOnly && !text.empty()) {
         const std::wstring shown = combo ? TranslateExact(text) : text;
-        DrawFittedText(dc, shown, RECT{textX, 0, combo ? w - 28 : w - 8, h}, kLabelFlags);
+        RECT room{textX, 0, combo ? w - 28 : w - 8, h};
+        // A push button's label that fits in no size within the usual padding takes some of it.
+        if (!combo && !checkable && textX == 10 && !FitsRoom(dc, shown, room, kLabelFlags, TextFonts().back())) {
+            room = RECT{4, 0, w - 4, h};
+        }
+        DrawFittedText(dc, shown, room, kLabelFlags);
     }
     if (combo) {
         HPEN pen = CreatePen(PS_SOLID, 1, kAccentColour);

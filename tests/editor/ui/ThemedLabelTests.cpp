@@ -104,7 +104,14 @@ TEST_F(ThemedLabels, EveryToolWindowLabelFitsInEveryLanguage) {
     app().ShowMapToolsPanel();
     app().ShowHelpWindow();
     app().ShowNewMapDialog();
+    app().SettingsFolder = folder.Path();
+    app().ShowSettingsWindow();
+    app().OpenEffectEditor();
     ASSERT_NE(Open(), nullptr);
+    const HWND settings = app().ToolWindows.settings;
+    const HWND effects = app().EffectEditor.window;
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(effects, nullptr);
     const HWND panel = app().ToolWindows.mapTools;
     const HWND help = app().ToolWindows.help;
     const HWND newMap = app().ToolWindows.newMap;
@@ -115,9 +122,14 @@ TEST_F(ThemedLabels, EveryToolWindowLabelFitsInEveryLanguage) {
     LabelCheck check;
     for (const wchar_t* code : {L"de", L"en", L"tr", L"ro", L"pl", L"pt", L"es", L"fr"}) {
         test::LanguageScope language(code);
-        for (HWND window : {panel, newMap, Studio()}) RetranslateWindowTree(window);
+        for (HWND window : {panel, newMap, settings, effects, Studio()}) RetranslateWindowTree(window);
         std::vector<std::pair<std::string, std::set<std::wstring>>> views = {{"map tools", check.Faults(panel)},
-                                                                             {"new map", check.Faults(newMap)}};
+                                                                             {"new map", check.Faults(newMap)},
+                                                                             {"effect editor", check.Faults(effects)}};
+        for (int page = 0; page < 3; ++page) {
+            app().ShowSettingsPage(page);
+            views.push_back({"settings page " + std::to_string(page), check.Faults(settings)});
+        }
         for (int page = 0; page < 3; ++page) {
             app().ShowHelpPage(page);
             views.push_back({"help page " + std::to_string(page), check.Faults(help)});
