@@ -72,7 +72,7 @@ TEST(InterfaceFont, SymbolsOfTheLabelsAreDrawnNotBoxes) {
     // A private-use character that no installed font has: the box a missing glyph becomes.
     const std::vector<std::uint8_t> missing = Rendered(font, L"\uE000");
     for (const wchar_t* symbol : {L"\u2605", L"\u2606", L"\u2610", L"\u2611", L"\u2191", L"\u2193", L"\u2194",
-                                  L"\u25BE", L"\u25CF", L"\u25A6", L"\u25AC", L"\u2248", L"\u2316"}) {
+                                  L"\u25BE", L"\u25CF", L"\u25A6", L"\u25AC", L"\u2248", L"\u2295"}) {
         const std::vector<std::uint8_t> drawn = Rendered(font, symbol);
         int lit = 0;
         for (std::uint8_t g : drawn) lit += g > 128 ? 1 : 0;
