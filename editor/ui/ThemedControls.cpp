@@ -190,6 +190,10 @@ void DrawShortcutLine(HDC dc, const std::wstring& line, int y, int w) {
             SetTextColor(dc, kTextColour);
             DrawTextW(dc, token.c_str(), -1, &cap, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
         }
+        // A key cap grows with its text; recorded all the same, for the glyphs of its font.
+        if (g_recordedTexts != nullptr) {
+            g_recordedTexts->push_back({token, RECT{x, y, x + width, y + 20}, DT_SINGLELINE, KeyCapFont()});
+        }
         x += width + 4;
     }
     SelectObject(dc, oldFont);
