@@ -87,6 +87,12 @@ void DrawFittedText(HDC dc, const std::wstring& text, RECT room, UINT flags) {
     }
     if (g_recordedTexts != nullptr) g_recordedTexts->push_back({text, room, flags, font});
     const HGDIOBJ old = SelectObject(dc, font);
+    if ((flags & (DT_WORDBREAK | DT_VCENTER)) == (DT_WORDBREAK | DT_VCENTER)) {
+        // DrawTextW centres single lines only: wrapped lines are centred here.
+        RECT need{0, 0, room.right - room.left, 0};
+        DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        room.top += std::max((room.bottom - room.top - need.bottom) / 2, 0L);
+    }
     DrawTextW(dc, text.c_str(), -1, &room, flags);
     SelectObject(dc, old);
 }
@@ -549,11 +555,16 @@ void PaintThemedControl(HWND window, HDC dc) {
     if (!iconOnly && !text.empty()) {
         const std::wstring shown = combo ? TranslateExact(text) : text;
         RECT room{textX, 0, combo ? w - 28 : w - 8, h};
-        // A push button's label that fits in no size within the usual padding takes some of it.
-        if (!combo && !checkable && textX == 10 && !FitsRoom(dc, shown, room, kLabelFlags, TextFonts().back())) {
+        // A push button's label that fits in no size within the usual padding takes some of it,
+        // and one that still fits in no size on one line wraps, centred.
+        UINT flags = kLabelFlags;
+        if (!combo && !checkable && textX == 10 && !FitsRoom(dc, shown, room, flags, TextFonts().back())) {
             room = RECT{4, 0, w - 4, h};
+            if (!FitsRoom(dc, shown, room, flags, TextFonts().back())) {
+                flags = DT_WORDBREAK | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+            }
         }
-        DrawFittedText(dc, shown, room, kLabelFlags);
+        DrawFittedText(dc, shown, room, flags);
     }
     if (combo) {
         HPEN pen = CreatePen(PS_SOLID, 1, kAccentColour);

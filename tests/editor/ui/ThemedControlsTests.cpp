@@ -194,7 +194,7 @@ TEST_F(ThemedControls, ALabelTooWideForItsRoomTakesASmallerSize) {
     const struct {
         int width;
         bool ownFont, fits;
-    } cases[] = {{own.cx + 18, true, true}, {own.cx + 14, false, true}, {own.cx / 3 + 18, false, false}};
+    } cases[] = {{own.cx + 18, true, true}, {own.cx + 14, false, true}, {own.cx / 4 + 18, false, false}};
     for (const auto& c : cases) {
         const HWND button = CreateThemedControl(parent, L"BUTTON", label, 2, 0, 0, c.width, 30, BS_PUSHBUTTON);
         const std::vector<ThemedTextDraw> texts = ThemedTextsOf(button);

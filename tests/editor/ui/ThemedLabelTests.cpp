@@ -1,7 +1,8 @@
 // The labels of the tool windows in the room they have: every text that the themed kit or a
-// plain static control of the map tools panel, the help window, the new-map dialog and the GFX
-// studio shows, measured in the font it is drawn with against the room it is drawn in, and its
-// characters looked up in that font, in every language of the translation table.
+// plain static control of the map tools panel, the new-map dialog, the environment, help and
+// settings windows, the effect editor and the GFX studio shows, measured in the font it is drawn
+// with against the room it is drawn in, and its characters looked up in that font, in every
+// language of the translation table.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "editor/ui/ThemedControls.h"
 #include "tests/editor/gfx/GfxStudioFixture.h"
 #include "tests/editor/ui/FontCoverage.h"
+#include "tests/editor/view/MapViewFixtures.h"
 
 namespace qor {
 namespace {
@@ -101,9 +103,15 @@ TEST_F(ThemedLabels, EveryToolWindowLabelFitsInEveryLanguage) {
     app().ClientWidth = 1440;  // the default window
     app().ClientHeight = 900;
     app().LayoutUi();
+    // The environment window needs an open map.
+    app().MapLibrary.push_back({test::WriteViewMap(folder.Path(), L"meadow", test::ViewMapSpec{}), L"meadow"});
+    ASSERT_TRUE(app().OpenLibraryMap(0));
     app().ShowMapToolsPanel();
     app().ShowHelpWindow();
     app().ShowNewMapDialog();
+    app().ShowEnvironmentWindow();
+    const HWND environment = app().ToolWindows.environment;
+    ASSERT_NE(environment, nullptr);
     app().SettingsFolder = folder.Path();
     app().ShowSettingsWindow();
     app().OpenEffectEditor();
@@ -122,10 +130,12 @@ TEST_F(ThemedLabels, EveryToolWindowLabelFitsInEveryLanguage) {
     LabelCheck check;
     for (const wchar_t* code : {L"de", L"en", L"tr", L"ro", L"pl", L"pt", L"es", L"fr"}) {
         test::LanguageScope language(code);
-        for (HWND window : {panel, newMap, settings, effects, Studio()}) RetranslateWindowTree(window);
-        std::vector<std::pair<std::string, std::set<std::wstring>>> views = {{"map tools", check.Faults(panel)},
-                                                                             {"new map", check.Faults(newMap)},
-                                                                             {"effect editor", check.Faults(effects)}};
+        for (HWND window : {panel, newMap, environment, settings, effects, Studio()}) RetranslateWindowTree(window);
+        std::vector<std::pair<std::string, std::set<std::wstring>>> views = {
+            {"map tools", check.Faults(panel)},
+            {"new map", check.Faults(newMap)},
+            {"environment", check.Faults(environment)},
+            {"effect editor", check.Faults(effects)}};
         for (int page = 0; page < 3; ++page) {
             app().ShowSettingsPage(page);
             views.push_back({"settings page " + std::to_string(page), check.Faults(settings)});
