@@ -69,7 +69,8 @@ constexpr ToolControlRow kHelpControls[] = {
     {L"STATIC", 1121, L"", 16, 100, 720, 184, 0},
     {L"STATIC", 1122, L"", 16, 300, 720, 28, 0},
     {L"STATIC", 1123, L"", 16, 332, 720, 184, 0},
-    {L"STATIC", 1124, L"", 16, 530, 720, 48, 0},
+    // Three lines of footnote need more than 48 px: the block takes the gaps above and below.
+    {L"STATIC", 1124, L"", 16, 522, 720, 62, 0},
     {L"BUTTON", kCloseButton, L"Schließen", 546, 592, 190, 32, BS_PUSHBUTTON},
 };
 

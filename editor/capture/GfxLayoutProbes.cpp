@@ -26,10 +26,6 @@ constexpr int kLastSlotCard = 1136;
 constexpr int kRemoveIconKind = 3;
 constexpr int kIconOnlyMinWidth = 32;
 constexpr int kIconOnlyMinHeight = 24;
-// Room a themed button keeps beside its text: its frame, a check box's mark, an icon.
-constexpr int kButtonMargin = 18;
-constexpr int kCheckMargin = 38;
-constexpr int kIconMargin = 25;
 
 INT_PTR PropertyValue(HWND window, const wchar_t* name) { return reinterpret_cast<INT_PTR>(GetPropW(window, name)); }
 
@@ -116,23 +112,22 @@ bool ControlTextFits(HWND window, bool multiLine) {
         return button && std::find(kRemoveButtons.begin(), kRemoveButtons.end(), id) != kRemoveButtons.end() &&
                ButtonIconKind(window) == kRemoveIconKind && width >= kIconOnlyMinWidth && height >= kIconOnlyMinHeight;
     }
-    int margin = 0;
     if (button) {
-        const INT_PTR kind = PropertyValue(window, L"QorButtonKind");
-        margin = (kind == 3 || kind == 4) ? kCheckMargin : kButtonMargin;
-        if (ButtonIconKind(window) != 0) margin += kIconMargin;
+        // The kit's own room for the text and the size it fits the text to.
+        const std::vector<ThemedTextDraw> texts = ThemedTextsOf(window);
+        return !texts.empty() && std::all_of(texts.begin(), texts.end(), ThemedTextFits);
     }
     MeasureContext measure(window);
     if (measure.Dc() == nullptr) return false;
     if (multiLine) {
-        RECT room{0, 0, std::max(width - margin, 1), 0};
+        RECT room{0, 0, std::max(width, 1), 0};
         DrawTextW(measure.Dc(), text.c_str(), static_cast<int>(text.size()), &room,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         return room.bottom - room.top <= height + 1;
     }
     SIZE extent{};
     if (!GetTextExtentPoint32W(measure.Dc(), text.c_str(), static_cast<int>(text.size()), &extent)) return false;
-    return extent.cx <= width - margin && extent.cy <= height;
+    return extent.cx <= width && extent.cy <= height;
 }
 
 void ProbeLayoutBoundsAndOverlap(std::ostream& report, UsabilityTotals& totals, HWND studio, const std::string& name) {

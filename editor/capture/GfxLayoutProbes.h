@@ -30,8 +30,9 @@ RECT ControlRectInParent(HWND parent, HWND child);
 int ButtonIconKind(HWND window);
 // The window shows exactly the current translation of its non-empty source label.
 bool ControlShowsTranslation(HWND window);
-// The text fits the client area, with room for a button's frame, check mark and icon; an
-// icon-only remove button fits by its icon and size alone. An empty text never fits.
+// A button's text fits the room the kit paints it in, in the size the kit fits it to; another
+// control's text fits its client area. An icon-only remove button fits by its icon and size
+// alone. An empty text never fits.
 bool ControlTextFits(HWND window, bool multiLine);
 
 // Every visible child of the studio inside the scrollable content, and no two of them (but the

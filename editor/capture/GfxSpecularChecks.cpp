@@ -12,6 +12,7 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -59,8 +60,6 @@ constexpr std::size_t kPicturePixels = 512u * 512u;
 constexpr std::uint32_t kColourMask = 0x00FFFFFFu;
 constexpr std::uint32_t kBackground = 0x00111820u;
 constexpr int kMinimumPixels = 10;
-constexpr int kIconMargin = 43;
-constexpr int kPlainMargin = 18;
 
 bool Near(float value, float target) { return std::fabs(value - target) < kTolerance; }
 
@@ -79,34 +78,30 @@ std::wstring DialogText(HWND studio, int id) {
     return text;
 }
 
-// Width of the button's text in the studio's font, or -1 without a device context.
-int TextWidth(HWND button, const std::wstring& text) {
-    const HDC dc = GetDC(button);
+// Width of the text in the font the kit draws it with, or -1 without a device context.
+int TextWidth(const ThemedTextDraw& draw) {
+    const HDC dc = CreateCompatibleDC(nullptr);
     if (dc == nullptr) return -1;
-    const HGDIOBJ old = SelectObject(dc, ThemedFont());
+    const HGDIOBJ old = SelectObject(dc, draw.font);
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc, draw.text.c_str(), static_cast<int>(draw.text.size()), &size);
     SelectObject(dc, old);
-    ReleaseDC(button, dc);
+    DeleteDC(dc);
     return size.cx;
 }
 
-// Every page button 0..3 has room for its text beside its icon; one line for each that has not.
+// Every page button 0..3 shows its whole text beside its icon, in the size the kit fits it to;
+// one line for each that does not.
 bool TabsFit(std::ostream& report, HWND studio, const std::string& language) {
     bool all = true;
     for (int id = kGfxFirstPageButton; id <= kSpecularButton; ++id) {
-        const HWND button = GetDlgItem(studio, id);
-        wchar_t text[256] = {};
-        GetWindowTextW(button, text, 256);
-        const int margin = ButtonIconKind(button) != 0 ? kIconMargin : kPlainMargin;
-        RECT client{};
-        GetClientRect(button, &client);
-        const int measured = button != nullptr ? TextWidth(button, text) : -1;
-        const int available = measured < 0 ? -margin : client.right - margin;
-        if (measured >= 0 && measured <= available) continue;
+        const std::vector<ThemedTextDraw> texts = ThemedTextsOf(GetDlgItem(studio, id));
+        if (texts.size() == 1 && ThemedTextFits(texts[0])) continue;
         all = false;
-        report << "specular_tab_width_" << language << '_' << id << ": text " << (measured < 0 ? 0 : measured)
-               << ", available " << available << '\n';
+        const int measured = texts.empty() ? 0 : std::max(TextWidth(texts[0]), 0);
+        const int available = texts.empty() ? 0 : static_cast<int>(texts[0].room.right - texts[0].room.left);
+        report << "specular_tab_width_" << language << '_' << id << ": text " << measured << ", available "
+               << available << '\n';
     }
     return all;
 }

@@ -357,7 +357,9 @@ void EditorApp::DrawObjectInspector() {
                !Clipboard.objects.empty(), false);
     DrawButton(UiRect{x0, y0 + 499.0f, mid - 4.0f, y0 + 531.0f},
                ObjectDrag.dragging ? L"\u2194 An der Maus" : L"\u2194 Verschieben", ObjectDrag.dragging, true, false);
-    DrawButton(UiRect{mid + 4.0f, y0 + 499.0f, x1, y0 + 531.0f}, L"\u2316 Zum Char", false, true, false);
+    // A circled plus for the crosshair: DejaVu Sans, Wine's own fallback, has it; the crosshair
+    // sign is in Symbola alone, which a prefix without the linked fonts draws as a box.
+    DrawButton(UiRect{mid + 4.0f, y0 + 499.0f, x1, y0 + 531.0f}, L"\u2295 Zum Char", false, true, false);
     DrawButton(UiRect{x0, y0 + 541.0f, x1, y0 + 573.0f}, L"\u2193 Auf Boden setzen", false, true, false);
     DrawButton(UiRect{x0, y0 + 583.0f, x1, y0 + 615.0f}, L"\u00D7 Entfernen (Entf)", false, true, false);
     DrawButton(UiRect{x0, y0 + 625.0f, x1, y0 + 657.0f}, L"Auswahl aufheben", false, true, false);

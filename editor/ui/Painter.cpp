@@ -3,7 +3,9 @@
 // panel. PainterInspector.cpp continues with the inspector and the status bar.
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
+#include <iterator>
 #include <filesystem>
 
 #include "core/LanguagePicker.h"
@@ -19,6 +21,25 @@ namespace {
 
 RECT ToRect(float l, float t, float r, float b) {
     return RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)};
+}
+
+// A collection row: the name and a folder drawn in lines before it, centred together. The
+// interface fonts have no folder sign that GDI draws: it lies beyond the 16-bit plane, whose
+// surrogate halves GDI draws as two boxes.
+void DrawCollectionRow(EditorApp& app, const UiRect& rect, const std::wstring& name, bool active) {
+    app.DrawButton(rect, std::wstring(), active, true, false);
+    constexpr float kFolderRoom = 24.0f;  // the 16 px folder and the gap after it
+    const float room = std::max(rect.right - rect.left - 16.0f - kFolderRoom, 0.0f);
+    const float text = std::min(static_cast<float>(app.UiTextWidth(name, UiFontKind::Small)), room);
+    const float x0 = std::max(rect.left + 8.0f, std::floor((rect.left + rect.right - kFolderRoom - text) / 2.0f));
+    const float y0 = std::floor((rect.top + rect.bottom - 16.0f) / 2.0f);
+    const float folder[][2] = {{1, 4}, {6, 4}, {8, 6}, {15, 6}, {15, 14}, {1, 14}, {1, 4}};
+    for (std::size_t i = 0; i + 1 < std::size(folder); ++i) {
+        app.DrawLine(x0 + folder[i][0], y0 + folder[i][1], x0 + folder[i + 1][0], y0 + folder[i + 1][1],
+                     UiPalette::Text);
+    }
+    app.DrawUiText(name, ToRect(x0 + kFolderRoom, rect.top, rect.right - 4.0f, rect.bottom), UiPalette::Text, 0x8824,
+                   true, false, {name});
 }
 
 BYTE ColourByte(float value) {
@@ -272,8 +293,8 @@ void EditorApp::DrawLibraryPanel() {
             const UiRect row = CollectionRowRect(u);
             const bool builtIn = name == kBuiltInCollection;
             const std::wstring shown = FavoritesFolderDisplayName(name);
-            DrawButton(UiRect{row.left, row.top, row.right - (builtIn ? 0.0f : 30.0f), row.bottom},
-                       L"\U0001F4C1  " + shown, EqualsIgnoringCase(name, CollectionFilter), true, false, {shown});
+            DrawCollectionRow(*this, UiRect{row.left, row.top, row.right - (builtIn ? 0.0f : 30.0f), row.bottom}, shown,
+                              EqualsIgnoringCase(name, CollectionFilter));
             if (!builtIn) DrawTrashButton(CollectionRemoveRect(u));
         }
     }

@@ -7,9 +7,11 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <array>
 #include <cwctype>
 #include <cwchar>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,57 @@ std::wstring ClassOf(HWND window) {
 }
 
 bool IsClass(HWND window, const wchar_t* name) { return _wcsicmp(ClassOf(window).c_str(), name) == 0; }
+
+// The kit's text sizes in pixels, its own first; labels keep their words and get smaller instead.
+constexpr int kTextHeights[] = {14, 12, 11, 10};
+using TextSizes = std::array<HFONT, std::size(kTextHeights)>;
+
+const TextSizes& TextFonts() {
+    static const TextSizes fonts = [] {
+        TextSizes made{};
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i] = CreateFontW(-kTextHeights[i], 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                  DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
+        }
+        return made;
+    }();
+    return fonts;
+}
+
+// While ThemedTextsOf paints a control, the texts drawn land here.
+std::vector<ThemedTextDraw>* g_recordedTexts = nullptr;
+
+bool FitsRoom(HDC dc, const std::wstring& text, const RECT& room, UINT flags, HFONT font) {
+    const HGDIOBJ old = SelectObject(dc, font);
+    const LONG width = room.right - room.left;
+    RECT need{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need,
+              DT_CALCRECT | DT_NOPREFIX | (flags & (DT_SINGLELINE | DT_WORDBREAK)));
+    SelectObject(dc, old);
+    return need.right - need.left <= width && need.bottom - need.top <= room.bottom - room.top;
+}
+
+// Draws the text in the largest kit size that fits its room; the DC's font is left as it was.
+void DrawFittedText(HDC dc, const std::wstring& text, RECT room, UINT flags) {
+    HFONT font = TextFonts().back();
+    for (HFONT size : TextFonts()) {
+        if (FitsRoom(dc, text, room, flags, size)) {
+            font = size;
+            break;
+        }
+    }
+    if (g_recordedTexts != nullptr) g_recordedTexts->push_back({text, room, flags, font});
+    const HGDIOBJ old = SelectObject(dc, font);
+    if ((flags & (DT_WORDBREAK | DT_VCENTER)) == (DT_WORDBREAK | DT_VCENTER)) {
+        // DrawTextW centres single lines only: wrapped lines are centred here.
+        RECT need{0, 0, room.right - room.left, 0};
+        DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        room.top += std::max((room.bottom - room.top - need.bottom) / 2, 0L);
+    }
+    DrawTextW(dc, text.c_str(), -1, &room, flags);
+    SelectObject(dc, old);
+}
 
 std::wstring WindowText(HWND window, int limit) {
     std::vector<wchar_t> text(static_cast<std::size_t>(limit), L'\0');
@@ -90,7 +143,7 @@ void DrawComboItem(const DRAWITEMSTRUCT& item) {
     SetTextColor(item.hDC, kTextColour);
     RECT box = item.rcItem;
     box.left += 8;
-    DrawTextW(item.hDC, text.c_str(), -1, &box, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    DrawFittedText(item.hDC, text, box, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(item.hDC, oldFont);
 }
 
@@ -113,8 +166,7 @@ void DrawShortcutLine(HDC dc, const std::wstring& line, int y, int w) {
     const std::size_t tab = line.find(L'\t');
     if (tab == std::wstring::npos) {
         DrawThemedIcon(dc, 9, 12, y + 2, kAccentColour);
-        RECT box{38, y - 3, w - 12, y + 23};
-        DrawTextW(dc, line.c_str(), -1, &box, kOneLine);
+        DrawFittedText(dc, line, RECT{38, y - 3, w - 12, y + 23}, kOneLine);
         return;
     }
     int x = 12;
@@ -144,13 +196,16 @@ void DrawShortcutLine(HDC dc, const std::wstring& line, int y, int w) {
             SetTextColor(dc, kTextColour);
             DrawTextW(dc, token.c_str(), -1, &cap, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
         }
+        // A key cap grows with its text; recorded all the same, for the glyphs of its font.
+        if (g_recordedTexts != nullptr) {
+            g_recordedTexts->push_back({token, RECT{x, y, x + width, y + 20}, DT_SINGLELINE, KeyCapFont()});
+        }
         x += width + 4;
     }
     SelectObject(dc, oldFont);
     SetTextColor(dc, kTextColour);
     const std::wstring description = line.substr(tab + 1);
-    RECT box{std::max(x + 8, 216), y - 3, w - 12, y + 23};
-    DrawTextW(dc, description.c_str(), -1, &box, kOneLine);
+    DrawFittedText(dc, description, RECT{std::max(x + 8, 216), y - 3, w - 12, y + 23}, kOneLine);
 }
 
 void PaintHelpTextBlock(HWND window, HDC dc) {
@@ -168,14 +223,12 @@ void PaintHelpTextBlock(HWND window, HDC dc) {
     if (id == 1120 || id == 1122) {
         DrawThemedIcon(dc, id == 1120 ? 4 : 13, 11, (h - 16) / 2, kAccentColour);
         SetTextColor(dc, kAccentColour);
-        RECT box{38, 0, w, h};
-        DrawTextW(dc, text.c_str(), -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawFittedText(dc, text, RECT{38, 0, w, h}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     } else if (id == 1124) {
         const RECT bar{1, 7, 4, h - 7};
         FillSolid(dc, bar, kAccentColour);
         SetTextColor(dc, kMutedColour);
-        RECT box{14, 7, w - 14, h};
-        DrawTextW(dc, text.c_str(), -1, &box, DT_WORDBREAK | DT_NOPREFIX);
+        DrawFittedText(dc, text, RECT{14, 7, w - 14, h}, DT_WORDBREAK | DT_NOPREFIX);
     } else {
         int y = 5;
         std::size_t start = 0;
@@ -201,11 +254,29 @@ HBRUSH ThemedControlBrush() {
     return brush;
 }
 
-HFONT ThemedFont() {
-    static const HFONT font = CreateFontW(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                          DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
-    return font;
+HFONT ThemedFont() { return TextFonts().front(); }
+
+std::vector<ThemedTextDraw> ThemedTextsOf(HWND control) {
+    std::vector<ThemedTextDraw> texts;
+    if (control == nullptr || IsClass(control, L"EDIT")) return texts;
+    const int id = GetDlgCtrlID(control);
+    const bool painted = IsClass(control, L"BUTTON") || IsClass(control, L"COMBOBOX") || (id >= 1120 && id <= 1124);
+    if (!painted) return texts;
+    if (HDC dc = CreateCompatibleDC(nullptr)) {
+        g_recordedTexts = &texts;
+        PaintThemedControl(control, dc);
+        g_recordedTexts = nullptr;
+        DeleteDC(dc);
+    }
+    return texts;
+}
+
+bool ThemedTextFits(const ThemedTextDraw& draw) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return false;
+    const bool fits = FitsRoom(dc, draw.text, draw.room, draw.flags, draw.font);
+    DeleteDC(dc);
+    return fits;
 }
 
 int ThemedIconForControlId(int controlId) {
@@ -464,10 +535,14 @@ void PaintThemedControl(HWND window, HDC dc) {
         textX = 30;
     }
     const bool iconOnly = !combo && GetPropW(window, kIconOnlyProperty) != nullptr;
+    constexpr UINT kLabelFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
     if (!combo) {
         const INT_PTR iconProperty = reinterpret_cast<INT_PTR>(GetPropW(window, kIconProperty));
         const int icon = iconProperty != 0 ? static_cast<int>(iconProperty) - 1 : ThemedIconForControlId(id);
-        if (icon != 0) {
+        // The icon gives way to a label that fits in no size beside it.
+        const bool room = iconOnly || text.empty() ||
+                          FitsRoom(dc, text, RECT{textX + 25, 0, w - 8, h}, kLabelFlags, TextFonts().back());
+        if (icon != 0 && room) {
             COLORREF colour = checked ? kTextColour : kAccentColour;
             if (id == 610) colour = RGB(255, 70, 70);
             if (id == 611) colour = RGB(65, 160, 255);
@@ -477,10 +552,19 @@ void PaintThemedControl(HWND window, HDC dc) {
             textX += 25;
         }
     }
-    if (!iconOnly) {
+    if (!iconOnly && !text.empty()) {
         const std::wstring shown = combo ? TranslateExact(text) : text;
-        RECT box{textX, 0, combo ? w - 28 : w - 8, h};
-        DrawTextW(dc, shown.c_str(), -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        RECT room{textX, 0, combo ? w - 28 : w - 8, h};
+        // A push button's label that fits in no size within the usual padding takes some of it,
+        // and one that still fits in no size on one line wraps, centred.
+        UINT flags = kLabelFlags;
+        if (!combo && !checkable && textX == 10 && !FitsRoom(dc, shown, room, flags, TextFonts().back())) {
+            room = RECT{4, 0, w - 4, h};
+            if (!FitsRoom(dc, shown, room, flags, TextFonts().back())) {
+                flags = DT_WORDBREAK | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+            }
+        }
+        DrawFittedText(dc, shown, room, flags);
     }
     if (combo) {
         HPEN pen = CreatePen(PS_SOLID, 1, kAccentColour);
@@ -494,6 +578,49 @@ void PaintThemedControl(HWND window, HDC dc) {
     if (GetFocus() == window) RoundedBorder(dc, w - 3, h - 3, 4, kAccentColour, 3, 3);
     SelectObject(dc, oldFont);
 }
+
+namespace {
+
+// A plain static keeps the kit's font while its text fits its client area as the system lays it
+// out, and takes the largest smaller kit size that fits otherwise. A static given a font of its
+// own by its window keeps that font.
+void FitStaticFont(HWND control) {
+    const auto current = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    const TextSizes& sizes = TextFonts();
+    if (std::find(sizes.begin(), sizes.end(), current) == sizes.end()) return;
+    const std::wstring text = WindowText(control, 32768);
+    RECT client{};
+    GetClientRect(control, &client);
+    const DWORD type = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) & SS_TYPEMASK;
+    const UINT flags = (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) ? DT_WORDBREAK : DT_SINGLELINE;
+    HFONT font = sizes.front();
+    if (HDC dc = CreateCompatibleDC(nullptr)) {
+        if (!text.empty()) {
+            font = sizes.back();
+            for (HFONT size : sizes) {
+                if (FitsRoom(dc, text, client, flags, size)) {
+                    font = size;
+                    break;
+                }
+            }
+        }
+        DeleteDC(dc);
+    }
+    if (font != current) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+LRESULT CALLBACK StaticFitSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR) {
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, StaticFitSubclassProc, id);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (message == WM_SETTEXT || message == WM_SIZE) FitStaticFont(window);
+    return result;
+}
+
+}  // namespace
 
 LRESULT CALLBACK ThemedControlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                            DWORD_PTR) {
@@ -608,6 +735,9 @@ HWND CreateThemedControl(HWND parent, const wchar_t* className, const wchar_t* s
     SetWindowTheme(control, L"", L"");
     if (isButton || isEdit || isCombo || (controlId >= 1120 && controlId <= 1124)) {
         SetWindowSubclass(control, ThemedControlSubclassProc, 1, 0);
+    } else if (isStatic) {
+        SetWindowSubclass(control, StaticFitSubclassProc, 1, 0);
+        FitStaticFont(control);
     }
     if (isCombo) SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 25);
     return control;

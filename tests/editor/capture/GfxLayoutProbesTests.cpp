@@ -62,18 +62,22 @@ TEST_F(GfxLayoutProbes, AnEmptyLabelNeverFitsAndAMultiLineLabelWrapsIntoItsHeigh
     EXPECT_TRUE(ControlTextFits(Child(L"STATIC", longText, 5, {0, 0, 120, 200}), true));
 }
 
-TEST_F(GfxLayoutProbes, AButtonKeepsRoomForItsFrameAndIcon) {
+// A button's text fits when the kit can draw it whole beside the frame, the check mark and the
+// icon, in its own size or a smaller one, on one line or wrapped; a quarter of the room it needs
+// fits in no size.
+TEST_F(GfxLayoutProbes, AButtonFitsWhenTheKitCanSizeItsTextBesideFrameAndIcon) {
     const HWND probe = Button(L"Apply these settings", 700, 300, 30, 0);
     const int text = TextWidth(probe, ControlWindowText(probe));
     ASSERT_GT(text, 0);
     EXPECT_TRUE(ControlTextFits(Button(L"Apply these settings", 701, text + 18, 30, 0), false));
-    EXPECT_FALSE(ControlTextFits(Button(L"Apply these settings", 702, text + 17, 30, 0), false));
-    EXPECT_TRUE(ControlTextFits(Button(L"Apply these settings", 703, text + 43, 30, 23), false));
-    EXPECT_FALSE(ControlTextFits(Button(L"Apply these settings", 704, text + 42, 30, 23), false));
+    EXPECT_TRUE(ControlTextFits(Button(L"Apply these settings", 702, text + 17, 30, 0), false));
+    EXPECT_FALSE(ControlTextFits(Button(L"Apply these settings", 703, text / 4 + 18, 30, 0), false));
+    EXPECT_TRUE(ControlTextFits(Button(L"Apply these settings", 704, text + 42, 30, 23), false));
+    EXPECT_FALSE(ControlTextFits(Button(L"Apply these settings", 705, text / 4 + 25, 30, 23), false));
     const HWND check =
-        CreateThemedControl(studio, L"BUTTON", L"Apply these settings", 705, 0, 0, text + 37, 30, BS_AUTOCHECKBOX);
+        CreateThemedControl(studio, L"BUTTON", L"Apply these settings", 706, 0, 0, text / 3 + 38, 30, BS_AUTOCHECKBOX);
     EXPECT_FALSE(ControlTextFits(check, false));
-    EXPECT_EQ(ButtonIconKind(Button(L"x", 706, 40, 30, 23)), 23);
+    EXPECT_EQ(ButtonIconKind(Button(L"x", 707, 40, 30, 23)), 23);
 }
 
 // Its text plays no part: the icon kind, the id and the size decide.

@@ -11,11 +11,14 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Translation.h"
+#include "core/TranslationTable.h"
 #include "editor/app/EditorApp.h"
 #include "editor/ui/Toolbar.h"
+#include "tests/editor/ui/FontCoverage.h"
 #include "tests/editor/ui/InputHarness.h"
 #include "tests/support/LanguageScope.h"
 
@@ -69,7 +72,7 @@ TEST(InterfaceFont, SymbolsOfTheLabelsAreDrawnNotBoxes) {
     // A private-use character that no installed font has: the box a missing glyph becomes.
     const std::vector<std::uint8_t> missing = Rendered(font, L"\uE000");
     for (const wchar_t* symbol : {L"\u2605", L"\u2606", L"\u2610", L"\u2611", L"\u2191", L"\u2193", L"\u2194",
-                                  L"\u25BE", L"\u25CF", L"\u25A6", L"\u25AC", L"\u2248", L"\u2316"}) {
+                                  L"\u25BE", L"\u25CF", L"\u25A6", L"\u25AC", L"\u2248", L"\u2295"}) {
         const std::vector<std::uint8_t> drawn = Rendered(font, symbol);
         int lit = 0;
         for (std::uint8_t g : drawn) lit += g > 128 ? 1 : 0;
@@ -168,10 +171,11 @@ bool FitsBox(EditorApp& app, const std::wstring& shown, const RECT& rect, UINT f
     return box.right <= width && box.bottom <= height;
 }
 
-TEST(PanelLabels, EveryLabelOfTheHeaderPanelsAndInspectorFitsInEveryLanguage) {
-    InputHarness h;
-    ASSERT_TRUE(h.app->CreateDevice());
-    EditorApp& app = *h.app;
+using PanelViews = std::vector<std::pair<const char*, std::function<void()>>>;
+
+// A catalogue entry, a collection and a map for the panels to show, and the views of the panels
+// one after the other, each changing the last.
+PanelViews PreparePanelViews(EditorApp& app) {
     app.ClientWidth = 1440;  // the default window
     app.ClientHeight = 900;
     app.LayoutUi();
@@ -185,9 +189,7 @@ TEST(PanelLabels, EveryLabelOfTheHeaderPanelsAndInspectorFitsInEveryLanguage) {
     app.Catalogue.collections = {L"Favoriten"};
     app.MapLibrary = {{L"C:\\maps\\meadow", L"meadow"}};
     app.VisibleMapRows = {0};
-
-    // Each view of the panels, one after the other.
-    const std::vector<std::pair<const char*, std::function<void()>>> views = {
+    return {
         {"no map", [&] {}},
         {"map", [&] {
              app.Document.folderPath = L"C:\\maps\\meadow";
@@ -218,28 +220,72 @@ TEST(PanelLabels, EveryLabelOfTheHeaderPanelsAndInspectorFitsInEveryLanguage) {
         {"textures tab", [&] { app.LibraryTab = 2; }},
         {"GFX", [&] { app.LibraryTab = 0; app.GfxMode = true; }},
     };
-    std::set<std::wstring> misfits;
-    app.UiTextDrawnSeam = [&](const std::wstring& shown, const RECT& rect, UINT flags, UiFontKind kind) {
-        if (!shown.empty() && !FitsBox(app, shown, rect, flags, kind)) misfits.insert(shown);
-    };
+}
+
+// Back to the first view, for the next language.
+void ResetPanelViews(EditorApp& app) {
+    app.GfxMode = false;
+    app.Document = MapDocument();
+    app.TerrainBrushOn = false;
+    app.Brush.Tool = 0;
+}
+
+// Every view in every language, one frame each; `shown` then reports what the frame drew wrongly.
+void RenderEveryView(EditorApp& app, const PanelViews& views, const std::function<std::set<std::wstring>()>& shown) {
     for (const wchar_t* code : {L"de", L"en", L"tr", L"ro", L"pl", L"pt", L"es", L"fr"}) {
         test::LanguageScope language(code);
         for (const auto& view : views) {
             view.second();
             app.LayoutUi();
             app.RenderFrame();
-            for (const std::wstring& shown : misfits) {
-                ADD_FAILURE() << "cut in " << std::string(code, code + 2) << ", " << view.first << ": "
-                              << shown;
+            for (const std::wstring& fault : shown()) {
+                ADD_FAILURE() << std::string(code, code + 2) << ", " << view.first << ": " << fault;
             }
-            misfits.clear();
         }
-        app.GfxMode = false;
-        app.Document = MapDocument();
-        app.TerrainBrushOn = false;
-        app.Brush.Tool = 0;
+        ResetPanelViews(app);
     }
+}
+
+TEST(PanelLabels, EveryLabelOfTheHeaderPanelsAndInspectorFitsInEveryLanguage) {
+    InputHarness h;
+    ASSERT_TRUE(h.app->CreateDevice());
+    EditorApp& app = *h.app;
+    const PanelViews views = PreparePanelViews(app);
+    std::set<std::wstring> misfits;
+    app.UiTextDrawnSeam = [&](const std::wstring& shown, const RECT& rect, UINT flags, UiFontKind kind) {
+        if (!shown.empty() && !FitsBox(app, shown, rect, flags, kind)) misfits.insert(L"cut: " + shown);
+    };
+    RenderEveryView(app, views, [&] { return std::exchange(misfits, {}); });
     app.UiTextDrawnSeam = nullptr;
+    app.ReleaseDeviceResources();
+}
+
+// Every character beyond ASCII that the painter draws, and every one of the translation table,
+// is a glyph of the font it is drawn in or of a face that font takes through the prefix's links.
+TEST(InterfaceGlyphs, EveryCharacterDrawnHasAGlyphInItsFont) {
+    InputHarness h;
+    ASSERT_TRUE(h.app->CreateDevice());
+    EditorApp& app = *h.app;
+    {
+        const test::FontCoverage normal(app.LargeFont), small(app.MediumFont), compact(app.SmallFont);
+        for (const auto& row : TranslationTable::Stored().Rows()) {
+            for (const std::wstring& text : row.second) {
+                const std::string missing = test::MissingGlyphs(small, text) + test::MissingGlyphs(compact, text);
+                if (!missing.empty()) ADD_FAILURE() << "table text \"" << text << "\":" << missing;
+            }
+        }
+        const PanelViews views = PreparePanelViews(app);
+        std::set<std::wstring> boxes;
+        app.UiTextDrawnSeam = [&](const std::wstring& shown, const RECT&, UINT, UiFontKind kind) {
+            const test::FontCoverage& font =
+                kind == UiFontKind::Compact ? compact : kind == UiFontKind::Small ? small : normal;
+            const std::string missing = test::MissingGlyphs(font, shown);
+            if (!missing.empty()) boxes.insert(shown + L" in " + font.Face() + (font.Links() ? L"" : L" (no links)") +
+                                               L":" + std::wstring(missing.begin(), missing.end()));
+        };
+        RenderEveryView(app, views, [&] { return std::exchange(boxes, {}); });
+        app.UiTextDrawnSeam = nullptr;
+    }
     app.ReleaseDeviceResources();
 }
 

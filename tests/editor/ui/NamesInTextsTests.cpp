@@ -84,8 +84,8 @@ TEST_F(NamesInTexts, CollectionAndSearchTextsAreDrawnAsWritten) {
     app.UiTextDrawnSeam = nullptr;
     const auto has = [&](const std::wstring& text) { return std::count(drawn.begin(), drawn.end(), text) > 0; };
     EXPECT_TRUE(has(L"\u25BE Texturen"));                 // the filter button
-    EXPECT_TRUE(has(L"\U0001F4C1  Texturen"));            // a user collection row
-    EXPECT_TRUE(has(L"\U0001F4C1  Favorites"));           // the built-in folder in the interface language
+    EXPECT_TRUE(has(L"Texturen"));                        // a user collection row
+    EXPECT_TRUE(has(L"Favorites"));                       // the built-in folder in the interface language
     EXPECT_TRUE(has(L"Karten"));                          // the search box
     EXPECT_TRUE(has(Translate(L"Building") + L"  \u00B7  Karten"));  // the row's type and collection
 }

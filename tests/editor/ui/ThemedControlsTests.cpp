@@ -174,5 +174,43 @@ TEST(ThemedIcons, ControlIdentifiersPickTheirIcons) {
     EXPECT_EQ(ThemedIconForControlId(1), 0);
 }
 
+// A label keeps its words: too wide for its room in the kit's font, it is drawn in a smaller
+// size of the kit; a static takes the size that fits its text whenever the text changes.
+TEST_F(ThemedControls, ALabelTooWideForItsRoomTakesASmallerSize) {
+    const wchar_t* label = L"Apply these settings";
+    const HWND probe = CreateThemedControl(parent, L"BUTTON", label, 1, 0, 0, 300, 30, BS_PUSHBUTTON);
+    const std::vector<ThemedTextDraw> roomy = ThemedTextsOf(probe);
+    ASSERT_EQ(roomy.size(), 1u);
+    EXPECT_EQ(roomy[0].font, ThemedFont());
+    EXPECT_EQ(roomy[0].room.left, 10);
+    EXPECT_EQ(roomy[0].room.right, 292);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, ThemedFont());
+    SIZE own{};
+    GetTextExtentPoint32W(dc, label, lstrlenW(label), &own);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+
+    const struct {
+        int width;
+        bool ownFont, fits;
+    } cases[] = {{own.cx + 18, true, true}, {own.cx + 14, false, true}, {own.cx / 4 + 18, false, false}};
+    for (const auto& c : cases) {
+        const HWND button = CreateThemedControl(parent, L"BUTTON", label, 2, 0, 0, c.width, 30, BS_PUSHBUTTON);
+        const std::vector<ThemedTextDraw> texts = ThemedTextsOf(button);
+        ASSERT_EQ(texts.size(), 1u) << c.width;
+        EXPECT_EQ(texts[0].text, label);
+        EXPECT_EQ(texts[0].font == ThemedFont(), c.ownFont) << c.width;
+        EXPECT_EQ(ThemedTextFits(texts[0]), c.fits) << c.width;
+        DestroyWindow(button);
+    }
+
+    const HWND text = CreateThemedControl(parent, L"STATIC", L"A note far too long for one short line", 3, 0, 0,
+                                          own.cx, 20, 0);
+    EXPECT_NE(reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0)), ThemedFont());
+    SetWindowTextW(text, L"Short");
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0)), ThemedFont());
+}
+
 }  // namespace
 }  // namespace qor
