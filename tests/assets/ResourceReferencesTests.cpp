@@ -159,7 +159,7 @@ TEST(ResourceReaders, ModelTextureNamesFromFoldersNamedOutsideTheCodePage) {
     decoy.textures = {"decoy.tga"};
     ASSERT_TRUE(WriteFileBytes(lodz, EncodeGr2File(model)));
     ASSERT_TRUE(WriteFileBytes(mixed, EncodeGr2File(model)));
-    ASSERT_TRUE(WriteFileBytes(folder / L"Mapy lodz\\house.gr2", EncodeGr2File(decoy)));
+    ASSERT_TRUE(WriteFileBytes(folder / L"Mapy l\u00f3dz\\house.gr2", EncodeGr2File(decoy)));
 
     Names names;
     for (const std::wstring& path : {lodz, mixed}) {

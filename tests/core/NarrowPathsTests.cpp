@@ -30,10 +30,10 @@ std::string ReadNarrow(const std::string& narrow) {
 class NarrowPaths : public ::testing::Test {
 protected:
     void SetUp() override {
-        // "Mapy lodz" is what the code page's best fit makes of "Mapy łódź".
+        // Best fit makes "Mapy lódz" of "Mapy łódź": ó is in the code page, ł and ź are not.
         for (const auto& [relative, bytes] : {std::pair<const wchar_t*, const char*>{L"plain\\hut.gr2", "plain"},
                                               {L"Mapy \u0142\u00f3d\u017a\\hut.gr2", "real"},
-                                              {L"Mapy lodz\\hut.gr2", "decoy"},
+                                              {L"Mapy l\u00f3dz\\hut.gr2", "decoy"},
                                               {L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\hut.gr2", "mixed"}}) {
             ASSERT_TRUE(test::WriteFileBytes(folder / relative, bytes));
         }

@@ -139,7 +139,7 @@ TEST(Gr2ModelLoad, FoldersNamedOutsideTheCodePage) {
     const std::wstring mixed = folder / L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\hut.gr2";
     ASSERT_TRUE(test::WriteGr2(lodz, test::MakeQuadModel()));
     ASSERT_TRUE(test::WriteGr2(mixed, test::MakeQuadModel()));
-    ASSERT_TRUE(test::WriteGr2(folder / L"Mapy lodz\\hut.gr2", test::MakeBoxModel()));  // the best-fit name
+    ASSERT_TRUE(test::WriteGr2(folder / L"Mapy l\u00f3dz\\hut.gr2", test::MakeBoxModel()));  // the best-fit name
 
     for (const std::wstring& path : {lodz, mixed}) {
         SCOPED_TRACE(WideToAnsi(path));
@@ -153,7 +153,7 @@ TEST(Gr2ModelLoad, FoldersNamedOutsideTheCodePage) {
     const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
     Gr2Model model;
     std::wstring okError;
-    ASSERT_TRUE(model.Load(device.Get(), folder / L"Mapy lodz\\hut.gr2", okError));
+    ASSERT_TRUE(model.Load(device.Get(), folder / L"Mapy l\u00f3dz\\hut.gr2", okError));
     std::wstring error;
     EXPECT_FALSE(model.Load(device.Get(), mixed, error));
     EXPECT_EQ(error, kGr2PathUnreadable + mixed);
