@@ -7,7 +7,11 @@
 #include <memory>
 
 #include "editor/app/EditorApp.h"
+#include "core/MapLoading.h"
+#include "core/MapSaving.h"
+#include "core/TextHelpers.h"
 #include "tests/editor/view/Gr2ModelFixtures.h"
+#include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
@@ -104,6 +108,21 @@ TEST(SceneModelCache, AModelWhosePathGrannyCannotTakeIsNamed) {
     }
     app->LoadSceneObjects(true);
     EXPECT_EQ(app->SceneModels.pathError, L"");
+
+    // Opening a map that places it says so too.
+    const std::wstring mapFolder = test::WriteViewMap(folder.Path(), L"flat", test::ViewMapSpec());
+    MapDocument map;
+    std::wstring message;
+    ASSERT_TRUE(LoadMap(map, mapFolder, message)) << WideToAnsi(message);
+    map.placedObjects.push_back(Placed(7, 100.0f));
+    map.sectorGrid[0].unsaved = map.sectorGrid[0].objectsChanged = true;
+    ASSERT_TRUE(SaveMap(map, message)) << WideToAnsi(message);
+    app->MapLibrary = {{mapFolder, L"flat"}};
+    {
+        const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+        ASSERT_TRUE(app->OpenLibraryMap(0));
+    }
+    EXPECT_NE(app->StatusText.find(kGr2PathUnreadable + house), std::wstring::npos) << WideToAnsi(app->StatusText);
     app->ReleaseDeviceResources();
     DestroyWindow(app->MainWindow);
     app->MainWindow = nullptr;
