@@ -21,12 +21,10 @@ std::wstring SystemShortPath(const std::wstring& path) {
 
 ShortPathSource g_shortPathSource = &SystemShortPath;
 
-// The ANSI form when converting it back gives exactly the path and the narrow file functions
-// take its length; empty otherwise.
+// The ANSI form when converting it back gives exactly the path; empty otherwise.
 std::string RoundTripAnsi(const std::wstring& path) {
     std::string narrow;
     if (path.empty() || !WideToAnsiExact(path, narrow)) return {};
-    if (narrow.size() >= MAX_PATH) return {};
     const int size = static_cast<int>(narrow.size());
     const int needed = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, nullptr, 0);
     if (needed <= 0) return {};

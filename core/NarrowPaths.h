@@ -8,10 +8,9 @@
 namespace qor {
 
 // A narrow form of the path that names the same file: the path itself when it converts to the
-// ANSI code page and back unchanged and fits the narrow file functions, else its short (8.3)
-// form when the file system has one that does. Empty when no narrow form reaches the file,
-// also for a missing file whose own path does not convert. The short form of a network or
-// device path is never asked for.
+// ANSI code page and back unchanged, else its short (8.3) form when the file system has one
+// that does. Empty when no narrow form reaches the file, also for a missing file whose own
+// path does not convert. The short form of a network or device path is never asked for.
 std::string NarrowPathReaching(const std::wstring& path);
 
 // Where short forms come from: GetShortPathNameW, or a test's stand-in. Returns the short
