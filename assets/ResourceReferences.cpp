@@ -12,6 +12,7 @@
 #include "assets/ResourcePaths.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
 #include "runtimes/granny2/Granny.h"
 #include "runtimes/speedtree/SpeedTreeRT.h"
@@ -71,20 +72,6 @@ void ForEachLine(const std::wstring& path, LineFunction&& handleLine) {
     if (!reader.IsOpen()) return;
     std::string_view line;
     while (reader.Next(line)) handleLine(line);
-}
-
-std::string NarrowPath(const std::wstring& path) {
-    if (path.empty() || path.size() > 0x7FFFFFFF) return {};
-    const int length = static_cast<int>(path.size());
-    BOOL lossy = FALSE;
-    const int needed = WideCharToMultiByte(CP_ACP, 0, path.data(), length, nullptr, 0, nullptr, &lossy);
-    if (needed <= 0 || lossy) return {};
-    std::string narrow(static_cast<std::size_t>(needed), '\0');
-    if (WideCharToMultiByte(CP_ACP, 0, path.data(), length, narrow.data(), needed, nullptr, &lossy) != needed ||
-        lossy) {
-        return {};
-    }
-    return narrow;
 }
 
 // A read-only byte stream over an MDE file that seeks past what it does not need and fails,
@@ -235,7 +222,7 @@ std::vector<std::string> ScanQuotedReferences(const std::wstring& path) {
 bool ReadGr2TextureNames(const std::wstring& path, std::vector<std::string>& names) {
     names.clear();
     if (IsNetworkOrDevicePath(path)) return false;
-    const std::string narrow = NarrowPath(path);
+    const std::string narrow = NarrowPathReaching(path);
     if (narrow.empty()) return false;
     GrannyFile* file = GrannyReadEntireFile(narrow.c_str());
     if (file == nullptr) return false;

@@ -94,12 +94,13 @@ bool SameFolder(const std::wstring& a, const std::wstring& b) {
     return std::filesystem::path(NormalizeMapFolder(a)) == std::filesystem::path(NormalizeMapFolder(b));
 }
 
-std::wstring OpenedMapStatus(const MapDocument& document, int modelTypes) {
-    std::wstring status = L"Geladen: " + document.mapName + kBullet + std::to_wstring(modelTypes) +
+std::wstring OpenedMapStatus(const MapDocument& document, const SceneModelCache& scene) {
+    std::wstring status = L"Geladen: " + document.mapName + kBullet + std::to_wstring(scene.models.size()) +
                           L" GR2-Modelltypen aktiv" + kBullet + L"Rechtsklick dreht, Mausrad zoomt.";
     for (const MapIssue& issue : document.loadIssues) {
         if (issue.issueText.rfind(L"Damaged DDS headers", 0) == 0) status += kBullet + issue.issueText;
     }
+    if (!scene.pathError.empty()) status += kBullet + scene.pathError;
     return status;
 }
 
@@ -171,7 +172,7 @@ bool EditorApp::OpenLibraryMap(std::size_t index) {
     InspectorScroll = 0.0f;
     LayoutUi();
     ShowLoadingProgress(heading, L"Ready.", 1.0f);
-    SetStatus(OpenedMapStatus(Document, static_cast<int>(SceneModels.models.size())), {Document.mapName});
+    SetStatus(OpenedMapStatus(Document, SceneModels), {Document.mapName});
     if (MainWindow) SetWindowTextVerbatim(MainWindow, (L"Divoze Map Editor 0.5.19 - " + Document.mapName).c_str());
     return true;
 }

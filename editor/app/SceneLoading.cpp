@@ -44,7 +44,10 @@ bool EditorApp::CacheSceneModel(std::uint32_t id, const AssetEntry& entry) {
         auto model = std::make_unique<Gr2Model>();
         std::wstring error;
         ++cache.modelLoads;
-        if (!model->Load(Device, entry.modelPath, error)) return false;
+        if (!model->Load(Device, entry.modelPath, error)) {
+            if (cache.pathError.empty() && error.rfind(kGr2PathUnreadable, 0) == 0) cache.pathError = error;
+            return false;
+        }
         model->LoadAttributeMesh(entry.modelPath);
         cache.models.emplace(id, std::move(model));
         return true;
@@ -59,6 +62,7 @@ void EditorApp::ClearSceneModels() {
     SceneModels.placedTrees = 0;
     SceneModels.placedEffects = 0;
     SceneModels.failedIds.clear();
+    SceneModels.pathError.clear();
     SceneModels.collision.Invalidate();
 }
 

@@ -11,10 +11,13 @@
 
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
 #include "editor/app/ReleaseInterface.h"
 
 namespace qor {
+
+const wchar_t kGr2PathUnreadable[] = L"Granny kann die GR2-Datei wegen Zeichen in ihrem Pfad nicht lesen: ";
 
 namespace {
 
@@ -166,6 +169,13 @@ void Gr2Model::Release() {
     boundingCentre = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
 }
 
+GrannyFile* Gr2Model::ReadGrannyFile(const std::wstring& path) {
+    const std::string narrow = NarrowPathReaching(path);
+    if (narrow.empty()) return nullptr;
+    ++filesRead;
+    return GrannyReadEntireFile(narrow.c_str());
+}
+
 bool Gr2Model::Load(IDirect3DDevice9* device, const std::wstring& path, std::wstring& error) {
     try {
         return LoadFile(device, path, error);
@@ -184,8 +194,14 @@ bool Gr2Model::LoadFile(IDirect3DDevice9* device, const std::wstring& path, std:
         error = L"GR2-Datei fehlt.";
         return false;
     }
+    // Granny takes narrow names only; a path it cannot be given is named, not "unreadable".
+    const std::string narrow = NarrowPathReaching(path);
+    if (narrow.empty()) {
+        error = kGr2PathUnreadable + path;
+        return false;
+    }
     ++filesRead;
-    modelFile = GrannyReadEntireFile(WideToAnsi(path).c_str());
+    modelFile = GrannyReadEntireFile(narrow.c_str());
     if (modelFile == nullptr) {
         error = L"Granny konnte die GR2-Datei nicht lesen.";
         return false;

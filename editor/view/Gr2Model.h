@@ -169,11 +169,17 @@ public:
     int filesRead = 0;
 
 private:
+    // GrannyReadEntireFile with a narrow path that reaches the file; null when there is none.
+    GrannyFile* ReadGrannyFile(const std::wstring& path);
     void FreeBindings();
     // Static again: no bindings, no bound pose, the vertex buffer back in the bind pose.
     void Unbind();
     void WriteRestPose();
 };
+
+// Load's error for a file that no narrow path reaches (its folder's name has letters outside
+// the ANSI code page and no short form); the file's path follows it.
+extern const wchar_t kGr2PathUnreadable[];
 
 // ---- texture names (Gr2ModelTextures.cpp) ----
 

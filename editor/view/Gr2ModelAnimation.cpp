@@ -101,8 +101,7 @@ bool Gr2Model::SetupAnimation(const std::wstring& firstPath, const std::wstring&
     for (int i = 0; i < 2; ++i) {
         if (animationFiles[i] != nullptr) GrannyFreeFile(animationFiles[i]);
         animations[i] = nullptr;
-        ++filesRead;
-        animationFiles[i] = GrannyReadEntireFile(WideToAnsi(*paths[i]).c_str());
+        animationFiles[i] = ReadGrannyFile(*paths[i]);
         const GrannyFileInfo* info = animationFiles[i] != nullptr ? GrannyGetFileInfo(animationFiles[i]) : nullptr;
         if (info != nullptr && info->AnimationCount > 0 && info->Animations != nullptr) {
             animations[i] = info->Animations[0];
@@ -248,8 +247,7 @@ bool Gr2Model::PlayAnimationFile(const std::wstring& path, float startTime, bool
     const std::filesystem::path key(path);
     auto cached = animationFileCache.find(key);
     if (cached == animationFileCache.end()) {
-        ++filesRead;
-        GrannyFile* file = GrannyReadEntireFile(WideToAnsi(path).c_str());
+        GrannyFile* file = ReadGrannyFile(path);
         if (file == nullptr) return false;
         const GrannyFileInfo* info = GrannyGetFileInfo(file);
         if (info == nullptr || info->AnimationCount <= 0 || info->Animations == nullptr ||

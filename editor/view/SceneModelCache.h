@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,6 +29,9 @@ struct SceneModelCache {
     std::unordered_map<std::uint32_t, std::unique_ptr<Gr2Model>, PropertyIdHash> models;
     // Ids without a usable model; not retried until the cache is emptied.
     std::unordered_set<std::uint32_t, PropertyIdHash> failedIds;
+    // The load error of the first GR2 file that failed because Granny cannot be given its path
+    // (it names the file), for the status line; empty when there was none.
+    std::wstring pathError;
     std::unordered_map<std::uint32_t, std::unique_ptr<TreeModel>, PropertyIdHash> trees;
     std::unordered_map<std::uint32_t, std::unique_ptr<MseEffect>, PropertyIdHash> effects;
     int placedTrees = 0;

@@ -11,6 +11,7 @@
 #include "demo/DemoAssetRoot.h"
 #include "runtimes/modelwriter/Gr2FileWriter.h"
 #include "runtimes/modelwriter/SptFileWriter.h"
+#include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -143,6 +144,37 @@ TEST(ResourceReaders, ModelAndTreeTextureNamesThroughTheirRuntimes) {
             << unreadable;
         EXPECT_TRUE(names.empty());
     }
+}
+
+// Granny takes narrow paths: a model in a folder named outside the ANSI code page is read
+// through its short form, not through the best-fit name of another folder, and counts as
+// unreadable when no narrow form reaches it.
+TEST(ResourceReaders, ModelTextureNamesFromFoldersNamedOutsideTheCodePage) {
+    TempFolder folder;
+    const std::wstring lodz = folder / L"Mapy \u0142\u00f3d\u017a\\house.gr2";
+    const std::wstring mixed = folder / L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\house.gr2";
+    Gr2FileContent model;
+    model.textures = {"wood.tga"};
+    Gr2FileContent decoy;
+    decoy.textures = {"decoy.tga"};
+    ASSERT_TRUE(WriteFileBytes(lodz, EncodeGr2File(model)));
+    ASSERT_TRUE(WriteFileBytes(mixed, EncodeGr2File(model)));
+    ASSERT_TRUE(WriteFileBytes(folder / L"Mapy l\u00f3dz\\house.gr2", EncodeGr2File(decoy)));
+
+    Names names;
+    for (const std::wstring& path : {lodz, mixed}) {
+        EXPECT_TRUE(ReadGr2TextureNames(path, names));
+        EXPECT_EQ(names, Names{"wood.tga"});
+    }
+    const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+    EXPECT_FALSE(ReadGr2TextureNames(mixed, names));
+    AssetCatalogue catalogue;
+    catalogue.root = folder.Path();
+    ASSERT_TRUE(WriteFileBytes(folder / L"thing.prb", "YPRT\r\n"));
+    AssetEntry entry;
+    entry.propertyPath = folder / L"thing.prb";
+    entry.modelPath = mixed;
+    EXPECT_EQ(catalogue.FindMissingDependencies(entry), std::vector<std::wstring>{mixed});
 }
 
 // --- Path tests ----------------------------------------------------------------------------

@@ -25,11 +25,12 @@ TEST(TranslationTableContent, HasItsRowsAndKeys) {
     const TranslationTableStats& stats = table.Stats();
     // The original 808 rows and 805 keys, three rows for the messages of a save that holds
     // back what it cannot write safely, two for the texture browser's folder moves, and 33 for
-    // texts of the interface that had none (two of them English).
-    EXPECT_EQ(stats.rows, 808u + 3u + 2u + 33u);
-    EXPECT_EQ(stats.rowsOfEightFields, 578u + 3u + 2u + 31u);
+    // texts of the interface that had none (two of them English), and one for a GR2 file whose
+    // path Granny cannot be given.
+    EXPECT_EQ(stats.rows, 808u + 3u + 2u + 33u + 1u);
+    EXPECT_EQ(stats.rowsOfEightFields, 578u + 3u + 2u + 31u + 1u);
     EXPECT_EQ(stats.rowsOfNineFields, 230u + 2u);
-    EXPECT_EQ(stats.distinctKeys, 805u + 3u + 2u + 33u);
+    EXPECT_EQ(stats.distinctKeys, 805u + 3u + 2u + 33u + 1u);
 
     std::size_t shortest = SIZE_MAX;
     std::size_t longest = 0;

@@ -113,6 +113,36 @@ TEST(DefaultChecks, AllPassOnTheCaptureMapAndLeaveNothingBehind) {
     ExpectUserSettingsKept(run, attributes);
 }
 
+// A root under a folder named with letters outside the ANSI code page: the models load through
+// narrow paths that reach them, so every check measures what it does on the usual root.
+TEST(DefaultChecks, PassOnARootUnderAFolderNamedOutsideTheCodePage) {
+    ScenarioSpec spec;
+    spec.map = kCaptureMap;
+    ScenarioRun run(spec);
+    const std::wstring root = run.Folder() + L"\\Mapy \u0142\u00f3d\u017a \u5730\u56fe\\vira work";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(root), error);
+    std::filesystem::copy(std::filesystem::path(test::CaptureDataRoot()), std::filesystem::path(root),
+                          std::filesystem::copy_options::recursive, error);
+    ASSERT_FALSE(error) << "cannot copy the capture data root";
+    const std::wstring attributes = run.Folder() + L"\\user-attributes";
+    std::filesystem::create_directory(attributes);
+    // UTF-16 with its byte-order mark: an ANSI settings file cannot hold the root's name.
+    const std::wstring settings = L"\uFEFF" + Utf8ToWide(UserSettings(root, attributes));
+    std::string bytes;
+    for (const wchar_t c : settings) bytes += {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF)};
+    ASSERT_TRUE(test::WriteFileBytes(run.Folder() + L"\\DivozeMapEditor.ini", bytes));
+    run.Run();
+
+    test::FlagExceptions exceptions = test::kUiCheckZeroMeasurements;
+    // Known and not about models: saving the map's own environment under such a root fails.
+    exceptions.emplace("environment_private_save", "the private environment is not saved under such a root yet");
+    const ScenarioReport report = run.ExpectReport(L".checks.txt", exceptions);
+    const MapCounts counts = CountCaptureMap();
+    EXPECT_EQ(ValueOf(report, "tree_instances"), std::to_string(counts.trees));
+    EXPECT_NE(ValueOf(report, "mde_mesh_load"), "1 meshes=0");
+}
+
 // A map without texture slots and a catalogue without "0007_obj_b01": the placement and
 // texture lines are left out and the duplicate check says 0.
 TEST(DefaultChecks, LeaveOutPlacementAndTexturesWithoutTheirData) {

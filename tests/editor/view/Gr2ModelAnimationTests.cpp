@@ -215,5 +215,19 @@ TEST_F(SkinnedBody, PlayedFilesAreReadOnceAndMustLast) {
     EXPECT_EQ(body.deformHash, held);
 }
 
+// Motions are read by their own paths: those in a folder named outside the ANSI code page are
+// reached too.
+TEST_F(SkinnedBody, AnimationsInAFolderNamedOutsideTheCodePagePlay) {
+    const std::wstring motions = folder / L"\u5730\u56fe \u0142\u00f3d\u017a\\";
+    ASSERT_TRUE(test::WriteGr2(motions + L"wait.gr2", test::MakeArmAnimation(2.0f, 1.0f)));
+    ASSERT_TRUE(test::WriteGr2(motions + L"run.gr2", test::MakeArmAnimation(1.0f, -2.0f)));
+    Gr2Model body;
+    std::wstring error;
+    ASSERT_TRUE(body.Load(device.Get(), folder / L"body.gr2", error));
+    ASSERT_TRUE(body.SetupAnimation(motions + L"wait.gr2", motions + L"run.gr2"));
+    EXPECT_NE(body.animations[1], nullptr);
+    EXPECT_TRUE(body.PlayAnimationFile(motions + L"run.gr2", 0.0f, true));
+}
+
 }  // namespace
 }  // namespace qor

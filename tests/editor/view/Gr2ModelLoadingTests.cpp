@@ -11,6 +11,7 @@
 #include "core/TextHelpers.h"
 #include "editor/view/Gr2Model.h"
 #include "tests/editor/view/Gr2ModelFixtures.h"
+#include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
 
@@ -125,6 +126,40 @@ TEST(Gr2ModelLoad, SmallModelsKeepRadiusOneAndMeshesWithoutTopologyDrawWhole) {
     EXPECT_EQ(model.subsets[0].indexCount, 6);
     EXPECT_EQ(model.subsets[0].texture, nullptr);
     EXPECT_FALSE(model.subsets[0].alphaTest);
+}
+
+// Granny takes narrow paths: a folder named with letters outside the ANSI code page is reached
+// through its short form, never through the best-fit name of another folder, and a file that
+// no narrow path reaches is named in the error.
+TEST(Gr2ModelLoad, FoldersNamedOutsideTheCodePage) {
+    test::TestDevice device;
+    ASSERT_NE(device.Get(), nullptr);
+    TempFolder folder;
+    const std::wstring lodz = folder / L"Mapy \u0142\u00f3d\u017a\\hut.gr2";
+    const std::wstring mixed = folder / L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\hut.gr2";
+    ASSERT_TRUE(test::WriteGr2(lodz, test::MakeQuadModel()));
+    ASSERT_TRUE(test::WriteGr2(mixed, test::MakeQuadModel()));
+    ASSERT_TRUE(test::WriteGr2(folder / L"Mapy l\u00f3dz\\hut.gr2", test::MakeBoxModel()));  // the best-fit name
+
+    for (const std::wstring& path : {lodz, mixed}) {
+        SCOPED_TRACE(WideToAnsi(path));
+        Gr2Model model;
+        std::wstring error;
+        ASSERT_TRUE(model.Load(device.Get(), path, error)) << WideToAnsi(error);
+        EXPECT_EQ(model.vertexCount, 4);  // the quad, not the box
+        EXPECT_EQ(model.filesRead, 1);
+    }
+
+    const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+    Gr2Model model;
+    std::wstring okError;
+    ASSERT_TRUE(model.Load(device.Get(), folder / L"Mapy l\u00f3dz\\hut.gr2", okError));
+    std::wstring error;
+    EXPECT_FALSE(model.Load(device.Get(), mixed, error));
+    EXPECT_EQ(error, kGr2PathUnreadable + mixed);
+    EXPECT_FALSE(model.IsLoaded());
+    EXPECT_EQ(model.modelFile, nullptr);
+    EXPECT_EQ(model.filesRead, 1);  // nothing more handed to Granny
 }
 
 // Writes a 4 x 4 DXT1 DDS whose one block has the given colours and index bits.

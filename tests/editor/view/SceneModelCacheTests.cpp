@@ -7,7 +7,12 @@
 #include <memory>
 
 #include "editor/app/EditorApp.h"
+#include "core/MapLoading.h"
+#include "core/MapSaving.h"
+#include "core/TextHelpers.h"
 #include "tests/editor/view/Gr2ModelFixtures.h"
+#include "tests/editor/view/MapViewFixtures.h"
+#include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -68,6 +73,57 @@ TEST(SceneModelCache, AModelUsedByManyPlacementsIsReadOnce) {
     app->ReleaseDeviceResources();
     EXPECT_TRUE(app->SceneModels.models.empty());
     EXPECT_TRUE(app->SceneModels.failedIds.empty());
+    DestroyWindow(app->MainWindow);
+    app->MainWindow = nullptr;
+}
+
+// A model file that Granny cannot be given (no narrow form of its path reaches it) is named
+// in the status line, from the scene load and from the library's preview.
+TEST(SceneModelCache, AModelWhosePathGrannyCannotTakeIsNamed) {
+    test::TempFolder folder;
+    const std::wstring house = folder / L"\u5730\u56fe\\house.gr2";
+    ASSERT_TRUE(test::WriteGr2(house, test::MakeBoxModel()));
+
+    auto app = std::make_unique<EditorApp>();
+    app->JobPath = L"C:\\unused.job";
+    app->MainWindow = CreateWindowExW(0, L"STATIC", L"scene test", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(app->CreateDevice());
+    app->Catalogue.entries = {Entry(7, house)};
+    app->Catalogue.SortAndIndex();
+    app->Catalogue.loaded = true;
+    app->Document.placedObjects.push_back(Placed(7, 0.0f));
+
+    app->LoadSceneObjects(true);  // reached through its short form
+    EXPECT_EQ(app->SceneModels.models.count(7), 1u);
+    EXPECT_EQ(app->SceneModels.pathError, L"");
+    {
+        const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+        app->LoadSceneObjects(true);
+        EXPECT_EQ(app->SceneModels.failedIds.count(7), 1u);
+        EXPECT_EQ(app->SceneModels.pathError, kGr2PathUnreadable + house);
+        app->SelectLibraryItem(0);
+        EXPECT_EQ(app->ShownStatusText(),
+                  L"object 7: Granny cannot read the GR2 file because of characters in its path: " + house);
+    }
+    app->LoadSceneObjects(true);
+    EXPECT_EQ(app->SceneModels.pathError, L"");
+
+    // Opening a map that places it says so too.
+    const std::wstring mapFolder = test::WriteViewMap(folder.Path(), L"flat", test::ViewMapSpec());
+    MapDocument map;
+    std::wstring message;
+    ASSERT_TRUE(LoadMap(map, mapFolder, message)) << WideToAnsi(message);
+    map.placedObjects.push_back(Placed(7, 100.0f));
+    map.sectorGrid[0].unsaved = map.sectorGrid[0].objectsChanged = true;
+    ASSERT_TRUE(SaveMap(map, message)) << WideToAnsi(message);
+    app->MapLibrary = {{mapFolder, L"flat"}};
+    {
+        const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+        ASSERT_TRUE(app->OpenLibraryMap(0));
+    }
+    EXPECT_NE(app->StatusText.find(kGr2PathUnreadable + house), std::wstring::npos) << WideToAnsi(app->StatusText);
+    app->ReleaseDeviceResources();
     DestroyWindow(app->MainWindow);
     app->MainWindow = nullptr;
 }

@@ -1,0 +1,101 @@
+// Narrow paths for the model runtimes: each reaches its own file, through the short form where
+// the folder's name has letters outside the ANSI code page, or the path is refused.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "core/NarrowPaths.h"
+#include "core/TextHelpers.h"
+#include "tests/support/ShortPathSeam.h"
+#include "tests/support/TempFolder.h"
+
+namespace qor {
+namespace {
+
+using test::TempFolder;
+
+// The bytes of the file the narrow name opens, as a runtime opens it; "<none>" when it opens none.
+std::string ReadNarrow(const std::string& narrow) {
+    HANDLE file = CreateFileA(narrow.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<none>";
+    char buffer[64] = {};
+    DWORD read = 0;
+    ReadFile(file, buffer, sizeof(buffer), &read, nullptr);
+    CloseHandle(file);
+    return std::string(buffer, read);
+}
+
+class NarrowPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Best fit makes "Mapy lódz" of "Mapy łódź": ó is in the code page, ł and ź are not.
+        for (const auto& [relative, bytes] : {std::pair<const wchar_t*, const char*>{L"plain\\hut.gr2", "plain"},
+                                              {L"Mapy \u0142\u00f3d\u017a\\hut.gr2", "real"},
+                                              {L"Mapy l\u00f3dz\\hut.gr2", "decoy"},
+                                              {L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\hut.gr2", "mixed"}}) {
+            ASSERT_TRUE(test::WriteFileBytes(folder / relative, bytes));
+        }
+    }
+    TempFolder folder;
+};
+
+TEST_F(NarrowPaths, EachPathReachesItsOwnFileOrNone) {
+    const struct {
+        std::wstring relative;
+        const char* content;  // what the narrow form opens; nullptr: no narrow form
+    } cases[] = {
+        {L"plain\\hut.gr2", "plain"},
+        {L"plain\\none.gr2", "<none>"},  // missing, but a runtime may be told so itself
+        {L"Mapy \u0142\u00f3d\u017a\\hut.gr2", "real"},
+        {L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\hut.gr2", "mixed"},
+        {L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\none.gr2", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::wstring path = folder / c.relative;
+        SCOPED_TRACE(WideToAnsi(path));
+        const std::string narrow = NarrowPathReaching(path);
+        if (c.content == nullptr) {
+            EXPECT_EQ(narrow, "");
+            continue;
+        }
+        ASSERT_NE(narrow, "");
+        EXPECT_EQ(ReadNarrow(narrow), c.content);
+        if (c.relative.rfind(L"plain", 0) == 0) EXPECT_EQ(narrow, WideToAnsi(path));  // as it stands
+    }
+    // A NUL would end the name early, at a folder that exists.
+    EXPECT_EQ(NarrowPathReaching(folder / L"plain" + std::wstring(1, L'\0') + L"\\hut.gr2"), "");
+    EXPECT_EQ(NarrowPathReaching(L""), "");
+}
+
+std::wstring g_asked;
+std::wstring RecordingNoShortPath(const std::wstring& path) {
+    g_asked = path;
+    return {};
+}
+std::wstring UnconvertibleShortPath(const std::wstring& path) { return path; }
+
+TEST_F(NarrowPaths, AShortFormMustExistAndConvert) {
+    const std::wstring mixed = folder / L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\hut.gr2";
+    const std::wstring plain = folder / L"plain\\hut.gr2";
+    {
+        const test::ScopedShortPathSource seam(&RecordingNoShortPath);
+        g_asked.clear();
+        EXPECT_EQ(NarrowPathReaching(mixed), "");
+        EXPECT_EQ(g_asked, mixed);
+        EXPECT_EQ(ReadNarrow(NarrowPathReaching(plain)), "plain");  // needs no short form
+        // A network name is never looked up: that alone could reach its server.
+        g_asked.clear();
+        EXPECT_EQ(NarrowPathReaching(L"\\\\server\\share\\\u0142\u00f3d\u017a.gr2"), "");
+        EXPECT_EQ(g_asked, L"");
+    }
+    {
+        const test::ScopedShortPathSource seam(&UnconvertibleShortPath);
+        EXPECT_EQ(NarrowPathReaching(mixed), "");
+    }
+    EXPECT_EQ(ReadNarrow(NarrowPathReaching(mixed)), "mixed");  // the system's source is back
+}
+
+}  // namespace
+}  // namespace qor
