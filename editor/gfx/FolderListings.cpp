@@ -124,7 +124,7 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
     if (!FullPath(path, full)) return LookDirectly(path);
     if (full.size() > kLongestWindowsPath) return PathKind::kMissing;
     const std::size_t rootLength = RootLength(full);
-    if (rootLength == 0 || rootLength == full.size()) return LookDirectly(full);
+    if (rootLength == 0 || rootLength == full.size()) return LookDirectly(path);
 
     // Down from the root, one listing per folder; the first name a listing lacks ends it.
     Entry* folder = Root(full.substr(0, rootLength - 1));
@@ -134,13 +134,13 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
         const std::wstring_view name = std::wstring_view(full).substr(start, last ? std::wstring::npos : slash - start);
         const NameForm form = FormOfName(name, last);
         if (form == NameForm::kInvalid) return PathKind::kMissing;
-        if (form == NameForm::kAsk) return LookDirectly(full);
+        if (form == NameForm::kAsk) return LookDirectly(path);
         if (!folder->listed) List(*folder, full.substr(0, start - 1));
         const auto found = folder->children.find(Upper(name));
         if (found == folder->children.end()) return PathKind::kMissing;
         const Entry& entry = *found->second;
         // A link is followed or not as the system opens it.
-        if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return LookDirectly(full);
+        if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return LookDirectly(path);
         if (last) return KindOfAttributes(entry.attributes);
         if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return PathKind::kMissing;
         folder = found->second;

@@ -82,6 +82,11 @@ std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot
     return candidates[0];
 }
 
+std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text) {
+    FolderListings files;
+    return ResolveGfxPath(files, assetRoot, folder, text);
+}
+
 std::wstring ResolveMsmPath(FolderListings& files, bool classFolderRule, const std::wstring& baseFolder,
                             const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text) {
     std::wstring rest;
@@ -100,6 +105,12 @@ std::wstring ResolveMsmPath(FolderListings& files, bool classFolderRule, const s
         }
     }
     return ResolveGfxPath(files, assetRoot, folder, text);
+}
+
+std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder, const std::wstring& assetRoot,
+                            const std::wstring& folder, const std::wstring& text) {
+    FolderListings files;
+    return ResolveMsmPath(files, classFolderRule, baseFolder, assetRoot, folder, text);
 }
 
 }  // namespace qor

@@ -23,11 +23,14 @@ std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& m
 // nothing, so the result is empty when the first one is that long.
 std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
                             const std::wstring& text);
+std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text);
 
 // ResolveGfxPath, but with the class-folder rule on a reference into pc/<class>/ or
 // pc2/<class>/ of the base model's own class is looked for in the base folder first.
 std::wstring ResolveMsmPath(FolderListings& files, bool classFolderRule, const std::wstring& baseFolder,
                             const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text);
+std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder, const std::wstring& assetRoot,
+                            const std::wstring& folder, const std::wstring& text);
 
 // The folder part of a path (without its last component), and its last component.
 std::wstring FolderOfPath(const std::wstring& path);

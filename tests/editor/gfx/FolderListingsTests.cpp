@@ -41,7 +41,6 @@ TEST(FolderListings, AnswersAsTheFileSystemDoes) {
         {root + L"\\npc\\Wolf\\missing.gr2", PathKind::kMissing},
         {root + L"\\texture.dds\\wolf.gr2", PathKind::kMissing},  // a file is no folder
         {root + L"\\gone\\deeper\\wolf.gr2", PathKind::kMissing},
-        {root + L"\\npc\\Wolf\\NUL", PathKind::kMissing},  // a device
         {root + L"\\npc\\Wolf\\wo?f.gr2", PathKind::kMissing},
         {L"", PathKind::kMissing},
     };
@@ -50,6 +49,10 @@ TEST(FolderListings, AnswersAsTheFileSystemDoes) {
         EXPECT_EQ(files.KindOf(c.path), c.kind) << std::string(c.path.begin(), c.path.end());
         EXPECT_EQ(AskedDirectly(c.path), c.kind) << "the case itself: " << std::string(c.path.begin(), c.path.end());
     }
+
+    // A device name is whatever the system makes of it.
+    const std::wstring device = root + L"\\npc\\Wolf\\NUL";
+    EXPECT_EQ(files.KindOf(device), AskedDirectly(device));
 
     // A relative path is taken from the current folder, as the system takes it.
     wchar_t current[MAX_PATH] = {};
