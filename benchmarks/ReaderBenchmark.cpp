@@ -278,8 +278,6 @@ Input EffectDocument(int scale) {
     return EffectDocumentOf("Group Particle\n{\n" + RepeatText("x\n", 500000 * scale) + "}\n");
 }
 Input EffectDocumentLine(int scale) { return EffectDocumentOf(qor::test::MseOneLineTokens(scale)); }
-// Refused: a UTF-16 text is full of NUL bytes.
-Input EffectDocumentUtf16(int scale) { return EffectDocumentOf(qor::test::MseUtf16OneLine(scale)); }
 
 // A map favourites file whose one line holds 80,000 path parts (ten times as many at the larger
 // scale) between two ordinary lines.
@@ -344,6 +342,16 @@ Input RaceDataBases(int scale) {
 }
 Input NpcNames(int scale) { return FileInput(L"npc-names.txt", qor::test::NpcListDistinctNames(scale), ReadNpcs); }
 Input NpcToken(int scale) { return FileInput(L"npc-token.txt", qor::test::NpcListLongToken(scale), ReadNpcs); }
+
+// Read as the effect editor opens a file, and refused: a UTF-16 text is full of NUL bytes.
+void ReadEffectDocument(const std::wstring& path) {
+    qor::MseDocument document;
+    std::wstring message;
+    document.Read(path, message);
+}
+Input EffectDocumentUtf16(int scale) {
+    return FileInput(L"utf16.mse", qor::test::MseUtf16OneLine(scale), ReadEffectDocument);
+}
 
 struct Figures {
     double ms = 0.0;
