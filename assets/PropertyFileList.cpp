@@ -10,6 +10,7 @@
 #include "assets/LineReader.h"
 #include "core/AsciiCase.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -93,13 +94,10 @@ void ListFolder(const std::wstring& folder, std::vector<std::wstring>& files, st
     FindClose(search);
 }
 
-// A Windows path has at most 32767 UTF-16 units, at most three bytes each in any ANSI code page,
-// and no control character: a longer line or one with such a character names no file, and
-// skipping it keeps a damaged index file of any size from filling memory with paths.
-constexpr std::size_t kLongestPathBytes = 3 * 32767;
-
+// A longer line than any path, or one with a control character, names no file, and skipping it
+// keeps a damaged index file of any size from filling memory with paths.
 bool CanNameAFile(std::string_view text) {
-    return text.size() <= kLongestPathBytes &&
+    return text.size() <= kLongestWindowsPathBytes &&
            std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 

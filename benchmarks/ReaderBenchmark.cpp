@@ -1,7 +1,8 @@
 // The readers of files that map makers pass around, fed damaged inputs that once cost them
 // time or memory far beyond their size: each input once and at ten times its size. For every
 // reader it prints the times (fastest of five), their ratio (at most 15 is linear enough) and
-// the largest heap growth during a read as a multiple of the input's bytes. Run by hand; an
+// the largest heap growth during a read as a multiple of the input's bytes, held against the
+// bound a row states (rows without one are only measured). Run by hand; an
 // argument runs only the rows whose name holds it ("long", "favourite"), a second one sets the
 // larger scale (10 by default; 100 tells a real superlinear cost from noise).
 
@@ -40,6 +41,7 @@
 #include "editor/view/TreeModel.h"
 #include "runtimes/modelwriter/Gr2FileWriter.h"
 #include "runtimes/modelwriter/SptFileWriter.h"
+#include "tests/support/ReaderShapes.h"
 
 // ---- heap accounting: every allocation of this program through operator new ----
 
@@ -88,6 +90,7 @@ struct Input {
 struct Reader {
     const char* name;
     std::function<Input(int scale)> make;
+    double heapBound = 0.0;  // the most heap growth a byte of input may cost; 0: not judged
 };
 
 std::wstring g_work;
@@ -98,12 +101,7 @@ bool Write(const std::wstring& name, const std::string& bytes) {
     return qor::WriteWholeFile(g_work + L"\\" + name, bytes, qor::WriteMode::kTruncateAndFlush, error);
 }
 
-std::string Repeat(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) text += piece;
-    return text;
-}
+using qor::test::RepeatText;
 
 // A 4 x 4 24-bit BMP.
 std::string TinyBmp() {
@@ -180,8 +178,8 @@ Input EmissionEvents(int scale) {
 // An environment nested a few thousand groups deep with a key in each, read and written.
 Input NestedEnvironment(int scale) {
     const std::size_t depth = 2000 * static_cast<std::size_t>(scale);
-    auto text = std::make_shared<std::string>(Repeat("Group Fog\r\n{\r\nEnable 1\r\n", depth) +
-                                              Repeat("}\r\n", depth));
+    auto text = std::make_shared<std::string>(RepeatText("Group Fog\r\n{\r\nEnable 1\r\n", depth) +
+                                              RepeatText("}\r\n", depth));
     return {text->size(), [text] {
                 qor::MapEnvironment environment;
                 qor::ReadEnvironmentText(*text, environment, [](int, const std::string&) {});
@@ -253,7 +251,8 @@ Input LongStrip(int scale) {
 
 // An effect that names one image on thousands of lines.
 Input TextureLines(int scale) {
-    const std::string script = ParticleScript("            0 10\r\n", Repeat("            \"spark.bmp\"\r\n", 1000 * scale));
+    const std::string script =
+        ParticleScript("            0 10\r\n", RepeatText("            \"spark.bmp\"\r\n", 1000 * scale));
     Write(L"lines.mse", script);
     return {script.size(), [] {
                 const auto effect = qor::MakeMseEffect();
@@ -261,19 +260,24 @@ Input TextureLines(int scale) {
             }};
 }
 
-// The effect editor's document of many short lines, checked and patched with a new size.
-Input EffectDocument(int scale) {
-    auto text = std::make_shared<std::string>("Group Particle\n{\n" + Repeat("x\n", 500000 * scale) + "}\n");
+// The effect editor's document of a text, checked and, when taken, patched with a new size.
+Input EffectDocumentOf(std::string script) {
+    auto text = std::make_shared<std::string>(std::move(script));
     return {text->size(), [text] {
                 qor::MseDocument document;
                 std::wstring message;
-                document.SetText(*text, message);
+                if (!document.SetText(*text, message)) return;
                 qor::EffectAdjustment adjustment;
                 adjustment.size = 2.0f;
                 adjustment.colorOverride = true;
                 document.ApplyAdjustment(adjustment);
             }};
 }
+
+Input EffectDocument(int scale) {
+    return EffectDocumentOf("Group Particle\n{\n" + RepeatText("x\n", 500000 * scale) + "}\n");
+}
+Input EffectDocumentLine(int scale) { return EffectDocumentOf(qor::test::MseOneLineTokens(scale)); }
 
 // A map favourites file whose one line holds 80,000 path parts (ten times as many at the larger
 // scale) between two ordinary lines.
@@ -298,7 +302,7 @@ Input RaceData(int scale) {
     const std::string group =
         "Group ShapeData\r\n{\r\n    PathName \"pc\\\\warrior\"\r\n    Model \"armor.gr2\"\r\n"
         "    SourceSkin \"a.dds\"\r\n    TargetSkin \"b.dds\"\r\n}\r\n";
-    text += Repeat(group, 2000 * static_cast<std::size_t>(scale));
+    text += RepeatText(group, 2000 * static_cast<std::size_t>(scale));
     Write(L"race.msm", text);
     return {text.size(), [] { qor::ReadMsmRaceData(g_work + L"\\race.msm", false, g_work, g_work + L"\\base.gr2"); }};
 }
@@ -315,6 +319,38 @@ Input TextureFavourites(int scale) {
                 qor::TextureCatalogue catalogue;
                 catalogue.Open(g_work, g_work + L"\\texture-favourites.txt", false, true);
             }};
+}
+
+// A text written to the work folder and read by `read` from there.
+Input FileInput(const wchar_t* name, const std::string& text, void (*read)(const std::wstring& path)) {
+    Write(name, text);
+    const std::wstring path = g_work + L"\\" + name;
+    return {text.size(), [read, path] { read(path); }};
+}
+
+void ReadRaceData(const std::wstring& path) { qor::ReadMsmRaceData(path, true, g_work, g_work + L"\\base.gr2"); }
+void ReadNpcs(const std::wstring& path) { qor::ReadNpcList(path, g_work); }
+
+Input RaceDataLongFolder(int scale) {
+    return FileInput(L"race-folder.msm", qor::test::RaceDataLongFolderSkins(scale), ReadRaceData);
+}
+Input RaceDataQuotes(int scale) {
+    return FileInput(L"race-quotes.msm", qor::test::RaceDataQuotedPath(scale), ReadRaceData);
+}
+Input RaceDataBases(int scale) {
+    return FileInput(L"race-bases.msm", qor::test::RaceDataBaseModels(scale), ReadRaceData);
+}
+Input NpcNames(int scale) { return FileInput(L"npc-names.txt", qor::test::NpcListDistinctNames(scale), ReadNpcs); }
+Input NpcToken(int scale) { return FileInput(L"npc-token.txt", qor::test::NpcListLongToken(scale), ReadNpcs); }
+
+// Read as the effect editor opens a file, and refused: a UTF-16 text is full of NUL bytes.
+void ReadEffectDocument(const std::wstring& path) {
+    qor::MseDocument document;
+    std::wstring message;
+    document.Read(path, message);
+}
+Input EffectDocumentUtf16(int scale) {
+    return FileInput(L"utf16.mse", qor::test::MseUtf16OneLine(scale), ReadEffectDocument);
 }
 
 struct Figures {
@@ -386,6 +422,15 @@ int wmain(int argc, wchar_t** argv) {
         {"NPC list lines", NpcList},
         {"race data groups", RaceData},
         {"texture favourites lines", TextureFavourites},
+        // The bounds: the text itself (the document takes a copy), a skin's few records, and
+        // a line's tokens (a view and two offsets each, for tokens of two bytes).
+        {"race data long folder skins", RaceDataLongFolder, 8.0},
+        {"race data quoted special path", RaceDataQuotes, 8.0},
+        {"race data distinct base models", RaceDataBases, 8.0},
+        {"NPC list distinct names", NpcNames, 8.0},
+        {"NPC list long token", NpcToken, 8.0},
+        {"effect document one long line", EffectDocumentLine, 16.0},
+        {"effect document UTF-16 line", EffectDocumentUtf16, 2.0},
     };
     const int scale = argc > 2 ? std::max(2, _wtoi(argv[2])) : 10;
     std::printf("%-34s %10s %10s %8s%-2d %7s %9s %8s%-2d\n", "reader", "bytes 1x", "ms 1x", "ms ", scale, "ratio",
@@ -404,9 +449,12 @@ int wmain(int argc, wchar_t** argv) {
         const double ratio = large.ms / std::max(small.ms, 0.001);
         // Inputs read in well under a millisecond time mostly the clock.
         const bool fine = ratio <= 1.5 * scale || large.ms < 5.0;
-        linear = linear && fine;
-        std::printf("%-34s %10zu %10.2f %10.2f %7.1f %9.1f %9.1f%s\n", reader.name, once.bytes, small.ms, large.ms, ratio,
-                    small.heapPerByte, large.heapPerByte, fine ? "" : "  NOT LINEAR");
+        const bool lean = reader.heapBound == 0.0 ||
+                          std::max(small.heapPerByte, large.heapPerByte) <= reader.heapBound;
+        linear = linear && fine && lean;
+        std::printf("%-34s %10zu %10.2f %10.2f %7.1f %9.1f %9.1f%s%s\n", reader.name, once.bytes, small.ms, large.ms,
+                    ratio, small.heapPerByte, large.heapPerByte, fine ? "" : "  NOT LINEAR",
+                    lean ? "" : "  TOO MUCH MEMORY");
     }
     g_device->Release();
     return linear ? 0 : 2;

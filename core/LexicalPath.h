@@ -11,6 +11,9 @@ namespace qor {
 // The longest path Windows can open, in UTF-16 units: a longer name read from a file can name
 // nothing, so readers skip it before any work on it.
 inline constexpr std::size_t kLongestWindowsPath = 32767;
+// The most bytes such a path takes as narrow text in any ANSI code page (three a unit), so a
+// longer narrow name is skipped before it is converted.
+inline constexpr std::size_t kLongestWindowsPathBytes = 3 * kLongestWindowsPath;
 
 // Dot parts removed, a part followed by ".." removed with it, ".." after a root directory
 // dropped, separators as backslashes; "." for an empty result.

@@ -15,14 +15,10 @@ namespace {
 
 bool IsTokenBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-MseToken MakeToken(std::string_view text, std::size_t start, std::size_t end) {
-    return MseToken{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start),
-                    std::string(text.substr(start, end - start))};
-}
-
-// The tokens of text[start, end). Returns false when a quote stays open; the tokens before
-// it are kept.
-bool CutTokens(std::string_view text, std::size_t start, std::size_t end, std::vector<MseToken>& tokens) {
+// Calls `each(start, end)` for the tokens of text[start, end). Returns false when a quote
+// stays open; the tokens before it have been handed out.
+template <typename Each>
+bool ForEachToken(std::string_view text, std::size_t start, std::size_t end, Each each) {
     std::size_t at = start;
     while (true) {
         while (at < end && IsTokenBlank(text[at])) ++at;
@@ -36,9 +32,27 @@ bool CutTokens(std::string_view text, std::size_t start, std::size_t end, std::v
         } else {
             while (tokenEnd < end && !IsTokenBlank(text[tokenEnd])) ++tokenEnd;
         }
-        tokens.push_back(MakeToken(text, at, tokenEnd));
+        each(at, tokenEnd);
         at = tokenEnd;
     }
+}
+
+// The tokens of text[start, end), at most `keep` of them, though the whole line is checked for
+// an open quote. A full line is counted first, so that its list takes no spare room: one line
+// can hold millions of tokens.
+bool CutTokens(std::string_view text, std::size_t start, std::size_t end, std::size_t keep,
+               std::vector<MseToken>& tokens) {
+    if (keep == kAllMseTokens) {
+        std::size_t count = 0;
+        ForEachToken(text, start, end, [&count](std::size_t, std::size_t) { ++count; });
+        tokens.reserve(count);
+    }
+    return ForEachToken(text, start, end, [&](std::size_t from, std::size_t to) {
+        if (tokens.size() < keep) {
+            tokens.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from),
+                              text.substr(from, to - from)});
+        }
+    });
 }
 
 bool IsEffectGroupLine(const MseLine& line) {
@@ -47,9 +61,9 @@ bool IsEffectGroupLine(const MseLine& line) {
     return name == "particle" || name == "mesh";
 }
 
-}  // namespace
-
-bool VisitMseLines(std::string_view text, const std::function<bool(const MseLine&)>& visit, bool* wellFormed) {
+// The lines one at a time; `visit` may take the line's contents.
+template <typename Visit>
+bool ScanMseLines(std::string_view text, Visit visit, bool* wellFormed, std::size_t keep) {
     std::vector<std::string> open;
     std::string pending;
     bool namePending = false;
@@ -63,7 +77,7 @@ bool VisitMseLines(std::string_view text, const std::function<bool(const MseLine
         start = end;
         line.tokens.clear();
         line.block.clear();
-        if (!CutTokens(text, line.start, line.end, line.tokens)) ok = false;
+        if (!CutTokens(text, line.start, line.end, keep, line.tokens)) ok = false;
         if (!open.empty()) line.block = open.back();
         if (!line.tokens.empty()) {
             const std::string first = ToLowerNarrow(line.tokens[0].text);
@@ -97,16 +111,23 @@ bool VisitMseLines(std::string_view text, const std::function<bool(const MseLine
     return true;
 }
 
+}  // namespace
+
+bool VisitMseLines(std::string_view text, const std::function<bool(const MseLine&)>& visit, bool* wellFormed,
+                   std::size_t keep) {
+    return ScanMseLines(text, [&visit](MseLine& line) { return visit(line); }, wellFormed, keep);
+}
+
 std::vector<MseLine> TokenizeMse(std::string_view text, bool* wellFormed) {
     std::vector<MseLine> lines;
     lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    VisitMseLines(
+    ScanMseLines(
         text,
-        [&lines](const MseLine& line) {
-            lines.push_back(line);
+        [&lines](MseLine& line) {
+            lines.push_back(std::move(line));
             return true;
         },
-        wellFormed);
+        wellFormed, kAllMseTokens);
     return lines;
 }
 
@@ -124,14 +145,18 @@ bool MseDocument::Read(const std::wstring& path, std::wstring& message) {
 bool MseDocument::SetText(std::string newText, std::wstring& message) {
     bool wellFormed = false;
     bool hasEffectGroup = false;
-    VisitMseLines(
-        newText,
-        [&hasEffectGroup](const MseLine& line) {
-            hasEffectGroup = hasEffectGroup || IsEffectGroupLine(line);
-            return true;
-        },
-        &wellFormed);
-    if (!wellFormed || !hasEffectGroup || newText.find('\0') != std::string::npos) {
+    // A NUL refuses the text before anything is cut (a UTF-16 file is full of them), and the
+    // block structure needs no more than the first two tokens of a line.
+    if (newText.find('\0') == std::string::npos) {
+        VisitMseLines(
+            newText,
+            [&hasEffectGroup](const MseLine& line) {
+                hasEffectGroup = hasEffectGroup || IsEffectGroupLine(line);
+                return true;
+            },
+            &wellFormed, 2);
+    }
+    if (!wellFormed || !hasEffectGroup) {
         message = L"Keine gültige MSE-Datei: Effektgruppen oder Klammern fehlen.";
         return false;
     }

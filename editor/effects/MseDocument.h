@@ -16,7 +16,9 @@ namespace qor {
 struct MseToken {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
-    std::string text;  // as it stands; a quoted token keeps both quotes
+    // As it stands, a view into the tokenised text (copies would take many times a text of
+    // short tokens); a quoted token keeps both quotes.
+    std::string_view text;
 };
 
 struct MseLine {
@@ -67,14 +69,17 @@ public:
     std::string text;
 };
 
-// Lines and tokens with their offsets. `wellFormed`, when given, is cleared by unbalanced
-// blocks, a block keyword without a name, two keywords before a "{", or an open quote.
+inline constexpr std::size_t kAllMseTokens = static_cast<std::size_t>(-1);
+
+// Lines and tokens with their offsets; the tokens view `text`, which must outlive them.
+// `wellFormed`, when given, is cleared by unbalanced blocks, a block keyword without a name,
+// two keywords before a "{", or an open quote.
 std::vector<MseLine> TokenizeMse(std::string_view text, bool* wellFormed = nullptr);
 // The same lines handed to `visit` one at a time, so that only one is held: the whole list
-// takes many times the text. Stops, returning false, when `visit` does; `wellFormed` is then
-// not set.
+// takes many times the text. Each line keeps at most `keep` tokens. Stops, returning false,
+// when `visit` does; `wellFormed` is then not set.
 bool VisitMseLines(std::string_view text, const std::function<bool(const MseLine&)>& visit,
-                   bool* wellFormed = nullptr);
+                   bool* wellFormed = nullptr, std::size_t keep = kAllMseTokens);
 
 // The whole token as a finite float in the C locale; a quoted token is never a number.
 bool ParseMseNumber(std::string_view token, float& value);

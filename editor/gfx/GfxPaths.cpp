@@ -8,6 +8,7 @@
 #include "assets/WideText.h"
 #include "core/DevicePaths.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -16,10 +17,12 @@ namespace {
 
 constexpr std::wstring_view kViraWork = L"vira work";
 
-// folder / text, or empty when a text from a game file would make it name a share or a device.
+// folder / text, or empty when a text from a game file would make it name a share or a device,
+// or make it longer than any path.
 std::wstring Candidate(const std::wstring& folder, const std::wstring& text) {
+    if (folder.size() + text.size() > kLongestWindowsPath) return {};
     const std::wstring path = JoinPath(folder, text);
-    return folder.empty() && IsNetworkOrDevicePath(path) ? std::wstring() : path;
+    return (folder.empty() && IsNetworkOrDevicePath(path)) || path.size() > kLongestWindowsPath ? std::wstring() : path;
 }
 
 std::wstring Replaced(std::wstring text, wchar_t from, wchar_t to) {
@@ -36,20 +39,9 @@ bool AfterViraWork(const std::wstring& text, wchar_t separator, std::wstring& re
     return true;
 }
 
-bool ExistsAsFileOrFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           ((attributes & FILE_ATTRIBUTE_DIRECTORY) || !(attributes & FILE_ATTRIBUTE_DEVICE));
-}
-
 }  // namespace
 
 std::wstring FolderOfPath(const std::wstring& path) { return std::filesystem::path(path).parent_path().wstring(); }
-
-bool RegularFileCache::IsFile(const std::wstring& path) {
-    const auto found = known_.find(path);
-    return found != known_.end() ? found->second : known_.emplace(path, IsRegularFile(path)).first->second;
-}
 
 std::wstring FileNameOfPath(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");
@@ -69,7 +61,8 @@ std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& m
     return {};
 }
 
-std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text) {
+std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
+                            const std::wstring& text) {
     const std::wstring name = Replaced(text, L'/', L'\\');
     std::wstring rest;
     const std::wstring candidates[] = {
@@ -80,17 +73,22 @@ std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& f
     };
     for (const std::wstring& candidate : candidates) {
         if (candidate.empty()) continue;
-        if (ExistsAsFileOrFolder(candidate)) return candidate;
+        if (files.Exists(candidate)) return candidate;
         std::filesystem::path path(candidate);
         if (ToLowerCase(path.extension().wstring()) == L".gr2") continue;
         const std::wstring texture = path.replace_extension(L".dds").wstring();
-        if (IsRegularFile(texture)) return texture;
+        if (files.IsFile(texture)) return texture;
     }
     return candidates[0];
 }
 
-std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder, const std::wstring& assetRoot,
-                            const std::wstring& folder, const std::wstring& text) {
+std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text) {
+    FolderListings files;
+    return ResolveGfxPath(files, assetRoot, folder, text);
+}
+
+std::wstring ResolveMsmPath(FolderListings& files, bool classFolderRule, const std::wstring& baseFolder,
+                            const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text) {
     std::wstring rest;
     if (classFolderRule && !baseFolder.empty() && AfterViraWork(Replaced(text, L'\\', L'/'), L'/', rest)) {
         // pc or pc2, the class folder, then at least one more slash.
@@ -102,11 +100,17 @@ std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder
             const std::wstring baseClass = ToLowerCase(FileNameOfPath(baseFolder));
             if ((tree == L"pc" || tree == L"pc2") && !classFolder.empty() && classFolder == baseClass) {
                 const std::wstring candidate = JoinPath(baseFolder, Replaced(rest.substr(second + 1), L'/', L'\\'));
-                if (ExistsAsFileOrFolder(candidate)) return candidate;
+                if (files.Exists(candidate)) return candidate;
             }
         }
     }
-    return ResolveGfxPath(assetRoot, folder, text);
+    return ResolveGfxPath(files, assetRoot, folder, text);
+}
+
+std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder, const std::wstring& assetRoot,
+                            const std::wstring& folder, const std::wstring& text) {
+    FolderListings files;
+    return ResolveMsmPath(files, classFolderRule, baseFolder, assetRoot, folder, text);
 }
 
 }  // namespace qor

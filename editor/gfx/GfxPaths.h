@@ -7,7 +7,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "editor/gfx/FolderListings.h"
 
 namespace qor {
 
@@ -18,26 +19,21 @@ std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& m
 // A race data or NPC list reference. Tries asset root / the part after "vira work\", else
 // folder / text; the text itself; asset root / text; folder / the file name. The first that
 // exists (file or folder) wins; for a name other than .gr2 the same path as .dds is tried
-// too. Nothing found: the first candidate.
+// too. Nothing found: the first candidate. A candidate longer than any Windows path names
+// nothing, so the result is empty when the first one is that long.
+std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
+                            const std::wstring& text);
 std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text);
 
 // ResolveGfxPath, but with the class-folder rule on a reference into pc/<class>/ or
 // pc2/<class>/ of the base model's own class is looked for in the base folder first.
+std::wstring ResolveMsmPath(FolderListings& files, bool classFolderRule, const std::wstring& baseFolder,
+                            const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text);
 std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder, const std::wstring& assetRoot,
                             const std::wstring& folder, const std::wstring& text);
 
 // The folder part of a path (without its last component), and its last component.
 std::wstring FolderOfPath(const std::wstring& path);
 std::wstring FileNameOfPath(const std::wstring& path);
-
-// Whether paths are regular files, each looked at on disk once: lists and race data name the
-// same files on many lines, and every look is slow under some systems.
-class RegularFileCache {
-public:
-    bool IsFile(const std::wstring& path);
-
-private:
-    std::unordered_map<std::wstring, bool> known_;
-};
 
 }  // namespace qor

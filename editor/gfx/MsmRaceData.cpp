@@ -1,12 +1,14 @@
 #include "editor/gfx/MsmRaceData.h"
 
-#include <map>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "assets/LineReader.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/GameTextLine.h"
@@ -22,10 +24,38 @@ constexpr std::size_t kMaxGroupDepth = 64;
 
 bool BeginsWith(const std::wstring& text, std::wstring_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
+using SharedPath = std::shared_ptr<const std::wstring>;
+
+// A source and target skin as written, with the folders and model in force on their lines.
+// They are resolved only when their group becomes a part: a damaged file can name thousands
+// of skins in a folder of thousands of characters, and each resolved path holds it again.
+struct SkinLines {
+    std::string source;  // narrow, as in the file
+    SharedPath sourceFolder;
+    std::string target;
+    SharedPath targetFolder;
+    SharedPath model;  // null while the group has no model
+};
+
+// One open group while a race data file is read.
+struct MsmGroupFrame {
+    std::wstring name;  // lower case
+    SharedPath folder;
+    SharedPath model;
+    std::wstring index;
+    std::vector<SkinLines> skins;
+    bool sourcePending = false;
+    SkinLines pending;
+};
+
 class RaceDataReader {
 public:
-    RaceDataReader(bool classFolderRule, const std::wstring& assetRoot, const std::wstring& basePath)
-        : rule_(classFolderRule), assetRoot_(assetRoot), baseFolder_(FolderOfPath(basePath)) {}
+    RaceDataReader(bool classFolderRule, const std::wstring& assetRoot, const std::wstring& basePath,
+                   FolderListings& files)
+        : rule_(classFolderRule),
+          assetRoot_(assetRoot),
+          baseFolder_(std::make_shared<const std::wstring>(FolderOfPath(basePath))),
+          files_(files) {}
 
     void ReadLine(std::string_view line) {
         std::string_view rest = line;
@@ -39,9 +69,10 @@ public:
         } else if (key == L"group") {
             pendingName_ = ToLowerCase(AnsiToWideWithFallback(NextGameToken(rest)));
         } else if (frames_.empty()) {
-            if (key == L"basemodelfilename") {
-                const std::wstring base = Resolve(baseFolder_, Quoted(line));
-                if (IsFile(base)) data_.BaseModel = base;
+            std::wstring text;
+            if (key == L"basemodelfilename" && Quoted(line, text)) {
+                const std::wstring base = Resolve(*baseFolder_, text);
+                if (files_.IsFile(base)) data_.BaseModel = base;
             }
         } else {
             ReadGroupKey(key, rest, line);
@@ -51,19 +82,17 @@ public:
     MsmRaceData Take() { return std::move(data_); }
 
 private:
-    static std::wstring Quoted(std::string_view line) { return AnsiToWideWithFallback(QuotedGameValue(line)); }
-
-    // Race data repeat folders and names on many lines: each is resolved once per reading.
-    std::wstring Resolve(const std::wstring& folder, const std::wstring& text) {
-        auto found = resolved_.find({folder, text});
-        if (found == resolved_.end()) {
-            const std::wstring path = ResolveMsmPath(rule_, baseFolder_, assetRoot_, folder, text);
-            found = resolved_.emplace(std::make_pair(folder, text), path).first;
-        }
-        return found->second;
+    // False when the line's quoted value is longer than any path: it names nothing.
+    static bool Quoted(std::string_view line, std::wstring& text) {
+        const std::string_view quoted = QuotedGameValue(line);
+        if (quoted.size() > kLongestWindowsPathBytes) return false;
+        text = AnsiToWideWithFallback(quoted);
+        return text.size() <= kLongestWindowsPath;
     }
 
-    bool IsFile(const std::wstring& path) { return files_.IsFile(path); }
+    std::wstring Resolve(const std::wstring& folder, const std::wstring& text) {
+        return ResolveMsmPath(files_, rule_, *baseFolder_, assetRoot_, folder, text);
+    }
 
     void OpenGroup() {
         if (hiddenDepth_ > 0 || frames_.size() >= kMaxGroupDepth) {
@@ -71,8 +100,8 @@ private:
             return;
         }
         MsmGroupFrame frame;
-        frame.Name = pendingName_;
-        frame.Folder = frames_.empty() ? baseFolder_ : frames_.back().Folder;
+        frame.name = pendingName_;
+        frame.folder = frames_.empty() ? baseFolder_ : frames_.back().folder;
         frames_.push_back(std::move(frame));
     }
 
@@ -84,55 +113,77 @@ private:
         if (frames_.empty()) return;
         MsmGroupFrame frame = std::move(frames_.back());
         frames_.pop_back();
-        if (frame.Model.empty() || !IsFile(frame.Model)) return;
-        std::vector<MsmPart>* list = BeginsWith(frame.Name, L"shapedata")  ? &data_.ArmorParts
-                                     : BeginsWith(frame.Name, L"hairdata") ? &data_.HairParts
+        if (frame.model == nullptr || !files_.IsFile(*frame.model)) return;
+        std::vector<MsmPart>* list = BeginsWith(frame.name, L"shapedata")  ? &data_.ArmorParts
+                                     : BeginsWith(frame.name, L"hairdata") ? &data_.HairParts
                                                                            : nullptr;
         if (list == nullptr) return;
         MsmPart part;
-        const std::wstring fileName = FileNameOfPath(frame.Model);
-        part.Label = frame.Index.empty() ? fileName : frame.Index + L" \u00B7 " + fileName;
-        part.ModelFile = std::move(frame.Model);
-        part.Skins = std::move(frame.Skins);
+        const std::wstring fileName = FileNameOfPath(*frame.model);
+        part.Label = frame.index.empty() ? fileName : frame.index + L" \u00B7 " + fileName;
+        part.ModelFile = *frame.model;
+        for (const SkinLines& skin : frame.skins) {
+            std::wstring source = Resolve(*skin.sourceFolder, AnsiToWideWithFallback(skin.source));
+            if (source.empty()) continue;  // no source waited for this target
+            const std::wstring targetText = AnsiToWideWithFallback(skin.target);
+            std::wstring target = Resolve(*skin.targetFolder, targetText);
+            // Skins often lie beside the model rather than in the group's folder.
+            if (!files_.IsFile(target) && skin.model != nullptr) target = Resolve(FolderOfPath(*skin.model), targetText);
+            part.Skins.push_back({std::move(source), std::move(target)});
+        }
         list->push_back(std::move(part));
     }
 
     void ReadGroupKey(const std::wstring& key, std::string_view rest, std::string_view line) {
         MsmGroupFrame& frame = frames_.back();
-        if (key == L"pathname" || key == L"specialpath") {
-            frame.Folder = Resolve(baseFolder_, Quoted(line));
+        std::wstring text;
+        if (key == L"shapeindex" || key == L"hairindex") {
+            frame.index = AnsiToWideWithFallback(NextGameToken(rest));
+        } else if (key != L"pathname" && key != L"specialpath" && key != L"model" && key != L"modelfilename" &&
+                   key != L"sourceskin" && key != L"targetskin") {
+            return;
+        } else if (!Quoted(line, text)) {
+            return;
+        } else if (key == L"pathname" || key == L"specialpath") {
+            frame.folder = std::make_shared<const std::wstring>(Resolve(*baseFolder_, text));
         } else if (key == L"model" || key == L"modelfilename") {
-            frame.Model = Resolve(frame.Folder, Quoted(line));
-        } else if (key == L"shapeindex" || key == L"hairindex") {
-            frame.Index = AnsiToWideWithFallback(NextGameToken(rest));
+            std::wstring model = Resolve(*frame.folder, text);
+            frame.model = model.empty() ? nullptr : std::make_shared<const std::wstring>(std::move(model));
         } else if (key == L"sourceskin") {
-            frame.PendingSource = Resolve(frame.Folder, Quoted(line));
-        } else if (key == L"targetskin" && !frame.PendingSource.empty()) {
-            const std::wstring text = Quoted(line);
-            std::wstring target = Resolve(frame.Folder, text);
-            // Skins often lie beside the model rather than in the group's folder.
-            if (!IsFile(target) && !frame.Model.empty()) target = Resolve(FolderOfPath(frame.Model), text);
-            frame.Skins.push_back({std::move(frame.PendingSource), std::move(target)});
-            frame.PendingSource.clear();
+            frame.pending.source = QuotedGameValue(line);
+            frame.pending.sourceFolder = frame.folder;
+            frame.sourcePending = true;
+        } else if (frame.sourcePending) {
+            frame.pending.target = QuotedGameValue(line);
+            frame.pending.targetFolder = frame.folder;
+            frame.pending.model = frame.model;
+            frame.skins.push_back(std::move(frame.pending));
+            frame.pending = SkinLines();
+            frame.sourcePending = false;
         }
     }
 
     const bool rule_;
     const std::wstring assetRoot_;
-    const std::wstring baseFolder_;
+    const SharedPath baseFolder_;
     std::vector<MsmGroupFrame> frames_;
     std::size_t hiddenDepth_ = 0;
     std::wstring pendingName_;
     MsmRaceData data_;
-    std::map<std::pair<std::wstring, std::wstring>, std::wstring> resolved_;
-    RegularFileCache files_;
+    FolderListings& files_;
 };
 
 }  // namespace
 
 MsmRaceData ReadMsmRaceData(const std::wstring& file, bool classFolderRule, const std::wstring& assetRoot,
                             const std::wstring& basePath) {
-    RaceDataReader reader(classFolderRule, assetRoot, basePath);
+    FolderListings files;
+    return ReadMsmRaceData(file, classFolderRule, assetRoot, basePath, files);
+}
+
+MsmRaceData ReadMsmRaceData(const std::wstring& file, bool classFolderRule, const std::wstring& assetRoot,
+                            const std::wstring& basePath, FolderListings& files) {
+    RaceDataReader reader(classFolderRule, assetRoot, basePath, files);
     LineReader lines(file);
     std::string_view line;
     while (lines.IsOpen() && lines.Next(line)) reader.ReadLine(line);

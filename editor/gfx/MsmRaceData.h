@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/gfx/FolderListings.h"
 #include "editor/gfx/GfxState.h"
 
 namespace qor {
@@ -14,16 +15,6 @@ struct MsmPart {
     std::wstring Label;      // index, " · " and the model's file name; the file name alone without index
     std::wstring ModelFile;  // an existing file
     std::vector<SkinRemap> Skins;
-};
-
-// One open group while a race data file is read.
-struct MsmGroupFrame {
-    std::wstring Name;    // lower case
-    std::wstring Folder;  // the group's references are resolved against it
-    std::wstring Model;
-    std::wstring Index;
-    std::vector<SkinRemap> Skins;
-    std::wstring PendingSource;  // a source skin waiting for its target
 };
 
 struct MsmRaceData {
@@ -36,6 +27,9 @@ struct MsmRaceData {
 // `basePath` (see ResolveMsmPath for the class-folder rule). A missing file gives empty lists.
 MsmRaceData ReadMsmRaceData(const std::wstring& file, bool classFolderRule, const std::wstring& assetRoot,
                             const std::wstring& basePath);
+// The same, asking the file system through `files` (a listing of each folder once).
+MsmRaceData ReadMsmRaceData(const std::wstring& file, bool classFolderRule, const std::wstring& assetRoot,
+                            const std::wstring& basePath, FolderListings& files);
 
 // The first part whose label is the item id `id`, " · " and more; null when none. A longer id
 // that merely begins with `id` does not match.

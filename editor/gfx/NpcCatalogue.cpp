@@ -5,16 +5,14 @@
 
 #include <windows.h>
 
-#include <array>
-#include <iterator>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "assets/ExportWork.h"
 #include "assets/LineReader.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
 #include "core/TranslatedWindows.h"
 #include "editor/app/EditorApp.h"
@@ -25,7 +23,6 @@
 namespace qor {
 
 namespace {
-
 
 constexpr const wchar_t* kNpcBaseFolders[] = {L"npc", L"npc2", L"monster", L"monster2"};
 
@@ -46,11 +43,14 @@ bool CanonicalFolder(const std::wstring& text, std::wstring& canonical) {
 }  // namespace
 
 std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::wstring& assetRoot) {
+    FolderListings files;
+    return ReadNpcList(file, assetRoot, files);
+}
+
+std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::wstring& assetRoot,
+                                         FolderListings& files) {
     std::vector<NpcCatalogEntry> entries;
     std::unordered_set<std::wstring> taken;
-    // Each folder named is resolved once per reading, each file checked once.
-    std::unordered_map<std::wstring, std::array<std::wstring, std::size(kNpcBaseFolders)>> modelFolders;
-    RegularFileCache files;
     LineReader lines(file);
     std::string_view line;
     while (lines.IsOpen() && lines.Next(line)) {
@@ -60,21 +60,18 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
         std::string_view folderToken = NextGameToken(rest);
         if (nameToken.empty() || idToken.front() == '#') continue;
         if (folderToken.empty()) folderToken = nameToken;
-        const std::wstring id = AnsiToWideWithFallback(idToken);
+        // A name longer than any path names no model.
+        if (nameToken.size() > kLongestWindowsPathBytes || folderToken.size() > kLongestWindowsPathBytes) continue;
         const std::wstring name = AnsiToWideWithFallback(nameToken);
         const std::wstring folderName = AnsiToWideWithFallback(folderToken);
-        auto folders = modelFolders.find(folderName);
-        if (folders == modelFolders.end()) {
-            folders = modelFolders.emplace(folderName, std::array<std::wstring, std::size(kNpcBaseFolders)>()).first;
-            for (std::size_t b = 0; b < std::size(kNpcBaseFolders); ++b) {
-                folders->second[b] = ResolveGfxPath(assetRoot, JoinPath(assetRoot, kNpcBaseFolders[b]), folderName);
-            }
-        }
-        for (const std::wstring& modelFolder : folders->second) {
+        if (name.size() > kLongestWindowsPath || folderName.size() > kLongestWindowsPath) continue;
+        for (const wchar_t* base : kNpcBaseFolders) {
+            const std::wstring modelFolder = ResolveGfxPath(files, assetRoot, JoinPath(assetRoot, base), folderName);
+            if (modelFolder.empty()) continue;
             for (const std::wstring& fileName : {name + L".gr2", folderName + L".gr2", std::wstring(L"model.gr2")}) {
                 const std::wstring candidate = JoinPath(modelFolder, fileName);
                 if (!files.IsFile(candidate) || !taken.insert(ToLowerCase(candidate)).second) continue;
-                entries.push_back({id + L" \u00B7 " + name, candidate, modelFolder});
+                entries.push_back({AnsiToWideWithFallback(idToken) + L" \u00B7 " + name, candidate, modelFolder});
                 break;
             }
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/gfx/FolderListings.h"
+
 namespace qor {
 
 struct NpcCatalogEntry {
@@ -16,5 +18,8 @@ struct NpcCatalogEntry {
 // The entries of an npclist.txt in file order, each model path once (letter case ignored).
 // A file that cannot be read gives none.
 std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::wstring& assetRoot);
+// The same, asking the file system through `files` (a listing of each folder once).
+std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::wstring& assetRoot,
+                                         FolderListings& files);
 
 }  // namespace qor

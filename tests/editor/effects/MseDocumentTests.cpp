@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/effects/MseDocument.h"
+#include "tests/support/ReaderShapes.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -20,7 +21,7 @@ std::vector<std::string> Describe(const std::vector<MseLine>& lines) {
     std::vector<std::string> described;
     for (const MseLine& line : lines) {
         std::string text;
-        for (const MseToken& token : line.tokens) text += (text.empty() ? "" : "|") + token.text;
+        for (const MseToken& token : line.tokens) (text += text.empty() ? "" : "|") += token.text;
         described.push_back(text + " @" + line.block);
     }
     return described;
@@ -81,6 +82,18 @@ TEST(MseTokenizer, OffsetsAndLineEndsAreBytesOfTheText) {
     for (const MseLine& line : lines) {
         for (const MseToken& token : line.tokens) EXPECT_EQ(text.substr(token.offset, token.length), token.text);
     }
+}
+
+// A line of many short tokens is held as views of the text, its list without spare room: a
+// copy of each token would take many times the text.
+TEST(MseTokenizer, ALineOfManyTokensIsHeldAsViewsOfTheText) {
+    const std::string text = test::MseOneLineTokens(1);
+    const std::vector<MseLine> lines = TokenizeMse(text);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<MseToken>& tokens = lines[2].tokens;
+    ASSERT_EQ(tokens.size(), 400001u);
+    EXPECT_EQ(tokens.capacity(), tokens.size());
+    for (const MseToken& token : tokens) ASSERT_EQ(token.text.data(), text.data() + token.offset);
 }
 
 TEST(MseTokenizer, VisitingHandsOutTheSameLinesOneAtATime) {

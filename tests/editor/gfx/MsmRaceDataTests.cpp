@@ -9,6 +9,7 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/MsmRaceData.h"
+#include "tests/support/ReaderShapes.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -136,6 +137,29 @@ TEST_F(MsmFixture, DeepNestingKeepsTheBracesPaired) {
     EXPECT_EQ(data.BaseModel, L"");
     ASSERT_EQ(data.ArmorParts.size(), 1u);
     EXPECT_EQ(data.ArmorParts[0].ModelFile, Base() + L"\\armor_5.gr2");
+}
+
+// A folder longer than any path names nothing: the group keeps the folder it had.
+TEST_F(MsmFixture, AnOverLongFolderNamesNothing) {
+    const MsmRaceData data = Read(test::RaceDataQuotedPath(1, "armor_5.gr2"));
+    ASSERT_EQ(data.HairParts.size(), 1u);
+    EXPECT_EQ(data.HairParts[0].ModelFile, Base() + L"\\armor_5.gr2");
+    ASSERT_EQ(data.HairParts[0].Skins.size(), 909u);
+    EXPECT_EQ(data.HairParts[0].Skins[908].Source, Base() + L"\\a.dds");
+    EXPECT_EQ(data.HairParts[0].Skins[908].Target, Base() + L"\\b.dds");
+}
+
+// Thousands of base models of other names cost a listing of the folders that exist: no name
+// is asked about one by one.
+TEST_F(MsmFixture, ManyBaseModelsAreLookedUpInListings) {
+    ASSERT_TRUE(WriteFileBytes(folder_ / L"race.msm",
+                               test::RaceDataBaseModels(1) + "BaseModelFileName \"new_base.gr2\"\r\n" +
+                                   test::RaceDataBaseModels(1)));
+    FolderListings files;
+    const MsmRaceData data = ReadMsmRaceData(folder_ / L"race.msm", true, Root(), BaseModel(), files);
+    EXPECT_EQ(data.BaseModel, Base() + L"\\new_base.gr2");
+    EXPECT_EQ(files.PathsLooked(), 0u);
+    EXPECT_LT(files.FoldersListed(), 100u);
 }
 
 TEST_F(MsmFixture, EditorListsAreReplacedAndTheBaseMoves) {

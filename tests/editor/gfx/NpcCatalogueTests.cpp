@@ -14,6 +14,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/NpcCatalogue.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/support/ReaderShapes.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -106,6 +107,19 @@ TEST_F(NpcCatalogueFixture, ReadsEachModelOnceInFileOrder) {
         EXPECT_EQ(entries[i].Folder, modelFolder) << i;
         EXPECT_EQ(entries[i].ModelFile, modelFolder + L"\\" + expected[i].model) << i;
     }
+}
+
+// Thousands of names, each with a folder of its own, cost a listing of the folders that exist:
+// no name is asked about one by one.
+TEST_F(NpcCatalogueFixture, ManyDistinctNamesAreLookedUpInListings) {
+    ASSERT_TRUE(WriteFileBytes(Client() + L"\\many.txt", test::NpcListDistinctNames(1) + kNpcList));
+    FolderListings files;
+    const std::vector<NpcCatalogEntry> many = ReadNpcList(Client() + L"\\many.txt", Assets(), files);
+    const std::vector<NpcCatalogEntry> few = ReadNpcList(Client() + L"\\npclist.txt", Assets());
+    ASSERT_EQ(many.size(), few.size());
+    for (std::size_t i = 0; i < many.size(); ++i) EXPECT_EQ(many[i].ModelFile, few[i].ModelFile) << i;
+    EXPECT_EQ(files.PathsLooked(), 0u);
+    EXPECT_LT(files.FoldersListed(), 100u);
 }
 
 TEST_F(NpcCatalogueFixture, LoadingSaysHowManyWereFound) {
