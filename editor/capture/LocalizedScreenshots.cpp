@@ -21,6 +21,7 @@
 #include "core/TranslatedWindows.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
+#include "editor/capture/CaptureAnswers.h"
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/CaptureIsolation.h"
 #include "editor/capture/ReportLines.h"
@@ -65,6 +66,7 @@ void EditorApp::RunLocalizedScreenshots() {
     const std::wstring folder = CaptureFolderOf(CapturePath);
     const std::wstring restore = CapturePath;
     std::ofstream report = OpenReportStream((fs::path(folder) / L"languages.txt").wstring(), true, true);
+    const RunningReport running(*this, report);
     const WriteFlagLine flag{report};
     const LocalizedBackBufferPng capture{this, restore, report};
     const std::wstring savedLanguage = CurrentLanguageCode();

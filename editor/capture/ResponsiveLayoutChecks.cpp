@@ -21,6 +21,7 @@
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
+#include "editor/capture/CaptureAnswers.h"
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/CaptureIsolation.h"
 #include "editor/capture/ReportLines.h"
@@ -119,6 +120,7 @@ void EditorApp::RunResponsiveLayoutChecks() {
     const std::wstring folder = CaptureFolderOf(CapturePath);
     const std::wstring restore = CapturePath;
     std::ofstream report = OpenReportStream(JoinPath(folder, L"responsive.txt"), true, true);
+    const RunningReport running(*this, report);
     const WriteFlagLine flag{report};
     const FolderBackBufferPng capture{this, folder, restore};
 

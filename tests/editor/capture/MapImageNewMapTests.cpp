@@ -11,6 +11,7 @@
 #include "assets/WideText.h"
 #include "core/Translation.h"
 #include "demo/CaptureAssetRoot.h"
+#include "tests/editor/capture/ScenarioReportKeys.h"
 #include "tests/editor/capture/ScenarioRun.h"
 
 namespace qor {
@@ -49,19 +50,6 @@ test::ReportKeys MapImageKeys() {
     return test::Prefixed("map_image_", keys);
 }
 
-// Seven checks of the dialog per language, then one real project made, refused again and removed.
-test::ReportKeys NewMapKeys() {
-    test::ReportKeys keys = {test::Flag("fresh_rotate_inverted_pan_normal")};
-    for (std::size_t language = 0; language < test::kReportLanguages.size(); ++language) {
-        keys = test::Keys({keys, test::Flags({"default_2_by_2", "all_16_axis_choices", "create_button_localized",
-                                              "localized_dialog_capture", "invalid_name_keeps_dialog_and_map",
-                                              "escape_cancels_dialog", "cancel_changes_nothing"})});
-    }
-    return test::Keys({keys, test::Flags({"enter_submits_dialog", "create_1_by_3_opens_new_map",
-                                          "duplicate_name_keeps_original_map", "original_test_map_restored",
-                                          "only_owned_newmap_fixture_removed"})});
-}
-
 bool FullyOpaque(const Picture& picture) {
     for (const std::uint32_t pixel : picture.pixels) {
         if ((pixel >> 24) != 0xFFu) return false;
@@ -97,7 +85,7 @@ TEST(MapImageChecks, OptionsWindowInEveryLanguageAndARealExport) {
 TEST(NewMapDialogChecks, EveryLanguageThenOneRealProjectRemovedAgain) {
     ScenarioRun run(OnCaptureMapCopy(L"DIVOZE_CAPTURE_NEW_MAP"));
     run.Run();
-    run.ExpectReport(L".new-map-checks.txt", NewMapKeys());
+    run.ExpectReport(L".new-map-checks.txt", test::NewMapKeys());
 
     for (const wchar_t* code : LanguageCodes)
         run.ExpectPicture(run.Beside(L".new-map-" + std::wstring(code) + L".png"), 544, 390);

@@ -11,6 +11,7 @@
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
 #include "tests/editor/capture/InProcessChecks.h"
+#include "tests/editor/capture/ScenarioReportKeys.h"
 #include "tests/editor/capture/ScenarioRun.h"
 #include "tests/support/TestDevice.h"
 
@@ -24,14 +25,7 @@ using test::ScenarioSpec;
 
 std::wstring CaptureFolder(const ScenarioRun& run) { return fs::path(run.CapturePath()).parent_path().wstring(); }
 
-// These reports have fixed names in the capture folder, not the capture path's suffixes.
-const test::ReportKeys kResponsiveKeys = test::Flags(
-    {"small_panel_has_scroll", "footer_links_separate", "footer_link_hit_test", "small_en_capture",
-     "inspector_clip_restored", "wheel_scrolls_not_brush", "scrollbar_click", "lower_buttons_reachable",
-     "scrolled_button_hit", "small_scrolled_capture", "footer_not_hidden_control", "small_de_capture",
-     "empty_ad_capture", "placeholder_exact_size", "real_ad_capture", "active_banner_hides_placeholder",
-     "loading_visible", "loading_map_and_stage", "loading_capture", "loading_releases_owner"});
-
+// The banner lines of the localized screenshots, a report with a fixed name in the capture folder.
 const test::ReportKeys kBannerKeys = test::Flags({"banner_414px_slot", "banner_flag_no_overlap"});
 
 // The pictures of one language, each line a flag.
@@ -52,7 +46,7 @@ TEST(ResponsiveLayoutChecks, EveryCheckPassesWithoutAMap) {
     EXPECT_EQ(run.Scenarios(), std::vector<std::string>{"RunResponsiveLayoutChecks"});
 
     const std::wstring folder = CaptureFolder(run);
-    test::ExpectReportAt(folder + L"\\responsive.txt", kResponsiveKeys);
+    test::ExpectReportAt(folder + L"\\responsive.txt", test::ResponsiveLayoutKeys());
     const struct {
         const wchar_t* name;
         int width, height;

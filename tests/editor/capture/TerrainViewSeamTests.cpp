@@ -13,6 +13,7 @@
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
 #include "tests/editor/capture/InProcessChecks.h"
+#include "tests/editor/capture/ScenarioReportKeys.h"
 #include "tests/editor/capture/ScenarioRun.h"
 
 namespace qor {
@@ -30,23 +31,6 @@ ScenarioSpec OnMap(const wchar_t* map, const wchar_t* selector) {
     spec.map = map;
     spec.variables = {{selector, L"1"}, {L"REVIZER_CAPTURE_QUICK", L""}};  // none of the default checks
     return spec;
-}
-
-// The blend fixture's nine cases, the toggle, its labels per language and the scrolled panel.
-test::ReportKeys TerrainViewKeys() {
-    test::ReportKeys keys = test::Flags(
-        {"gpu_fixture_created", "gpu_fixture_textures", "transparent_dds_does_not_hide_floor_or_write_depth",
-         "opaque_dds_keeps_depth_occlusion", "base_coat_ignores_zero_splat_mask_as_before",
-         "opaque_layers_keep_smooth_splat_blend", "zero_overlay_mask_keeps_base", "transparent_overlay_keeps_base",
-         "opaque_overlay_fills_base_hole_and_writes_depth", "partial_dds_alpha_blends",
-         "dds_alpha_multiplies_splat_alpha", "terrain_default_on", "dungeon_terrain_on_capture",
-         "terrain_button_toggles_off", "dungeon_terrain_off_capture", "terrain_button_toggles_on",
-         "view_toggle_does_not_dirty_map", "terrain_export_capture_while_hidden"});
-    for (std::size_t language = 0; language < test::kReportLanguages.size(); ++language) {
-        keys = test::Keys({keys, test::Flags({"terrain_on_label_localized", "terrain_off_label_localized"})});
-    }
-    keys.push_back(test::Flag("terrain_and_character_reachable_when_scrolled"));
-    return keys;
 }
 
 // The seam report; the shadow lines only where the map has shadows, the paint lines only on a
@@ -78,7 +62,7 @@ std::size_t PixelsDiffering(const Picture& a, const Picture& b) {
 TEST(TerrainViewChecks, FixtureColoursToggleAndLabelsOnTheCaptureMap) {
     ScenarioRun run(OnMap(kCaptureMap, L"DIVOZE_CAPTURE_TERRAIN_VIEW"));
     run.Run();
-    run.ExpectReport(L".terrain-view-checks.txt", TerrainViewKeys());
+    run.ExpectReport(L".terrain-view-checks.txt", test::TerrainViewKeys());
 
     const Picture on = run.ExpectPicture(run.Beside(L".terrain-on.png"), kScreenWidth, kScreenHeight);
     const Picture off = run.ExpectPicture(run.Beside(L".terrain-off.png"), kScreenWidth, kScreenHeight);

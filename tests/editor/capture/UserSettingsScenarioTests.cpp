@@ -6,15 +6,14 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "assets/WideText.h"
 #include "demo/CaptureAssetRoot.h"
 #include "editor/capture/SelectionEffectSections.h"
 #include "tests/editor/capture/InProcessChecks.h"
+#include "tests/editor/capture/ScenarioReportKeys.h"
 #include "tests/editor/capture/ScenarioRun.h"
 
 namespace qor {
@@ -38,20 +37,6 @@ std::wstring ReadUiSetting(const std::wstring& file, const wchar_t* key) {
     return value;
 }
 
-// Every flag line of the report is 1 but the zeros named, and the checks this test is about
-// are among them.
-void ExpectAllSet(const std::wstring& path, std::initializer_list<const char*> needed,
-                  const std::vector<std::string>& expectedZeros = {}) {
-    const test::ScenarioReport report = test::ReadScenarioReport(path);
-    EXPECT_TRUE(report.exists) << WideToUtf8(path);
-    std::vector<std::string> zeros;
-    for (const auto& [key, value] : report.entries) {
-        if (value == "0") zeros.push_back(key);
-    }
-    EXPECT_EQ(zeros, expectedZeros) << report.text;
-    for (const char* key : needed) EXPECT_FALSE(report.Values(key).empty()) << key << " missing\n" << report.text;
-}
-
 // The scenarios that create a map or click in the inspector, in one start: the selection and
 // tree tool checks, the new-map dialog checks, the terrain view and the responsive layout.
 TEST(UserSettingsScenarios, CollapsedPanelsAndOwnFiltersPassAndStayTheUsers) {
@@ -70,18 +55,13 @@ TEST(UserSettingsScenarios, CollapsedPanelsAndOwnFiltersPassAndStayTheUsers) {
     }
     run.Run();
 
-    ExpectAllSet(run.Beside(L".selection-effect-checks.txt"),
-                 {"same_tree_action_wired", "same_trees_whole_map_without_buildings_or_deleted",
-                  "random_tree_action_wired", "tree_random_independent_angles", "tree_random_one_undo"});
-    ExpectAllSet(run.Beside(L".new-map-checks.txt"), {"create_1_by_3_opens_new_map", "original_test_map_restored"});
-    ExpectAllSet(run.Beside(L".terrain-view-checks.txt"),
-                 {"terrain_button_toggles_off", "terrain_and_character_reachable_when_scrolled"});
+    run.ExpectReport(L".selection-effect-checks.txt", test::SelectionEffectKeys());
+    run.ExpectReport(L".new-map-checks.txt", test::NewMapKeys());
+    run.ExpectReport(L".terrain-view-checks.txt", test::TerrainViewKeys());
     // The layout checks keep the user's inspector: a collapsed one has no scroll range, so the
     // keys of its scrolling steps read 0 by design, and the rest of the layout checks still pass.
-    ExpectAllSet((std::filesystem::path(run.CapturePath()).parent_path() / L"responsive.txt").wstring(),
-                 {"footer_links_separate", "small_de_capture", "loading_releases_owner"},
-                 {"small_panel_has_scroll", "wheel_scrolls_not_brush", "scrollbar_click", "lower_buttons_reachable",
-                  "scrolled_button_hit"});
+    test::ExpectReportAt((std::filesystem::path(run.CapturePath()).parent_path() / L"responsive.txt").wstring(),
+                         test::ResponsiveLayoutKeys(false));
     for (const UserSetting& setting : kUserSettings) {
         EXPECT_EQ(ReadUiSetting(settings, setting.key), setting.value) << WideToUtf8(setting.key);
     }
