@@ -183,10 +183,7 @@ TEST(DefaultChecks, PassOnARootUnderAFolderNamedOutsideTheCodePage) {
     ASSERT_TRUE(test::WriteFileBytes(run.Folder() + L"\\DivozeMapEditor.ini", bytes));
     run.Run();
 
-    test::FlagExceptions exceptions = test::kUiCheckZeroMeasurements;
-    // Known and not about models: saving the map's own environment under such a root fails.
-    exceptions.emplace("environment_private_save", "the private environment is not saved under such a root yet");
-    const ScenarioReport report = run.ExpectReport(L".checks.txt", exceptions);
+    const ScenarioReport report = run.ExpectReport(L".checks.txt", test::kUiCheckZeroMeasurements);
     const MapCounts counts = CountCaptureMap();
     EXPECT_EQ(ValueOf(report, "tree_instances"), std::to_string(counts.trees));
     EXPECT_NE(ValueOf(report, "mde_mesh_load"), "1 meshes=0");
