@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/AsciiCase.h"
 #include "core/ByteView.h"
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
+#include "core/NarrowPaths.h"
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
 
@@ -120,24 +122,41 @@ std::string ReplaceSettingValue(std::string_view text, std::string_view key, std
 
 // --- TextureSet.txt ---
 
+// Paths written on the developers' machines hold this folder; what follows it is relative to
+// the asset root.
+constexpr std::wstring_view kWorkFolder = L"vira work\\";
+
+bool AfterWorkFolder(const std::wstring& path, std::wstring& rest) {
+    const std::size_t at = FoldAscii(path).find(kWorkFolder);
+    if (at == std::wstring::npos) return false;
+    rest = path.substr(at + kWorkFolder.size());
+    return true;
+}
+
+namespace {
+
+// The ANSI form of a slot path, or one the reader resolves to the same file: a texture under
+// an asset root named outside the code page would otherwise be lost on every save.
+bool NarrowSlotPath(const std::wstring& path, std::string& narrow) {
+    if (WideToAnsiExact(path, narrow)) return true;
+    std::wstring slashed = path;
+    std::replace(slashed.begin(), slashed.end(), L'/', L'\\');
+    std::wstring rest;
+    if (AfterWorkFolder(slashed, rest) && WideToAnsiExact(L"d:\\vira work\\" + rest, narrow)) return true;
+    narrow = NarrowPathReaching(path);
+    return !narrow.empty();
+}
+
+}  // namespace
+
 bool BuildTextureSetText(const std::vector<TextureSlot>& slots, std::string& text, std::size_t* badSlot) {
     std::string out = "TextureSet\r\n\r\nTextureCount " + std::to_string(slots.size()) + "\r\n";
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const TextureSlot& slot = slots[i];
         std::string path;
-        if (!slot.texturePath.empty()) {
-            const int length = static_cast<int>(slot.texturePath.size());
-            BOOL lossy = FALSE;
-            const int needed =
-                WideCharToMultiByte(CP_ACP, 0, slot.texturePath.data(), length, nullptr, 0, nullptr, &lossy);
-            if (needed > 0 && !lossy) {
-                path.resize(static_cast<std::size_t>(needed));
-                WideCharToMultiByte(CP_ACP, 0, slot.texturePath.data(), length, path.data(), needed, nullptr, &lossy);
-            }
-            if (needed <= 0 || lossy) {
-                if (badSlot != nullptr) *badSlot = i;
-                return false;
-            }
+        if (!slot.texturePath.empty() && !NarrowSlotPath(slot.texturePath, path)) {
+            if (badSlot != nullptr) *badSlot = i;
+            return false;
         }
         char number[16];
         std::snprintf(number, sizeof number, "%03u", static_cast<unsigned>(i + 1));

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/AsciiCase.h"
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
+#include "core/MapFolderFiles.h"
 #include "core/MapModel.h"
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
@@ -17,10 +17,6 @@
 namespace qor {
 
 namespace {
-
-// Paths written on the developers' machines start with this folder; what follows it is
-// relative to the asset root.
-constexpr std::wstring_view kWorkFolder = L"vira work\\";
 
 std::wstring ToBackslashes(std::wstring path) {
     std::replace(path.begin(), path.end(), L'/', L'\\');
@@ -30,14 +26,6 @@ std::wstring ToBackslashes(std::wstring path) {
 // Joins like a path object: a value with its own drive or network root replaces the base.
 std::wstring JoinUnder(const std::wstring& base, const std::wstring& relative) {
     return (std::filesystem::path(base) / std::filesystem::path(relative)).wstring();
-}
-
-// The part after the work folder, when the path names one.
-bool AfterWorkFolder(const std::wstring& path, std::wstring& rest) {
-    const std::size_t at = FoldAscii(path).find(kWorkFolder);
-    if (at == std::wstring::npos) return false;
-    rest = path.substr(at + kWorkFolder.size());
-    return true;
 }
 
 bool HasDriveOrNetworkRoot(const std::wstring& path) {

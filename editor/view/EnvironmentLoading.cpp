@@ -8,6 +8,7 @@
 // clang-format on
 
 #include "core/FileIo.h"
+#include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
@@ -45,6 +46,17 @@ std::wstring BelowRoot(const std::wstring& path, std::wstring root) {
     if (root.back() != L'\\' && root.back() != L'/') root += L'\\';
     if (path.size() <= root.size() || LowerAscii(path.substr(0, root.size())) != LowerAscii(root)) return {};
     return path.substr(root.size());
+}
+
+// The narrow text of a face name: `preferred` when the code page holds it, else the name below
+// the asset root, which resolves from anywhere, else its short form. Only when none converts
+// does the text keep default characters.
+std::string FaceNameText(const std::wstring& preferred, const std::wstring& belowRoot, const std::wstring& name) {
+    std::string narrow;
+    if (WideToAnsiExact(preferred, narrow)) return narrow;
+    if (!belowRoot.empty() && WideToAnsiExact(belowRoot, narrow)) return narrow;
+    narrow = NarrowPathReaching(name);
+    return narrow.empty() ? WideToAnsi(preferred) : narrow;
 }
 
 IDirect3DTexture9* CreateTexture(IDirect3DDevice9* device, const std::wstring& path) {
@@ -117,15 +129,17 @@ std::array<std::string, 6> EditorApp::SkyboxFaceTexts() const {
     for (std::size_t face = 0; face < texts.size(); ++face) {
         const std::wstring& name = Environment.SkyboxFaceNames[face];
         const std::string& source = Environment.SkyboxFaceSourceTexts[face];
+        const std::wstring belowRoot = BelowRoot(name, MapRoot);
         if (name != Environment.SkyboxFaceLoadedNames[face] || source.empty()) {
-            texts[face] = WideToAnsi(name);
+            texts[face] = FaceNameText(name, belowRoot, name);
             continue;
         }
         texts[face] = source;
         if (name.empty() || !IsMapLoaded()) continue;
         const std::wstring fromMap = ResolveEnvironmentFile(MapRoot, Document.folderPath, AnsiToWideWithFallback(source));
-        const std::wstring belowRoot = BelowRoot(name, MapRoot);
-        if (LowerAscii(fromMap) != LowerAscii(name)) texts[face] = WideToAnsi(belowRoot.empty() ? name : belowRoot);
+        if (LowerAscii(fromMap) != LowerAscii(name)) {
+            texts[face] = FaceNameText(belowRoot.empty() ? name : belowRoot, belowRoot, name);
+        }
     }
     return texts;
 }

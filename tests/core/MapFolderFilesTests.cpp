@@ -6,6 +6,7 @@
 
 #include "core/ByteView.h"
 #include "core/MapFolderFiles.h"
+#include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -118,6 +119,36 @@ TEST(TextureSetFile, RefusesAPathTheCodePageCannotHold) {
     EXPECT_FALSE(BuildTextureSetText({TextureSlot{L"a.dds"}, TextureSlot{L"C:\\\x65e5\x672c.dds"}}, text, &bad));
     EXPECT_EQ(bad, 1u);
     EXPECT_EQ(text, "unchanged");
+}
+
+// A path the code page cannot hold is written in a form that reaches the same texture: the part
+// after its work folder, which the reader joins to the asset root, else the short form.
+TEST(TextureSetFile, WritesAPathOutsideTheCodePageInAFormThatReachesIt) {
+    struct Case {
+        const wchar_t* path;
+        ShortPathSource shortForms;
+        const char* written;  // null: refused
+    };
+    const ShortPathSource shortForm = [](const std::wstring&) { return std::wstring(L"C:\\MAPYD~1\\grass.dds"); };
+    const Case cases[] = {
+        {L"C:\\Mapy \u0142\u00f3d\u017a\\Vira Work\\terrain\\grass.dds", &test::NoShortPath,
+         "d:\\vira work\\terrain\\grass.dds"},
+        {L"C:/\u5730\u56fe/vira work/terrain/grass.dds", &test::NoShortPath, "d:\\vira work\\terrain\\grass.dds"},
+        {L"C:\\Mapy \u0142\u00f3d\u017a\\grass.dds", shortForm, "C:\\MAPYD~1\\grass.dds"},
+        // A best-fit letter would name another file.
+        {L"C:\\Mapy \u0142\u00f3d\u017a\\grass.dds", &test::NoShortPath, nullptr},
+        {L"C:\\vira work\\\u5730\u56fe.dds", &test::NoShortPath, nullptr},
+    };
+    for (const Case& c : cases) {
+        const test::ScopedShortPathSource source(c.shortForms);
+        std::string text;
+        const bool built = BuildTextureSetText({TextureSlot{c.path}}, text);
+        SCOPED_TRACE(c.written != nullptr ? c.written : "refused");
+        ASSERT_EQ(built, c.written != nullptr);
+        if (built) {
+            EXPECT_NE(text.find(std::string("    \"") + c.written + "\"\r\n"), std::string::npos) << text;
+        }
+    }
 }
 
 // --- Sector grids ---

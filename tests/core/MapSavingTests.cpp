@@ -16,6 +16,7 @@
 #include "core/MapSaving.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/MapFixtures.h"
+#include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -238,6 +239,40 @@ TEST_F(MapSaving, EnvironmentAndTextureSetRewriteSettingsOnceBackedUp) {
     EXPECT_EQ(document_.settings.Environment, environment);
     EXPECT_EQ(document_.settings.TextureSet, textureSet);
     EXPECT_FALSE(document_.environmentChanged || document_.textureSlotsChanged);
+}
+
+// An asset root under a folder named outside the ANSI code page: the map's own environment and
+// texture set are saved, named in Setting.txt and read back, with the texture found again.
+TEST(MapSavingUnderForeignFolder, EnvironmentAndTextureSetAreReadBack) {
+    TempFolder temp;
+    const std::wstring assetRoot = temp / L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\vira work";
+    const std::wstring folder = assetRoot + L"\\map\\m";
+    ASSERT_TRUE(fs::create_directories(assetRoot + L"\\terrain"));
+    const std::wstring texture = assetRoot + L"\\terrain\\grass.dds";
+    ASSERT_TRUE(WriteFileBytes(texture, "DDS "));
+    {
+        // No short forms: the texture must be written in the form the reader resolves itself.
+        const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+        MapDocument document;
+        std::wstring message;
+        ASSERT_TRUE(CreateMap(document, folder, 1, 1, message)) << Narrow(message);
+        document.environmentText = "environment text";
+        document.environmentChanged = true;
+        document.textureSlots = {TextureSlot{texture}};
+        document.textureSlotsChanged = true;
+        ASSERT_TRUE(SaveMap(document, message)) << Narrow(message);
+    }
+
+    MapDocument reloaded;
+    std::wstring message;
+    ASSERT_TRUE(LoadMap(reloaded, folder, message)) << Narrow(message);
+    const std::string& environment = reloaded.settings.Environment;
+    EXPECT_EQ(environment.rfind("environment\\revizer_", 0), 0u) << environment;
+    EXPECT_EQ(ReadFileBytes(folder + L"\\" + std::wstring(environment.begin(), environment.end())), "environment text");
+    EXPECT_EQ(ReadFileBytes(folder + L"\\Environment.msenv"), "environment text");
+    reloaded.LoadTextureSet(assetRoot);
+    ASSERT_EQ(reloaded.textureSlots.size(), 1u);
+    EXPECT_EQ(reloaded.textureSlots[0].texturePath, texture);
 }
 
 TEST_F(MapSaving, SettingsFileIsWrittenWhenMissingButNeverReplacedUnread) {

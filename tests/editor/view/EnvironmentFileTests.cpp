@@ -12,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/view/EnvironmentFile.h"
+#include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -480,6 +481,34 @@ TEST_F(EnvironmentText, FaceNamesBesideAnotherFileStayFindableFromTheMap) {
         app_->Document.environmentText.clear();
         app_->LoadEnvironment();
         EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], sky);
+    }
+}
+
+// Under an asset root named outside the ANSI code page a changed face is written below the
+// root, which the map finds again; outside the root, in its short form.
+TEST_F(EnvironmentText, FaceNamesOutsideTheCodePageAreWrittenInAFormThatReachesThem) {
+    const test::ScopedShortPathSource shortForms(
+        [](const std::wstring&) { return std::wstring(L"C:\\SKY~1\\sky.dds"); });
+    app_->MapRoot = root_ / L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\vira work";
+    TempFolder outside;
+    struct Case {
+        std::wstring file;
+        std::string written;
+        bool foundAgain;  // the short form is the stand-in's, no real file
+    };
+    const Case cases[] = {
+        {app_->MapRoot + L"\\sky\\new.dds", "sky\\new.dds", true},
+        {outside / L"\u5730\u56fe\\sky.dds", "C:\\SKY~1\\sky.dds", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        ASSERT_TRUE(WriteFileBytes(c.file, "x"));
+        const std::string edited = Rewrite(kDefaultText, [&](MapEnvironment& e) { e.SkyboxFaceNames[0] = c.file; });
+        EXPECT_EQ(edited, Replaced(kDefaultText, "frontfacefilename \"\"", "frontfacefilename \"" + c.written + "\""));
+        if (!c.foundAgain) continue;
+        app_->Document.environmentText = edited;
+        app_->LoadEnvironment();
+        EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], c.file);
     }
 }
 
