@@ -30,7 +30,9 @@ TEST(CopyFileOver, ReplacesAnExistingTargetAndMakesAMissingOne) {
     };
     for (const auto& test : cases) {
         const std::wstring target = temp / test.target;
-        if (test.before != nullptr) ASSERT_TRUE(WriteFileBytes(target, test.before));
+        if (test.before != nullptr) {
+            ASSERT_TRUE(WriteFileBytes(target, test.before));
+        }
         EXPECT_TRUE(CopyFileOver(source, target)) << GetLastError();
         EXPECT_EQ(ReadFileBytes(target), "fresh picture");
     }

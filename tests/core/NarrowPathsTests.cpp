@@ -62,7 +62,9 @@ TEST_F(NarrowPaths, EachPathReachesItsOwnFileOrNone) {
         }
         ASSERT_NE(narrow, "");
         EXPECT_EQ(ReadNarrow(narrow), c.content);
-        if (c.relative.rfind(L"plain", 0) == 0) EXPECT_EQ(narrow, WideToAnsi(path));  // as it stands
+        if (c.relative.rfind(L"plain", 0) == 0) {
+            EXPECT_EQ(narrow, WideToAnsi(path));  // as it stands
+        }
     }
     // A NUL would end the name early, at a folder that exists.
     EXPECT_EQ(NarrowPathReaching(folder / L"plain" + std::wstring(1, L'\0') + L"\\hut.gr2"), "");
