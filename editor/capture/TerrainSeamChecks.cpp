@@ -16,6 +16,7 @@
 #include "editor/capture/CaptureHelpers.h"
 #include "editor/capture/ReportLines.h"
 #include "editor/capture/TranslatedText.h"
+#include "editor/capture/UserSettingsKeeper.h"
 
 namespace qor {
 
@@ -205,31 +206,6 @@ std::wstring CaptureFolderOf(const std::wstring& capturePath) {
     return slash == std::wstring::npos ? std::wstring() : capturePath.substr(0, slash);
 }
 
-// The exports point the minimap folder at scratch folders while switches of the preview save
-// the settings: the user's folder goes back into memory and into the file however the checks
-// end.
-class MinimapFolderKeeper {
-public:
-    explicit MinimapFolderKeeper(EditorApp& app) : app_(app), folder_(app.MinimapDirectory) {}
-    ~MinimapFolderKeeper() {
-        try {
-            app_.MinimapDirectory = folder_;
-            app_.SaveSettings();
-        } catch (...) {
-            // A destructor must not throw; the folder is back in memory at least.
-        }
-    }
-    MinimapFolderKeeper(const MinimapFolderKeeper&) = delete;
-    MinimapFolderKeeper& operator=(const MinimapFolderKeeper&) = delete;
-
-    // In memory only; the next save of the settings writes it.
-    void PutBack() const { app_.MinimapDirectory = folder_; }
-
-private:
-    EditorApp& app_;
-    std::wstring folder_;
-};
-
 }  // namespace
 
 void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
@@ -240,7 +216,10 @@ void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
     const std::vector<UndoStep> savedUndo = UndoList;
     const std::vector<UndoStep> savedRedo = RedoList;
     const std::wstring language = CurrentLanguageCode();
-    const MinimapFolderKeeper minimapFolder(*this);
+    // The exports point the minimap folder at scratch folders while switches of the preview
+    // save the settings: the user's folder goes back into memory and the file however this ends.
+    UserSettingsKeeper userSettings(*this);
+    const std::wstring minimapDirectory = MinimapDirectory;
     CapturePath.clear();
     const PlainBackBufferPng capture{this, capturePath};
     const std::wstring captureFolder = CaptureFolderOf(capturePath);
@@ -289,7 +268,7 @@ void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
     ExportMapImages(0, false);
     const std::string legacyAtlas = ReadFileBytes(JoinPath(JoinPath(MinimapDirectory, Document.mapName), L"atlas.dds"));
     // Switching the preview saves the settings: not with a scratch folder in them.
-    minimapFolder.PutBack();
+    MinimapDirectory = minimapDirectory;
     SetSeamlessTerrainPreview(true);
     MinimapDirectory = JoinPath(captureFolder, L"fixed-preview-export");
     ExportMapImages(0, false);
@@ -345,11 +324,12 @@ void EditorApp::RunTerrainSeamChecks(std::ostream& report) {
     Document = std::move(savedMap);
     UndoList = savedUndo;
     RedoList = savedRedo;
-    minimapFolder.PutBack();
+    MinimapDirectory = minimapDirectory;
     SetSeamlessTerrainPreview(seamPreview);
     ResetTerrainRenderCaches(false);
     RebuildDirtySectorMeshes();
     CapturePath = capturePath;
+    userSettings.PutBack();
 }
 
 }  // namespace qor
