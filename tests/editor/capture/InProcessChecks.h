@@ -10,7 +10,9 @@
 #include "assets/WideText.h"
 #include "core/MapCreation.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/editor/capture/ScenarioRun.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestDevice.h"
 
 namespace qor::test {
 
@@ -20,6 +22,16 @@ inline std::unique_ptr<EditorApp> AppOnUserMap(const TempFolder& folder) {
     app->SettingsFolder = folder.Path();
     std::wstring message;
     EXPECT_TRUE(CreateMap(app->Document, folder / L"user_map", 1, 1, message)) << WideToUtf8(message);
+    return app;
+}
+
+// The same editor drawing on the test's device (which must have one), with the capture data
+// root as its assets: for scenarios that draw pictures and load effects.
+inline std::unique_ptr<EditorApp> DrawingAppOnUserMap(const TempFolder& folder, TestDevice& device) {
+    auto app = AppOnUserMap(folder);
+    device.Get()->AddRef();  // the application releases its device
+    app->Device = device.Get();
+    app->MapRoot = CaptureDataRoot();
     return app;
 }
 

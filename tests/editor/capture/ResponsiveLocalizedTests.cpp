@@ -128,11 +128,8 @@ TEST(LocalizedScreenshots, APictureOfAnEarlierRunIsNeverThisRunsEffectPicture) {
     test::TestDevice device;
     if (device.Get() == nullptr) GTEST_SKIP() << "no Direct3D device";
     test::TempFolder folder;
-    const auto app = test::AppOnUserMap(folder);
+    const auto app = test::DrawingAppOnUserMap(folder, device);
     ASSERT_TRUE(app->IsMapLoaded());
-    device.Get()->AddRef();  // the application releases its device
-    app->Device = device.Get();
-    app->MapRoot = test::CaptureDataRoot();  // the sword effect
     const auto effects = [&folder](const wchar_t* code) { return folder / (code + std::wstring(L"\\editor-effects.png")); };
     for (const wchar_t* code : kLanguages) ASSERT_TRUE(test::WriteFileBytes(effects(code), "earlier"));
 

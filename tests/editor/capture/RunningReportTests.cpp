@@ -32,11 +32,8 @@ TEST(OwnReportScenarios, WriteTheQuestionsAnsweredOnTheWayIntoTheirReport) {
         test::TestDevice device;
         if (device.Get() == nullptr) GTEST_SKIP() << "no Direct3D device";
         test::TempFolder folder;
-        const auto app = test::AppOnUserMap(folder);
+        const auto app = test::DrawingAppOnUserMap(folder, device);
         ASSERT_TRUE(app->IsMapLoaded());
-        device.Get()->AddRef();  // the application releases its device
-        app->Device = device.Get();
-        app->MapRoot = test::CaptureDataRoot();
         bool asked = false;
         const auto ask = [&] {
             // The frames of the pictures are drawn outside capture mode.
