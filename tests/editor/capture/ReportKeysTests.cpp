@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,21 +21,9 @@ struct Case {
     const char* fault;  // a piece of the fault text; empty: the report fits
 };
 
-class ReportKeysCheck : public testing::TestWithParam<Case> {};
-
-TEST_P(ReportKeysCheck, FindsTheFault) {
-    const Case& c = GetParam();
-    const std::string faults = CheckReportKeys(ParseScenarioReport(c.text), c.keys, c.answers);
-    if (*c.fault == '\0') {
-        EXPECT_EQ(faults, "") << c.what;
-    } else {
-        EXPECT_NE(faults.find(c.fault), std::string::npos) << c.what << ":\n" << faults;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Reports, ReportKeysCheck,
-    testing::Values(
+// One table, one test process: each case is a report text, its keys, and the fault it must show.
+TEST(ReportKeys, FindsEachFault) {
+    const Case cases[] = {
         Case{"fits, CR LF", "alpha=1\r\ncount=0\r\nname=x y\r\n", kThree, {}, ""},
         Case{"a number of 0 is no failed flag", "alpha=1\ncount=0\nname=\n", kThree, {}, ""},
         Case{"missing key", "alpha=1\nname=x\n", kThree, {}, "missing: count"},
@@ -78,12 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an expected question not asked", "alpha=1\ncount=3\nname=x\n", kThree,
              {{"capture_modal_window", "Atlas"}}, "expected answer capture_modal_window \"Atlas\" given 0 times"},
         Case{"another question than expected", "alpha=1\ncapture_question=ok Fehler: kaputt\ncount=3\nname=x\n",
-             kThree, {{"capture_question", "Speichern"}}, "does not expect: line 2"}),
-    [](const testing::TestParamInfo<Case>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+             kThree, {{"capture_question", "Speichern"}}, "does not expect: line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string faults = CheckReportKeys(ParseScenarioReport(c.text), c.keys, c.answers);
+        if (*c.fault == '\0') {
+            EXPECT_EQ(faults, "");
+        } else {
+            EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+        }
+    }
+}
 
 TEST(ReportKeys, AMissingReportFails) {
     ScenarioReport report;
