@@ -334,6 +334,16 @@ void ReadNpcs(const std::wstring& path) { qor::ReadNpcList(path, g_work); }
 Input RaceDataLongFolder(int scale) {
     return FileInput(L"race-folder.msm", qor::test::RaceDataLongFolderSkins(scale), ReadRaceData);
 }
+// A folder of thousands of dot parts that leads back to the base folder, which holds the model.
+Input RaceDataDottedFolder(int scale) {
+    return FileInput(L"race-dotted.msm", qor::test::RaceDataDottedFolderSkins(scale, "base.gr2"), ReadRaceData);
+}
+// A long folder that does not exist, in a group whose model is found below the asset root.
+Input RaceDataMissingFolderModel(int scale) {
+    return FileInput(L"race-missing-folder.msm",
+                     qor::test::RaceDataLongFolderSkins(scale, 30000, "D:\\Vira Work\\pc\\warrior\\warrior_4-1.gr2"),
+                     ReadRaceData);
+}
 Input RaceDataQuotes(int scale) {
     return FileInput(L"race-quotes.msm", qor::test::RaceDataQuotedPath(scale), ReadRaceData);
 }
@@ -341,6 +351,7 @@ Input RaceDataBases(int scale) {
     return FileInput(L"race-bases.msm", qor::test::RaceDataBaseModels(scale), ReadRaceData);
 }
 Input NpcNames(int scale) { return FileInput(L"npc-names.txt", qor::test::NpcListDistinctNames(scale), ReadNpcs); }
+Input NpcRepeated(int scale) { return FileInput(L"npc-repeated.txt", qor::test::NpcListRepeatedName(scale), ReadNpcs); }
 Input NpcToken(int scale) { return FileInput(L"npc-token.txt", qor::test::NpcListLongToken(scale), ReadNpcs); }
 
 // Read as the effect editor opens a file, and refused: a UTF-16 text is full of NUL bytes.
@@ -406,6 +417,8 @@ int wmain(int argc, wchar_t** argv) {
     CreateDirectoryW((g_work + L"\\npc\\wolf").c_str(), nullptr);
     Write(L"npc\\wolf\\wolf.gr2", "x");
     Write(L"npc\\wolf\\model.gr2", "x");
+    for (const wchar_t* folder : {L"\\pc", L"\\pc\\warrior"}) CreateDirectoryW((g_work + folder).c_str(), nullptr);
+    Write(L"pc\\warrior\\warrior_4-1.gr2", "x");
 
     const Reader readers[] = {
         {"GR2 material mapping to itself", SelfMappingMaterial},
@@ -425,9 +438,12 @@ int wmain(int argc, wchar_t** argv) {
         // The bounds: the text itself (the document takes a copy), a skin's few records, and
         // a line's tokens (a view and two offsets each, for tokens of two bytes).
         {"race data long folder skins", RaceDataLongFolder, 8.0},
+        {"race data dotted folder skins", RaceDataDottedFolder, 8.0},
+        {"race data missing folder, model", RaceDataMissingFolderModel, 8.0},
         {"race data quoted special path", RaceDataQuotes, 8.0},
         {"race data distinct base models", RaceDataBases, 8.0},
         {"NPC list distinct names", NpcNames, 8.0},
+        {"NPC list repeated names", NpcRepeated, 8.0},
         {"NPC list long token", NpcToken, 8.0},
         {"effect document one long line", EffectDocumentLine, 16.0},
         {"effect document UTF-16 line", EffectDocumentUtf16, 2.0},

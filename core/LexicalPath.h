@@ -11,7 +11,10 @@ namespace qor {
 // The longest path Windows can open, in UTF-16 units: a longer name read from a file can name
 // nothing, so readers skip it before any work on it.
 inline constexpr std::size_t kLongestWindowsPath = 32767;
-// The most bytes such a path takes as narrow text in any ANSI code page (three a unit), so a
+// The longest full path Windows opens for a program that has not declared itself aware of long
+// paths, as these programs have not: MAX_PATH less its terminating NUL.
+inline constexpr std::size_t kLongestPlainPath = 259;
+// The most bytes the longest Windows path takes as narrow text in any ANSI code page (three a unit), so a
 // longer narrow name is skipped before it is converted.
 inline constexpr std::size_t kLongestWindowsPathBytes = 3 * kLongestWindowsPath;
 

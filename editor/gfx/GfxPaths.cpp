@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "assets/WideText.h"
@@ -39,6 +40,31 @@ bool AfterViraWork(const std::wstring& text, wchar_t separator, std::wstring& re
     return true;
 }
 
+// Where the file name's extension begins (its size when it has none), as
+// std::filesystem::path::extension finds it, without parsing a path of thousands of parts
+// into as many pieces.
+std::size_t ExtensionStart(const std::wstring& path) {
+    std::size_t name = path.find_last_of(L"\\/");
+    name = name != std::wstring::npos ? name + 1 : (path.size() >= 2 && path[1] == L':' ? 2 : 0);
+    const std::wstring_view fileName = std::wstring_view(path).substr(name);
+    if (fileName.empty() || (fileName.size() <= 2 && fileName[0] == L'.')) return path.size();
+    const std::size_t dot = fileName.rfind(L'.');
+    return dot == 0 || dot == std::wstring_view::npos ? path.size() : name + dot;
+}
+
+// ResolveGfxPath's candidates, in order.
+std::array<std::wstring, 4> GfxCandidates(const std::wstring& assetRoot, const std::wstring& folder,
+                                          const std::wstring& text) {
+    const std::wstring name = Replaced(text, L'/', L'\\');
+    std::wstring rest;
+    return {
+        AfterViraWork(name, L'\\', rest) ? Candidate(assetRoot, rest) : Candidate(folder, name),
+        Candidate(std::wstring(), name),
+        Candidate(assetRoot, name),
+        Candidate(folder, FileNameOfPath(name)),
+    };
+}
+
 }  // namespace
 
 std::wstring FolderOfPath(const std::wstring& path) { return std::filesystem::path(path).parent_path().wstring(); }
@@ -62,24 +88,34 @@ std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& m
 }
 
 std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
-                            const std::wstring& text) {
-    const std::wstring name = Replaced(text, L'/', L'\\');
-    std::wstring rest;
-    const std::wstring candidates[] = {
-        AfterViraWork(name, L'\\', rest) ? Candidate(assetRoot, rest) : Candidate(folder, name),
-        Candidate(std::wstring(), name),
-        Candidate(assetRoot, name),
-        Candidate(folder, FileNameOfPath(name)),
-    };
-    for (const std::wstring& candidate : candidates) {
+                            const std::wstring& text, GfxPathPick& pick) {
+    const std::array<std::wstring, 4> candidates = GfxCandidates(assetRoot, folder, text);
+    for (unsigned char i = 0; i < candidates.size(); ++i) {
+        const std::wstring& candidate = candidates[i];
         if (candidate.empty()) continue;
+        pick = {i, false};
         if (files.Exists(candidate)) return candidate;
-        std::filesystem::path path(candidate);
-        if (ToLowerCase(path.extension().wstring()) == L".gr2") continue;
-        const std::wstring texture = path.replace_extension(L".dds").wstring();
+        const std::size_t extension = ExtensionStart(candidate);
+        if (ToLowerCase(candidate.substr(extension)) == L".gr2") continue;
+        std::wstring texture = candidate.substr(0, extension) + L".dds";
+        pick.texture = true;
         if (files.IsFile(texture)) return texture;
     }
+    pick = {0, false};
     return candidates[0];
+}
+
+std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
+                            const std::wstring& text) {
+    GfxPathPick pick;
+    return ResolveGfxPath(files, assetRoot, folder, text, pick);
+}
+
+std::wstring GfxPathOfPick(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text,
+                           GfxPathPick pick) {
+    std::wstring path = std::move(GfxCandidates(assetRoot, folder, text)[pick.candidate]);
+    if (pick.texture) path = path.substr(0, ExtensionStart(path)) + L".dds";
+    return path;
 }
 
 std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text) {

@@ -23,6 +23,18 @@ std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& m
 // nothing, so the result is empty when the first one is that long.
 std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
                             const std::wstring& text);
+
+// Which candidate ResolveGfxPath took, in two bytes: a caller that meets one text many times
+// keeps it and makes the path again without asking the file system.
+struct GfxPathPick {
+    unsigned char candidate = 0;  // 0 to 3 in the order above; 0 also when none was found
+    bool texture = false;         // with its extension replaced by ".dds"
+};
+std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
+                            const std::wstring& text, GfxPathPick& pick);
+// The path that ResolveGfxPath answered with `pick` for the same arguments.
+std::wstring GfxPathOfPick(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text,
+                           GfxPathPick pick);
 std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text);
 
 // ResolveGfxPath, but with the class-folder rule on a reference into pc/<class>/ or

@@ -1,5 +1,6 @@
 #include "editor/gfx/MsmRaceData.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,15 +27,23 @@ bool BeginsWith(const std::wstring& text, std::wstring_view prefix) { return tex
 
 using SharedPath = std::shared_ptr<const std::wstring>;
 
-// A source and target skin as written, with the folders and model in force on their lines.
-// They are resolved only when their group becomes a part: a damaged file can name thousands
-// of skins in a folder of thousands of characters, and each resolved path holds it again.
+// The folders in force on a group's lines: its own and its model's (null while it has no model).
+struct SkinPlace {
+    SharedPath folder;
+    SharedPath modelFolder;
+};
+
+// A source and target skin as written: where their values lie in the group's skin text and
+// the places in force on their lines. They are resolved only when their group becomes a part:
+// a damaged file can name thousands of skins in a group that never does, and the few bytes
+// kept of each keep such a group's cost near its size.
 struct SkinLines {
-    std::string source;  // narrow, as in the file
-    SharedPath sourceFolder;
-    std::string target;
-    SharedPath targetFolder;
-    SharedPath model;  // null while the group has no model
+    std::size_t source = 0;
+    std::size_t target = 0;
+    std::uint32_t sourceSize = 0;
+    std::uint32_t targetSize = 0;
+    std::uint32_t sourcePlace = 0;
+    std::uint32_t targetPlace = 0;
 };
 
 // One open group while a race data file is read.
@@ -42,10 +51,19 @@ struct MsmGroupFrame {
     std::wstring name;  // lower case
     SharedPath folder;
     SharedPath model;
+    SharedPath modelFolder;  // the folder of `model`, worked out once for all its skins
     std::wstring index;
+    std::vector<SkinPlace> places;  // one more whenever the folder or the model changes
+    std::string skinText;           // the skin values, narrow as in the file, one after another
     std::vector<SkinLines> skins;
     bool sourcePending = false;
     SkinLines pending;
+
+    void ChangePlace() { places.push_back({folder, modelFolder}); }
+    std::uint32_t Place() const { return static_cast<std::uint32_t>(places.size() - 1); }
+    std::wstring SkinValue(std::size_t at, std::uint32_t size) const {
+        return AnsiToWideWithFallback(std::string_view(skinText).substr(at, size));
+    }
 };
 
 class RaceDataReader {
@@ -94,6 +112,20 @@ private:
         return ResolveMsmPath(files_, rule_, *baseFolder_, assetRoot_, folder, text);
     }
 
+    // The folder of a group's references. A folder longer than any path this program can open
+    // is taken in the full form Windows would open, so that dot parts by the thousand are worked
+    // out once here and not again in each skin's path; one still that long, like one that
+    // resolves to nothing, names no folder: the group keeps the folder it had.
+    SharedPath GroupFolder(const std::wstring& text) {
+        std::wstring folder = Resolve(*baseFolder_, text);
+        if (folder.size() > kLongestPlainPath) {
+            std::wstring full;
+            if (!files_.FullPathOf(folder, full) || full.size() > kLongestPlainPath) return nullptr;
+            folder = std::move(full);
+        }
+        return folder.empty() ? nullptr : std::make_shared<const std::wstring>(std::move(folder));
+    }
+
     void OpenGroup() {
         if (hiddenDepth_ > 0 || frames_.size() >= kMaxGroupDepth) {
             ++hiddenDepth_;
@@ -102,6 +134,7 @@ private:
         MsmGroupFrame frame;
         frame.name = pendingName_;
         frame.folder = frames_.empty() ? baseFolder_ : frames_.back().folder;
+        frame.ChangePlace();
         frames_.push_back(std::move(frame));
     }
 
@@ -122,13 +155,18 @@ private:
         const std::wstring fileName = FileNameOfPath(*frame.model);
         part.Label = frame.index.empty() ? fileName : frame.index + L" \u00B7 " + fileName;
         part.ModelFile = *frame.model;
+        part.Skins.reserve(frame.skins.size());
         for (const SkinLines& skin : frame.skins) {
-            std::wstring source = Resolve(*skin.sourceFolder, AnsiToWideWithFallback(skin.source));
+            std::wstring source =
+                Resolve(*frame.places[skin.sourcePlace].folder, frame.SkinValue(skin.source, skin.sourceSize));
             if (source.empty()) continue;  // no source waited for this target
-            const std::wstring targetText = AnsiToWideWithFallback(skin.target);
-            std::wstring target = Resolve(*skin.targetFolder, targetText);
+            const SkinPlace& targetPlace = frame.places[skin.targetPlace];
+            const std::wstring targetText = frame.SkinValue(skin.target, skin.targetSize);
+            std::wstring target = Resolve(*targetPlace.folder, targetText);
             // Skins often lie beside the model rather than in the group's folder.
-            if (!files_.IsFile(target) && skin.model != nullptr) target = Resolve(FolderOfPath(*skin.model), targetText);
+            if (!files_.IsFile(target) && targetPlace.modelFolder != nullptr) {
+                target = Resolve(*targetPlace.modelFolder, targetText);
+            }
             part.Skins.push_back({std::move(source), std::move(target)});
         }
         list->push_back(std::move(part));
@@ -145,20 +183,30 @@ private:
         } else if (!Quoted(line, text)) {
             return;
         } else if (key == L"pathname" || key == L"specialpath") {
-            frame.folder = std::make_shared<const std::wstring>(Resolve(*baseFolder_, text));
+            if (SharedPath folder = GroupFolder(text)) {
+                frame.folder = std::move(folder);
+                frame.ChangePlace();
+            }
         } else if (key == L"model" || key == L"modelfilename") {
             std::wstring model = Resolve(*frame.folder, text);
             frame.model = model.empty() ? nullptr : std::make_shared<const std::wstring>(std::move(model));
+            frame.modelFolder =
+                frame.model == nullptr ? nullptr : std::make_shared<const std::wstring>(FolderOfPath(*frame.model));
+            frame.ChangePlace();
         } else if (key == L"sourceskin") {
-            frame.pending.source = QuotedGameValue(line);
-            frame.pending.sourceFolder = frame.folder;
+            const std::string_view value = QuotedGameValue(line);
+            frame.pending.source = frame.skinText.size();
+            frame.pending.sourceSize = static_cast<std::uint32_t>(value.size());
+            frame.pending.sourcePlace = frame.Place();
+            frame.skinText.append(value);
             frame.sourcePending = true;
         } else if (frame.sourcePending) {
-            frame.pending.target = QuotedGameValue(line);
-            frame.pending.targetFolder = frame.folder;
-            frame.pending.model = frame.model;
-            frame.skins.push_back(std::move(frame.pending));
-            frame.pending = SkinLines();
+            const std::string_view value = QuotedGameValue(line);
+            frame.pending.target = frame.skinText.size();
+            frame.pending.targetSize = static_cast<std::uint32_t>(value.size());
+            frame.pending.targetPlace = frame.Place();
+            frame.skinText.append(value);
+            frame.skins.push_back(frame.pending);
             frame.sourcePending = false;
         }
     }

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <array>
+#include <iterator>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "assets/ExportWork.h"
@@ -25,6 +28,13 @@ namespace qor {
 namespace {
 
 constexpr const wchar_t* kNpcBaseFolders[] = {L"npc", L"npc2", L"monster", L"monster2"};
+constexpr std::size_t kBaseFolderCount = std::size(kNpcBaseFolders);
+
+// A list names a few folders many times over, or many folders once each. The picks of the
+// folder names met last are kept, in a few bytes each and only so many, so that a list of
+// distinct names costs no memory for each of them.
+constexpr std::size_t kKeptFolderNames = 256;
+using FolderPicks = std::array<GfxPathPick, kBaseFolderCount>;
 
 // Absolute, with dot components and links resolved; false unless an existing folder.
 bool CanonicalFolder(const std::wstring& text, std::wstring& canonical) {
@@ -51,6 +61,11 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
                                          FolderListings& files) {
     std::vector<NpcCatalogEntry> entries;
     std::unordered_set<std::wstring> taken;
+    std::array<std::wstring, kBaseFolderCount> baseFolders;
+    for (std::size_t i = 0; i < kBaseFolderCount; ++i) baseFolders[i] = JoinPath(assetRoot, kNpcBaseFolders[i]);
+    std::unordered_map<std::wstring, FolderPicks> known;
+    std::array<std::wstring, kBaseFolderCount> modelFolders;
+    std::wstring lastFolderName;  // whose model folders `modelFolders` holds
     LineReader lines(file);
     std::string_view line;
     while (lines.IsOpen() && lines.Next(line)) {
@@ -65,10 +80,25 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
         const std::wstring name = AnsiToWideWithFallback(nameToken);
         const std::wstring folderName = AnsiToWideWithFallback(folderToken);
         if (name.size() > kLongestWindowsPath || folderName.size() > kLongestWindowsPath) continue;
-        for (const wchar_t* base : kNpcBaseFolders) {
-            const std::wstring modelFolder = ResolveGfxPath(files, assetRoot, JoinPath(assetRoot, base), folderName);
+        if (folderName == lastFolderName) {
+            // The model folders of the line before, as lists that repeat a name hold them.
+        } else if (const auto kept = known.find(folderName); kept != known.end()) {
+            for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
+                modelFolders[i] = GfxPathOfPick(assetRoot, baseFolders[i], folderName, kept->second[i]);
+            }
+        } else {
+            FolderPicks picks;
+            for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
+                modelFolders[i] = ResolveGfxPath(files, assetRoot, baseFolders[i], folderName, picks[i]);
+            }
+            if (known.size() >= kKeptFolderNames) known.clear();
+            known.emplace(folderName, picks);
+        }
+        lastFolderName = folderName;
+        const std::wstring fileNames[] = {name + L".gr2", folderName + L".gr2", L"model.gr2"};
+        for (const std::wstring& modelFolder : modelFolders) {
             if (modelFolder.empty()) continue;
-            for (const std::wstring& fileName : {name + L".gr2", folderName + L".gr2", std::wstring(L"model.gr2")}) {
+            for (const std::wstring& fileName : fileNames) {
                 const std::wstring candidate = JoinPath(modelFolder, fileName);
                 if (!files.IsFile(candidate) || !taken.insert(ToLowerCase(candidate)).second) continue;
                 entries.push_back({AnsiToWideWithFallback(idToken) + L" \u00B7 " + name, candidate, modelFolder});

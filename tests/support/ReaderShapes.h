@@ -15,16 +15,28 @@ inline std::string RepeatText(const std::string& piece, std::size_t times) {
     return text;
 }
 
-// One armour group whose folder is `folderChars` characters of short folder names, with a
-// model nobody has and 2,000 x scale skin pairs of distinct names.
-inline std::string RaceDataLongFolderSkins(int scale, std::size_t folderChars = 30000) {
-    std::string folder = RepeatText("abcdefg\\", folderChars / 8);
-    std::string text = "Group ShapeData00\r\n{\r\n\tPathName \"" + folder + "\"\r\n\tModel \"missing.gr2\"\r\n";
-    for (std::size_t i = 0; i < 2000 * static_cast<std::size_t>(scale); ++i) {
+// One armour group of folder `folder` and model `model`, with `pairs` skin pairs of distinct
+// names.
+inline std::string RaceDataGroupSkins(const std::string& folder, const std::string& model, std::size_t pairs) {
+    std::string text = "Group ShapeData00\r\n{\r\n\tPathName \"" + folder + "\"\r\n\tModel \"" + model + "\"\r\n";
+    for (std::size_t i = 0; i < pairs; ++i) {
         const std::string n = std::to_string(i);
         text += "\tSourceSkin \"s" + n + ".dds\"\r\n\tTargetSkin \"t" + n + ".dds\"\r\n";
     }
     return text + "}\r\n";
+}
+
+// A group whose folder is `folderChars` characters of short folder names that do not exist,
+// with 2,000 x scale skin pairs; by default its model is missing too.
+inline std::string RaceDataLongFolderSkins(int scale, std::size_t folderChars = 30000,
+                                           const std::string& model = "missing.gr2") {
+    return RaceDataGroupSkins(RepeatText("abcdefg\\", folderChars / 8), model, 2000 * static_cast<std::size_t>(scale));
+}
+
+// A group whose folder is `x\..\` 6,000 times (30,000 characters that name the base folder)
+// and whose model `model` lies there, with 1,000 x scale skin pairs.
+inline std::string RaceDataDottedFolderSkins(int scale, const std::string& model, std::size_t dotParts = 6000) {
+    return RaceDataGroupSkins(RepeatText("x\\..\\", dotParts), model, 1000 * static_cast<std::size_t>(scale));
 }
 
 // A special path of 170,000 x scale double quotes (one line, cut by the line reader past
@@ -55,6 +67,9 @@ inline std::string NpcListDistinctNames(int scale) {
     }
     return text;
 }
+
+// 19,000 x scale lines that all name the wolf.
+inline std::string NpcListRepeatedName(int scale) { return RepeatText("103\twolf\r\n", 19000 * static_cast<std::size_t>(scale)); }
 
 // One NPC line whose name is a single token of 100,000 x scale characters.
 inline std::string NpcListLongToken(int scale) {

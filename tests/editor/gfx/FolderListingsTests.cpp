@@ -79,5 +79,64 @@ TEST(FolderListings, EachFolderIsListedOnce) {
     EXPECT_EQ(files.PathsLooked(), 0u);
 }
 
+std::wstring SystemFullPath(const std::wstring& path) {
+    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    full.resize(written < length ? written : 0);
+    return full;
+}
+
+std::wstring Repeated(const std::wstring& piece, int times) {
+    std::wstring text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Dot parts are taken out before the system is asked, with the same result as the system's.
+TEST(FolderListings, FullPathsAreTheSystemsWithDotPartsTakenOutFirst) {
+    TempFolder folder;
+    const std::wstring root = folder.Path();
+    const std::wstring drive = root.substr(0, 2);
+    const std::wstring cases[] = {
+        root + L"\\a\\..\\b",
+        root + L"\\a\\.\\b\\.",
+        root + L"\\a\\b\\..\\",
+        root + L"/a/./../b/c/..",
+        root + L"\\a\\\\\\..\\b",         // a run of separators
+        root + L"\\a.\\..\\b. \\c.",       // names Windows trims
+        root + L"\\...\\..\\b",              // three dots are a name
+        drive + L"\\a\\..\\..\\..\\b",   // never above the root
+        drive + L"\\..",
+        L"..\\a\\..\\b",                     // relative to the current folder
+        L".",
+        L"a\\.\\b",
+        L"\\a\\..\\b",                       // rooted on the current drive
+        root + L"\\plain\\name.gr2",
+    };
+    FolderListings files;
+    for (const std::wstring& path : cases) {
+        std::wstring full;
+        ASSERT_TRUE(files.FullPathOf(path, full)) << std::string(path.begin(), path.end());
+        EXPECT_EQ(full, SystemFullPath(path)) << std::string(path.begin(), path.end());
+    }
+}
+
+// A name of thousands of dot parts (a damaged file writes them) is answered as the system
+// answers it, but the system is asked about a few short paths only: its own pass over such a
+// path takes seconds.
+TEST(FolderListings, ThousandsOfDotPartsCostTheSystemFewShortPaths) {
+    TempFolder folder;
+    ASSERT_TRUE(WriteFileBytes(folder / L"npc\\wolf\\wolf.gr2", "f"));
+    const std::wstring dotted = folder / (Repeated(L"x\\..\\", 6000) + L"npc\\wolf\\wolf.gr2");
+    FolderListings files;
+    EXPECT_EQ(files.KindOf(dotted), PathKind::kFile);
+    EXPECT_EQ(files.KindOf(folder / (Repeated(L"x\\.\\", 6000) + L"wolf.gr2")), PathKind::kMissing);
+    EXPECT_LE(files.FullPathsAsked(), 4u);
+    std::wstring full;
+    ASSERT_TRUE(files.FullPathOf(dotted, full));
+    EXPECT_EQ(full, folder / L"npc\\wolf\\wolf.gr2");
+}
+
 }  // namespace
 }  // namespace qor

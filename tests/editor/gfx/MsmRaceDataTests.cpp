@@ -149,6 +149,39 @@ TEST_F(MsmFixture, AnOverLongFolderNamesNothing) {
     EXPECT_EQ(data.HairParts[0].Skins[908].Target, Base() + L"\\b.dds");
 }
 
+// A folder of thousands of dot parts that leads back to the base folder is worked out once for
+// its group: the system is asked as often for ten skins as for three hundred, and the paths
+// are made from the folder it names.
+TEST_F(MsmFixture, AFolderOfDotPartsIsWorkedOutOncePerGroup) {
+    std::size_t asked[2] = {};
+    const std::size_t pairs[2] = {10, 300};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(WriteFileBytes(folder_ / L"race.msm", test::RaceDataGroupSkins(test::RepeatText("x\\..\\", 6000),
+                                                                                   "armor_5.gr2", pairs[i])));
+        FolderListings files;
+        const MsmRaceData data = ReadMsmRaceData(folder_ / L"race.msm", true, Root(), BaseModel(), files);
+        asked[i] = files.FullPathsAsked();
+        ASSERT_EQ(data.ArmorParts.size(), 1u);
+        EXPECT_EQ(data.ArmorParts[0].ModelFile, Base() + L"\\armor_5.gr2");
+        ASSERT_EQ(data.ArmorParts[0].Skins.size(), pairs[i]);
+        EXPECT_EQ(data.ArmorParts[0].Skins.back().Source, Base() + L"\\s" + std::to_wstring(pairs[i] - 1) + L".dds");
+        EXPECT_EQ(data.ArmorParts[0].Skins.back().Target, Base() + L"\\t" + std::to_wstring(pairs[i] - 1) + L".dds");
+    }
+    EXPECT_EQ(asked[0], asked[1]);
+}
+
+// A folder still longer than any path this program can open, once made full, holds nothing
+// it could open: the group keeps its folder, and its skins are not made of the long one.
+TEST_F(MsmFixture, AFolderTooLongToOpenLeavesTheGroupItsFolder) {
+    const MsmRaceData data = Read(test::RaceDataLongFolderSkins(1, 30000, "D:\\Vira Work\\pc\\warrior\\warrior_4-1.gr2"));
+    ASSERT_EQ(data.ArmorParts.size(), 1u);
+    EXPECT_EQ(data.ArmorParts[0].ModelFile, Root() + L"\\pc\\warrior\\warrior_4-1.gr2");
+    ASSERT_EQ(data.ArmorParts[0].Skins.size(), 2000u);
+    EXPECT_EQ(data.ArmorParts[0].Skins[7].Source, Base() + L"\\s7.dds");
+    // Not in the group's folder, so looked for beside the model.
+    EXPECT_EQ(data.ArmorParts[0].Skins[7].Target, Root() + L"\\pc\\warrior\\t7.dds");
+}
+
 // Thousands of base models of other names cost a listing of the folders that exist: no name
 // is asked about one by one.
 TEST_F(MsmFixture, ManyBaseModelsAreLookedUpInListings) {

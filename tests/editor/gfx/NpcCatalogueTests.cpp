@@ -122,6 +122,23 @@ TEST_F(NpcCatalogueFixture, ManyDistinctNamesAreLookedUpInListings) {
     EXPECT_LT(files.FoldersListed(), 100u);
 }
 
+// Each folder name is looked for once in a list, however many lines repeat it: a line that
+// repeats one asks only about its three model names in each of the four base folders.
+TEST_F(NpcCatalogueFixture, EachFolderNameIsLookedForOncePerList) {
+    const auto read = [this](const std::string& list, std::vector<NpcCatalogEntry>& entries) {
+        EXPECT_TRUE(WriteFileBytes(Client() + L"\\repeated.txt", list));
+        FolderListings files;
+        entries = ReadNpcList(Client() + L"\\repeated.txt", Assets(), files);
+        return files.Questions();
+    };
+    std::vector<NpcCatalogEntry> once;
+    std::vector<NpcCatalogEntry> repeated;
+    const std::size_t askedOnce = read("103 wolf\r\n", once);
+    EXPECT_EQ(read(test::RepeatText("103 wolf\r\n", 301), repeated), askedOnce + 300 * 4 * 3);
+    ASSERT_EQ(repeated.size(), 2u);
+    for (std::size_t i = 0; i < repeated.size(); ++i) EXPECT_EQ(repeated[i].ModelFile, once[i].ModelFile) << i;
+}
+
 TEST_F(NpcCatalogueFixture, LoadingSaysHowManyWereFound) {
     app->LoadNpcList(Client() + L"\\npclist.txt");
     EXPECT_EQ(app->NpcCatalogue.size(), 5u);
