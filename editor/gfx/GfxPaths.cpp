@@ -118,6 +118,12 @@ std::wstring GfxPathOfPick(const std::wstring& assetRoot, const std::wstring& fo
     return path;
 }
 
+std::wstring OpenablePath(FolderListings& files, std::wstring path) {
+    if (path.size() <= kLongestPlainPath) return path;
+    std::wstring full;
+    return files.FullPathOf(path, full) && full.size() <= kLongestPlainPath ? full : std::wstring();
+}
+
 std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text) {
     FolderListings files;
     return ResolveGfxPath(files, assetRoot, folder, text);

@@ -44,6 +44,11 @@ std::wstring ResolveMsmPath(FolderListings& files, bool classFolderRule, const s
 std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder, const std::wstring& assetRoot,
                             const std::wstring& folder, const std::wstring& text);
 
+// A path as these programs can open it: as it stands, or when it is longer than any path they
+// can open, in the full form Windows would open it in (a path written with thousands of dot
+// parts); empty when even that is too long.
+std::wstring OpenablePath(FolderListings& files, std::wstring path);
+
 // The folder part of a path (without its last component), and its last component.
 std::wstring FolderOfPath(const std::wstring& path);
 std::wstring FileNameOfPath(const std::wstring& path);

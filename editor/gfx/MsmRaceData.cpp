@@ -117,12 +117,7 @@ private:
     // out once here and not again in each skin's path; one still that long, like one that
     // resolves to nothing, names no folder: the group keeps the folder it had.
     SharedPath GroupFolder(const std::wstring& text) {
-        std::wstring folder = Resolve(*baseFolder_, text);
-        if (folder.size() > kLongestPlainPath) {
-            std::wstring full;
-            if (!files_.FullPathOf(folder, full) || full.size() > kLongestPlainPath) return nullptr;
-            folder = std::move(full);
-        }
+        std::wstring folder = OpenablePath(files_, Resolve(*baseFolder_, text));
         return folder.empty() ? nullptr : std::make_shared<const std::wstring>(std::move(folder));
     }
 

@@ -80,27 +80,31 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
         const std::wstring name = AnsiToWideWithFallback(nameToken);
         const std::wstring folderName = AnsiToWideWithFallback(folderToken);
         if (name.size() > kLongestWindowsPath || folderName.size() > kLongestWindowsPath) continue;
-        if (folderName == lastFolderName) {
-            // The model folders of the line before, as lists that repeat a name hold them.
-        } else if (const auto kept = known.find(folderName); kept != known.end()) {
-            for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
-                modelFolders[i] = GfxPathOfPick(assetRoot, baseFolders[i], folderName, kept->second[i]);
+        // Lists that repeat a name keep the model folders of the line before.
+        if (folderName != lastFolderName) {
+            if (const auto kept = known.find(folderName); kept != known.end()) {
+                for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
+                    modelFolders[i] = GfxPathOfPick(assetRoot, baseFolders[i], folderName, kept->second[i]);
+                }
+            } else {
+                FolderPicks picks;
+                for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
+                    modelFolders[i] = ResolveGfxPath(files, assetRoot, baseFolders[i], folderName, picks[i]);
+                }
+                if (known.size() >= kKeptFolderNames) known.clear();
+                known.emplace(folderName, picks);
             }
-        } else {
-            FolderPicks picks;
-            for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
-                modelFolders[i] = ResolveGfxPath(files, assetRoot, baseFolders[i], folderName, picks[i]);
-            }
-            if (known.size() >= kKeptFolderNames) known.clear();
-            known.emplace(folderName, picks);
+            // A folder written with thousands of dot parts would stand again in every path made of
+            // it, and name the models of a shorter one again.
+            for (std::wstring& modelFolder : modelFolders) modelFolder = OpenablePath(files, std::move(modelFolder));
+            lastFolderName = folderName;
         }
-        lastFolderName = folderName;
         const std::wstring fileNames[] = {name + L".gr2", folderName + L".gr2", L"model.gr2"};
         for (const std::wstring& modelFolder : modelFolders) {
             if (modelFolder.empty()) continue;
             for (const std::wstring& fileName : fileNames) {
-                const std::wstring candidate = JoinPath(modelFolder, fileName);
-                if (!files.IsFile(candidate) || !taken.insert(ToLowerCase(candidate)).second) continue;
+                const std::wstring candidate = OpenablePath(files, JoinPath(modelFolder, fileName));
+                if (candidate.empty() || !files.IsFile(candidate) || !taken.insert(ToLowerCase(candidate)).second) continue;
                 entries.push_back({AnsiToWideWithFallback(idToken) + L" \u00B7 " + name, candidate, modelFolder});
                 break;
             }

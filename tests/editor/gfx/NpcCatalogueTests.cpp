@@ -139,6 +139,17 @@ TEST_F(NpcCatalogueFixture, EachFolderNameIsLookedForOncePerList) {
     for (std::size_t i = 0; i < repeated.size(); ++i) EXPECT_EQ(repeated[i].ModelFile, once[i].ModelFile) << i;
 }
 
+// A folder written with thousands of dot parts is taken in the form Windows opens: its models
+// are the ones already taken, not new entries under a path of its thousands of characters.
+TEST_F(NpcCatalogueFixture, AFolderOfDotPartsNamesTheFolderItLeadsTo) {
+    ASSERT_TRUE(WriteFileBytes(Client() + L"\\dotted.txt",
+                               "103 wolf\r\n108 wolf " + test::RepeatText("x\\..\\", 6000) + "wolf\r\n"));
+    const std::vector<NpcCatalogEntry> entries = ReadNpcList(Client() + L"\\dotted.txt", Assets());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].ModelFile, Assets() + L"\\npc\\wolf\\wolf.gr2");
+    EXPECT_EQ(entries[1].ModelFile, Assets() + L"\\monster2\\wolf\\wolf.gr2");
+}
+
 TEST_F(NpcCatalogueFixture, LoadingSaysHowManyWereFound) {
     app->LoadNpcList(Client() + L"\\npclist.txt");
     EXPECT_EQ(app->NpcCatalogue.size(), 5u);
