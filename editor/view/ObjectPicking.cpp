@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
@@ -36,29 +37,30 @@ void HandViewToTrees(const D3DXMATRIX& view) {
                   D3DXVECTOR3(-inverseView._31, -inverseView._32, -inverseView._33));
 }
 
-// One placed object in a flat colour, by the first kind the scene cache has for its id, when
-// its bounding sphere reaches into view × projection. Objects without a model draw nothing.
-void DrawObjectFlat(EditorApp& app, const MapObject& object, const D3DXMATRIX& projection, D3DCOLOR colour,
-                    bool highlight) {
+// One placed object in a flat colour with `projection`, by the first kind the scene cache has
+// for its id, when its bounding sphere reaches into view × `cullProjection`. Objects without a
+// model draw nothing.
+void DrawObjectFlat(EditorApp& app, const MapObject& object, const D3DXMATRIX& cullProjection,
+                    const D3DXMATRIX& projection, D3DCOLOR colour, bool highlight) {
     const D3DXMATRIX& view = app.Camera.View;
     const D3DXVECTOR3 position(object.worldX, object.worldHeight, object.worldY);
     const SceneModelCache& cache = app.SceneModels;
     if (const auto model = cache.models.find(object.propertyId); model != cache.models.end()) {
-        if (model->second->IsInFrustum(view, projection, position, object.tiltX, object.tiltY, object.heading)) {
+        if (model->second->IsInFrustum(view, cullProjection, position, object.tiltX, object.tiltY, object.heading)) {
             model->second->Draw(app.Device, view, projection, position, object.tiltX, object.tiltY, object.heading,
                                 true, colour, highlight);
         }
         return;
     }
     if (const auto tree = cache.trees.find(object.propertyId); tree != cache.trees.end()) {
-        if (tree->second->IsVisible(view, projection, position, object.tiltX, object.tiltY, object.heading)) {
+        if (tree->second->IsVisible(view, cullProjection, position, object.tiltX, object.tiltY, object.heading)) {
             tree->second->Draw(app.Device, position, object.tiltX, object.tiltY, object.heading, colour, highlight);
         }
         return;
     }
     if (const auto effect = cache.effects.find(object.propertyId); effect != cache.effects.end()) {
         MseEffect& drawn = *effect->second;
-        if (IsSphereInFrustum(EffectCentreOffset(drawn), drawn.DisplayRadius(), view, projection, position,
+        if (IsSphereInFrustum(EffectCentreOffset(drawn), drawn.DisplayRadius(), view, cullProjection, position,
                               object.tiltX, object.tiltY, object.heading)) {
             drawn.DrawAt(app.Device, view, position, object.tiltX, object.tiltY, object.heading,
                          app.Camera.SceneTime, colour, highlight);
@@ -67,7 +69,7 @@ void DrawObjectFlat(EditorApp& app, const MapObject& object, const D3DXMATRIX& p
 }
 
 // The projection narrowed to the screen area (x0, y0)..(x1, y1) of the view rectangle, so
-// that the area fills the whole pick target.
+// that the area fills a target of its size.
 D3DXMATRIX CropProjection(const D3DXMATRIX& projection, const UiRect& view, float x0, float y0, float x1, float y1) {
     const float vw = view.right - view.left;
     const float vh = view.bottom - view.top;
@@ -97,7 +99,7 @@ void SetPickStates(IDirect3DDevice9* device, const D3DXMATRIX& view, const D3DXM
         {D3DRS_ZWRITEENABLE, TRUE},
         {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
         {D3DRS_STENCILENABLE, FALSE},
-        {D3DRS_SCISSORTESTENABLE, FALSE},
+        {D3DRS_SCISSORTESTENABLE, TRUE},  // only the picked area is drawn
         {D3DRS_LIGHTING, FALSE},
         {D3DRS_FOGENABLE, FALSE},
         {D3DRS_ALPHABLENDENABLE, FALSE},
@@ -139,6 +141,43 @@ void CollectPickedIds(const PickBuffer& buffer, std::size_t objectCount, IdSet& 
     buffer.copy->UnlockRect();
 }
 
+// Makes the surfaces whose size changed: the target and depth of the whole pick space and the
+// target and copy of the picked area. False when one could not be made.
+bool MakePickSurfaces(IDirect3DDevice9* device, PickBuffer& buffers, int spaceWidth, int spaceHeight, int width,
+                      int height) {
+    if (spaceWidth != buffers.spaceWidth || spaceHeight != buffers.spaceHeight) {
+        ReleaseInterface(buffers.target);
+        ReleaseInterface(buffers.depth);
+        buffers.spaceWidth = 0;
+        buffers.spaceHeight = 0;
+        const UINT uw = static_cast<UINT>(spaceWidth), uh = static_cast<UINT>(spaceHeight);
+        if (FAILED(device->CreateRenderTarget(uw, uh, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &buffers.target,
+                                              nullptr)) ||
+            FAILED(device->CreateDepthStencilSurface(uw, uh, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE, &buffers.depth,
+                                                     nullptr))) {
+            return false;
+        }
+        buffers.spaceWidth = spaceWidth;
+        buffers.spaceHeight = spaceHeight;
+    }
+    if (width != buffers.width || height != buffers.height) {
+        ReleaseInterface(buffers.area);
+        ReleaseInterface(buffers.copy);
+        buffers.width = 0;
+        buffers.height = 0;
+        const UINT uw = static_cast<UINT>(width), uh = static_cast<UINT>(height);
+        if (FAILED(device->CreateRenderTarget(uw, uh, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &buffers.area,
+                                              nullptr)) ||
+            FAILED(device->CreateOffscreenPlainSurface(uw, uh, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &buffers.copy,
+                                                       nullptr))) {
+            return false;
+        }
+        buffers.width = width;
+        buffers.height = height;
+    }
+    return true;
+}
+
 }  // namespace
 
 D3DXVECTOR3 EffectCentreOffset(const MseEffect& effect) {
@@ -163,9 +202,9 @@ bool IsSphereInFrustum(const D3DXVECTOR3& centreOffset, float radius, const D3DX
 void EditorApp::ReleasePickBuffers() {
     ReleaseInterface(PickBuffers.target);
     ReleaseInterface(PickBuffers.depth);
+    ReleaseInterface(PickBuffers.area);
     ReleaseInterface(PickBuffers.copy);
-    PickBuffers.width = 0;
-    PickBuffers.height = 0;
+    PickBuffers = PickBuffer();
 }
 
 // ---- Picking ----
@@ -188,51 +227,61 @@ IdSet EditorApp::PickObjectsInRect(float left, float top, float right, float bot
     UpdateViewMatrices();
     RebuildDirtySectorMeshes();
 
-    // Whole pixels of the view as it is drawn (its viewport truncates a fractional rectangle),
-    // one pick pixel to one screen pixel whatever the area's size: a one-pixel pick then sees
-    // what a larger pick saw at that pixel.
+    // Every pick draws the same pick space, the whole pixels the view rectangle touches, with one
+    // projection (a pick pixel to a pixel of the view as drawn: its viewport truncates a
+    // fractional rectangle), and keeps the whole pixels its area touches. A projection cropped
+    // to the area would round silhouettes and depth ties with the ground differently, so that
+    // an area would not always see what a larger pick saw at the same pixels.
     const D3DVIEWPORT9 drawn = MapViewport();
     const UiRect drawnRect{static_cast<float>(drawn.X), static_cast<float>(drawn.Y),
                            static_cast<float>(drawn.X + drawn.Width), static_cast<float>(drawn.Y + drawn.Height)};
-    const int w = static_cast<int>(std::ceil(x1 - x0));
-    const int h = static_cast<int>(std::ceil(y1 - y0));
-    if (w != PickBuffers.width || h != PickBuffers.height) {
+    const float spaceLeft = std::floor(ViewportRect.left), spaceTop = std::floor(ViewportRect.top);
+    const int spaceWidth = static_cast<int>(std::ceil(ViewportRect.right) - spaceLeft);
+    const int spaceHeight = static_cast<int>(std::ceil(ViewportRect.bottom) - spaceTop);
+    const float areaLeft = std::floor(x0), areaTop = std::floor(y0);
+    const int w = static_cast<int>(std::ceil(x1) - areaLeft);
+    const int h = static_cast<int>(std::ceil(y1) - areaTop);
+    if (!MakePickSurfaces(Device, PickBuffers, spaceWidth, spaceHeight, w, h)) {
         ReleasePickBuffers();
-        const UINT uw = static_cast<UINT>(w), uh = static_cast<UINT>(h);
-        const bool created =
-            SUCCEEDED(Device->CreateRenderTarget(uw, uh, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                                 &PickBuffers.target, nullptr)) &&
-            SUCCEEDED(Device->CreateDepthStencilSurface(uw, uh, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE,
-                                                        &PickBuffers.depth, nullptr)) &&
-            SUCCEEDED(Device->CreateOffscreenPlainSurface(uw, uh, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                          &PickBuffers.copy, nullptr));
-        if (!created) {
-            ReleasePickBuffers();
-            StatusText = L"Objektauswahl: Grafikpuffer konnte nicht erstellt werden.";
-            return picked;
-        }
-        PickBuffers.width = w;
-        PickBuffers.height = h;
+        StatusText = L"Objektauswahl: Grafikpuffer konnte nicht erstellt werden.";
+        return picked;
     }
+    RECT area{};
+    area.left = static_cast<LONG>(areaLeft - spaceLeft);
+    area.top = static_cast<LONG>(areaTop - spaceTop);
+    area.right = area.left + w;
+    area.bottom = area.top + h;
 
     const SavedDeviceOutput saved(Device);
     if (saved.HasStates()) {
-        const D3DXMATRIX projection = CropProjection(Camera.Projection, drawnRect, x0, y0, x0 + static_cast<float>(w),
-                                                       y0 + static_cast<float>(h));
+        const D3DXMATRIX projection =
+            CropProjection(Camera.Projection, drawnRect, spaceLeft, spaceTop,
+                           spaceLeft + static_cast<float>(spaceWidth), spaceTop + static_cast<float>(spaceHeight));
+        // Sectors and objects are culled to the area, so that a click stays cheap.
+        const D3DXMATRIX areaProjection =
+            CropProjection(Camera.Projection, drawnRect, areaLeft, areaTop, areaLeft + static_cast<float>(w),
+                           areaTop + static_cast<float>(h));
         Device->SetRenderTarget(0, PickBuffers.target);
         Device->SetDepthStencilSurface(PickBuffers.depth);
-        const D3DVIEWPORT9 pickViewport{0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0.0f, 1.0f};
+        D3DVIEWPORT9 pickViewport{0, 0, 0, 0, 0.0f, 1.0f};
+        pickViewport.Width = static_cast<DWORD>(spaceWidth);
+        pickViewport.Height = static_cast<DWORD>(spaceHeight);
         Device->SetViewport(&pickViewport);
         SetPickStates(Device, Camera.View, projection);
-        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kPickClear, 1.0f, 0);
+        Device->SetScissorRect(&area);
+        const D3DRECT cleared{area.left, area.top, area.right, area.bottom};
+        Device->Clear(1, &cleared, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kPickClear, 1.0f, 0);
 
         if (SUCCEEDED(Device->BeginScene())) {
             // The terrain only fills the depth, so that hills hide what stands behind them.
             Device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
             Device->SetTexture(0, nullptr);
             Device->SetFVF(kTerrainVertexFormat);
+            Device->SetTransform(D3DTS_PROJECTION, &areaProjection);  // the sector culling reads it
+            const std::vector<int> sectors = SectorsInView();
+            Device->SetTransform(D3DTS_PROJECTION, &projection);
             const bool smallForm = SectorsDrawnFar();
-            for (const int sectorIndex : SectorsInView()) {
+            for (const int sectorIndex : sectors) {
                 TerrainDrawForm form{};
                 if (!DrawFormOf(sectorIndex, smallForm, form) || form.triangles == 0) continue;
                 Device->SetStreamSource(0, form.vertexBuffer, 0, sizeof(TerrainVertex));
@@ -248,10 +297,12 @@ IdSet EditorApp::PickObjectsInRect(float left, float top, float right, float bot
             for (std::size_t j = 0; j < pickable; ++j) {
                 const MapObject& object = Document.placedObjects[j];
                 if (object.deleted) continue;
-                DrawObjectFlat(*this, object, projection, PickColour(static_cast<std::int32_t>(j)), false);
+                DrawObjectFlat(*this, object, areaProjection, projection, PickColour(static_cast<std::int32_t>(j)),
+                               false);
             }
             Device->EndScene();
-            if (SUCCEEDED(Device->GetRenderTargetData(PickBuffers.target, PickBuffers.copy))) {
+            if (SUCCEEDED(Device->StretchRect(PickBuffers.target, &area, PickBuffers.area, nullptr, D3DTEXF_NONE)) &&
+                SUCCEEDED(Device->GetRenderTargetData(PickBuffers.area, PickBuffers.copy))) {
                 CollectPickedIds(PickBuffers, Document.placedObjects.size(), picked);
             }
         }
@@ -274,7 +325,8 @@ void EditorApp::DrawSelectionHighlight() {
     Device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
     Device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     for (const std::uint32_t index : SelectedObjectIndices()) {
-        DrawObjectFlat(*this, Document.placedObjects[index], Camera.Projection, kHighlightColour, true);
+        DrawObjectFlat(*this, Document.placedObjects[index], Camera.Projection, Camera.Projection, kHighlightColour,
+                       true);
     }
     savedStates->Apply();
     ReleaseInterface(savedStates);

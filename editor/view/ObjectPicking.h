@@ -16,14 +16,19 @@ namespace qor {
 
 class MseEffect;
 
-// The offscreen surfaces of the last pick, kept while the picked area keeps its size. The
-// system-memory copy holds that pick's colours: low 24 bits = object index + 1, 0 = none.
+// The offscreen surfaces of the last pick: the target and depth of the pick space (the whole
+// pixels of the view) kept while the view keeps its size, the area's target and copy while the
+// picked area keeps its size. The system-memory copy holds that pick's colours: low 24 bits =
+// object index + 1, 0 = none.
 struct PickBuffer {
-    IDirect3DSurface9* target = nullptr;  // A8R8G8B8 render target
-    IDirect3DSurface9* depth = nullptr;   // D24S8
-    IDirect3DSurface9* copy = nullptr;    // A8R8G8B8, system memory
-    int width = 0;
+    IDirect3DSurface9* target = nullptr;  // A8R8G8B8 render target, the pick space
+    IDirect3DSurface9* depth = nullptr;   // D24S8, the pick space
+    IDirect3DSurface9* copy = nullptr;    // A8R8G8B8, system memory, the area
+    int width = 0;                        // of the area
     int height = 0;
+    IDirect3DSurface9* area = nullptr;  // A8R8G8B8 render target, the area
+    int spaceWidth = 0;
+    int spaceHeight = 0;
 };
 
 // The colour that stands for object `index` in a pick buffer.

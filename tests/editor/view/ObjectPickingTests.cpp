@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -142,8 +144,10 @@ TEST_F(ObjectPicking, SurfacesAreMadeOnlyInTheViewAndKeptWhileTheSizeStaysTheSam
     IDirect3DSurface9* backBuffer = nullptr;
     h.app->Device->GetRenderTarget(0, &backBuffer);
     h.app->Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-    h.app->PickObjectsInRect(v.left + 10.5f, v.top + 10.0f, v.left + 50.2f, v.top + 40.0f);
-    EXPECT_EQ(buffers.width, 40);  // the area's size rounded up
+    const RECT scissor{3, 4, 50, 60};
+    h.app->Device->SetScissorRect(&scissor);
+    h.app->PickObjectsInRect(v.left + 10.5f, v.top + 10.0f, v.left + 49.2f, v.top + 40.0f);
+    EXPECT_EQ(buffers.width, 40);  // the whole pixels the area touches
     EXPECT_EQ(buffers.height, 30);
     ASSERT_NE(buffers.target, nullptr);
     ASSERT_NE(buffers.depth, nullptr);
@@ -151,6 +155,9 @@ TEST_F(ObjectPicking, SurfacesAreMadeOnlyInTheViewAndKeptWhileTheSizeStaysTheSam
     DWORD cull = 0;
     h.app->Device->GetRenderState(D3DRS_CULLMODE, &cull);
     EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_CW));
+    RECT scissorAfter{};
+    h.app->Device->GetScissorRect(&scissorAfter);
+    EXPECT_TRUE(EqualRect(&scissorAfter, &scissor));
     IDirect3DSurface9* target = nullptr;
     h.app->Device->GetRenderTarget(0, &target);
     EXPECT_EQ(target, backBuffer);
@@ -167,6 +174,7 @@ TEST_F(ObjectPicking, SurfacesAreMadeOnlyInTheViewAndKeptWhileTheSizeStaysTheSam
     EXPECT_EQ(h.app->PickObjectsInRect(fx - 20.0f, fy - 15.0f, fx + 21.0f, fy + 15.0f), IdSet{kFront});
     EXPECT_EQ(buffers.width, 41);
     EXPECT_EQ(buffers.height, 30);
+    EXPECT_EQ(buffers.target, first);  // the view's pixels keep theirs while the view keeps its size
 
     // A reset lets go of them; the next pick makes them again.
     ASSERT_TRUE(h.app->ResetDevice());
@@ -177,32 +185,70 @@ TEST_F(ObjectPicking, SurfacesAreMadeOnlyInTheViewAndKeptWhileTheSizeStaysTheSam
     EXPECT_EQ(buffers.width, 1);
 }
 
-// A view whose width is not whole is drawn into whole pixels; its full pick must not stretch
-// them, or the edge pixels it reports miss in a one-pixel pick there.
-TEST_F(ObjectPicking, AOnePixelPickSeesWhatTheFullViewPickSawAtThatPixel) {
-    UiRect& v = h.app->ViewportRect;
-    v.right = std::floor(v.right) - 0.8f;
-    h.app->UpdateViewMatrices();
-    ASSERT_EQ(h.app->PickObjectsInRect(v.left, v.top, v.right, v.bottom), (IdSet{kFront, kLeft, kRight}));
-
-    // The right edge of the right box, row by row: farthest from the view's left edge, it
-    // shows a stretch most.
-    std::vector<POINT> edges;
-    const PickBuffer& buffers = h.app->PickBuffers;
+// The ids of the last pick, row by row.
+std::vector<std::uint32_t> PickedPixels(const PickBuffer& buffers) {
+    std::vector<std::uint32_t> ids;
     D3DLOCKED_RECT locked{};
-    ASSERT_TRUE(SUCCEEDED(buffers.copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)));
+    if (FAILED(buffers.copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return ids;
     for (int row = 0; row < buffers.height; ++row) {
         const auto* pixels = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
                                                                     static_cast<std::ptrdiff_t>(row) * locked.Pitch);
-        for (int column = buffers.width - 1; column >= 0; --column) {
-            if ((pixels[column] & 0xFFFFFFu) != static_cast<std::uint32_t>(kRight) + 1u) continue;
-            edges.push_back(POINT{static_cast<LONG>(v.left) + column, static_cast<LONG>(v.top) + row});
-            break;
-        }
+        for (int column = 0; column < buffers.width; ++column) ids.push_back(pixels[column] & 0xFFFFFFu);
     }
     buffers.copy->UnlockRect();
-    ASSERT_GT(edges.size(), 5u);
-    for (const POINT& p : edges) EXPECT_EQ(h.app->PickObjectAt(p.x, p.y), kRight) << p.x << ", " << p.y;
+    return ids;
+}
+
+// A one-pixel pick anywhere on an outline, against the ground or another object, sees what the
+// full-view pick saw at that pixel: also where the view's edges are not whole, so that it is
+// drawn into truncated pixels, and a pick pixel is named by its whole client coordinates.
+TEST_F(ObjectPicking, AOnePixelPickSeesWhatTheFullViewPickSawAtThatPixel) {
+    struct Case {
+        const char* name;
+        float left, right;  // added to the laid-out edges
+    };
+    const Case cases[] = {{"whole edges", 0.0f, 0.0f},
+                          {"fractional right edge", 0.0f, -0.8f},
+                          {"fractional left edge", 0.4f, 0.0f},
+                          {"both fractional", 0.7f, -0.3f}};
+    const UiRect laidOut = h.app->ViewportRect;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRect& v = h.app->ViewportRect;
+        v = UiRect{laidOut.left + c.left, laidOut.top, laidOut.right + c.right, laidOut.bottom};
+        h.app->UpdateViewMatrices();
+        ASSERT_EQ(h.app->PickObjectsInRect(v.left, v.top, v.right, v.bottom), (IdSet{kFront, kLeft, kRight}));
+        const int width = h.app->PickBuffers.width, height = h.app->PickBuffers.height;
+        const std::vector<std::uint32_t> ids = PickedPixels(h.app->PickBuffers);
+        ASSERT_EQ(ids.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+
+        // Every pixel on an outline: one of its four neighbours shows something else.
+        const auto idAt = [&](int column, int row) {
+            return ids[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(column)];
+        };
+        int outline = 0;
+        std::string differing;
+        for (int row = 1; row + 1 < height; ++row) {
+            for (int column = 1; column + 1 < width; ++column) {
+                const std::uint32_t id = idAt(column, row);
+                if (idAt(column - 1, row) == id && idAt(column + 1, row) == id && idAt(column, row - 1) == id &&
+                    idAt(column, row + 1) == id) {
+                    continue;
+                }
+                ++outline;
+                const int x = static_cast<int>(static_cast<float>(column) + v.left);
+                const int y = static_cast<int>(static_cast<float>(row) + v.top);
+                const int picked = h.app->PickObjectAt(x, y);
+                if (picked != static_cast<int>(id) - 1) {
+                    differing += " (" + std::to_string(x) + ", " + std::to_string(y) +
+                                 "): " + std::to_string(static_cast<int>(id) - 1) + " -> " + std::to_string(picked);
+                }
+            }
+        }
+        EXPECT_GT(outline, 200);
+        EXPECT_EQ(differing, "") << outline << " outline pixels";
+    }
 }
 
 // 112/255 of the highlight colour over the object as the view drew it.
