@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test under Wine.
-# The 32-bit build is always made; the tests run as 32-bit programs where this kernel
-# can execute 32-bit code, and otherwise as the 64-bit build of the same sources.
+# The 32-bit build, test programs and benchmarks included, is always made, so that a fault of
+# the 32-bit build fails here on every machine; the tests run as 32-bit programs where this
+# kernel can execute 32-bit code, and otherwise as the 64-bit build of the same sources.
 # Extra arguments go to ctest (for example -R Json).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

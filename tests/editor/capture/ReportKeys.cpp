@@ -11,6 +11,8 @@
 
 namespace qor::test {
 
+const std::vector<std::string> kReportLanguages = {"en", "de", "tr", "ro", "pl", "pt", "es", "fr"};
+
 namespace {
 
 // The keys capture mode writes when it answers in place of the user.

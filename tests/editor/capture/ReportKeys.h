@@ -54,8 +54,9 @@ ReportKey FlagWithCount(std::string key, const std::string& countName);
 
 using ReportKeys = std::vector<ReportKey>;
 
-// The editor's language codes in the order the scenarios walk them.
-inline const std::vector<std::string> kReportLanguages = {"en", "de", "tr", "ro", "pl", "pt", "es", "fr"};
+// The editor's language codes in the order the scenarios walk them. Defined once: as an inline
+// variable the 32-bit linker met copies of two sizes.
+extern const std::vector<std::string> kReportLanguages;
 
 // Flags of these names, in order.
 ReportKeys Flags(std::initializer_list<const char*> keys);

@@ -48,6 +48,11 @@ bool Fits(const std::wstring& text, HFONT font, const RECT& room, UINT flags) {
     return need.right - need.left <= room.right - room.left && need.bottom - need.top <= room.bottom - room.top;
 }
 
+BOOL CALLBACK CollectChild(HWND child, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
 // What the shown controls below a window draw wrongly: texts cut by their room, and texts with
 // characters their font draws as boxes; each with its control id.
 class LabelCheck {
@@ -55,13 +60,7 @@ public:
     std::set<std::wstring> Faults(HWND window) {
         std::set<std::wstring> faults;
         std::vector<HWND> controls;
-        EnumChildWindows(
-            window,
-            [](HWND child, LPARAM list) {
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&controls));
+        EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&controls));
         for (HWND control : controls) {
             if ((GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) == 0) continue;
             std::vector<ThemedTextDraw> drawn = ThemedTextsOf(control);
