@@ -352,6 +352,10 @@ Input RaceDataBases(int scale) {
 }
 Input NpcNames(int scale) { return FileInput(L"npc-names.txt", qor::test::NpcListDistinctNames(scale), ReadNpcs); }
 Input NpcRepeated(int scale) { return FileInput(L"npc-repeated.txt", qor::test::NpcListRepeatedName(scale), ReadNpcs); }
+Input RaceDataTrimmed(int scale) {
+    return FileInput(L"race-trimmed.msm", qor::test::RaceDataTrimmedFolders(scale), ReadRaceData);
+}
+Input NpcTrimmed(int scale) { return FileInput(L"npc-trimmed.txt", qor::test::NpcListTrimmedFolders(scale), ReadNpcs); }
 Input NpcToken(int scale) { return FileInput(L"npc-token.txt", qor::test::NpcListLongToken(scale), ReadNpcs); }
 
 // Read as the effect editor opens a file, and refused: a UTF-16 text is full of NUL bytes.
@@ -442,9 +446,11 @@ int wmain(int argc, wchar_t** argv) {
         {"race data missing folder, model", RaceDataMissingFolderModel, 8.0},
         {"race data quoted special path", RaceDataQuotes, 8.0},
         {"race data distinct base models", RaceDataBases, 8.0},
+        {"race data trimmed folder names", RaceDataTrimmed, 8.0},
         {"NPC list distinct names", NpcNames, 8.0},
         {"NPC list repeated names", NpcRepeated, 8.0},
         {"NPC list long token", NpcToken, 8.0},
+        {"NPC list trimmed folder names", NpcTrimmed, 8.0},
         {"effect document one long line", EffectDocumentLine, 16.0},
         {"effect document UTF-16 line", EffectDocumentUtf16, 2.0},
     };

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <string_view>
 
+#include "core/DevicePaths.h"
 #include "core/LexicalPath.h"
 
 namespace qor {
@@ -40,8 +42,6 @@ PathKind KindOfAttributes(DWORD attributes) {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-bool IsDotPart(std::wstring_view part) { return part == L"." || part == L".."; }
-
 // "X:\" and names joined by single backslashes, none of them "." or "..", empty or ending in a
 // dot or a blank (which Windows trims): the system would give such a path back as it stands.
 bool IsPlainFullPath(const std::wstring& path) {
@@ -60,38 +60,30 @@ bool IsPlainFullPath(const std::wstring& path) {
     return true;
 }
 
-// Where the first "." or ".." part of the path begins; npos when it has none.
-std::size_t FirstDotPart(const std::wstring& path) {
-    for (std::size_t start = 0; start < path.size();) {
+// Where the first part of the path begins that Windows changes when it makes the path full:
+// "." and "..", and names ending in a dot or a blank, which it trims. npos when it has none.
+// A drive-relative path ("C:name") has its first part after the drive.
+std::size_t FirstWalkedPart(const std::wstring& path) {
+    std::size_t start = path.size() >= 2 && path[1] == L':' && (path.size() == 2 || !IsSeparator(path[2])) ? 2 : 0;
+    while (start < path.size()) {
         std::size_t end = start;
         while (end < path.size() && !IsSeparator(path[end])) ++end;
-        if (IsDotPart(std::wstring_view(path).substr(start, end - start))) return start;
+        if (end > start && (path[end - 1] == L'.' || path[end - 1] == L' ')) return start;
         start = end + 1;
     }
     return std::wstring::npos;
 }
 
-bool IsDeviceName(std::wstring_view name) {
-    std::wstring_view stem = name.substr(0, name.find(L'.'));
-    while (!stem.empty() && stem.back() == L' ') stem.remove_suffix(1);
-    // No device has a longer name ("CONOUT$"): most names are told apart here, without a copy.
-    if (stem.size() < 3 || stem.size() > 7) return false;
-    const std::wstring base = Upper(stem);
-    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
-    for (const wchar_t* device : kDevices) {
-        if (base == device) return true;
-    }
-    return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0);
-}
-
 enum class NameForm {
-    kListed,   // opened as a listing shows it
+    kListed,   // looked up in its folder's listing as it stands
     kInvalid,  // no file can have it: Windows refuses to open it
-    kAsk,      // trimmed by Windows, a stream or a device: only the system knows
+    kAsk,      // a stream of a file, or the end of a path that ends in a separator
 };
 
+// A name of a path made full: Windows has trimmed it already, so a dot or a blank at its end
+// belongs to the name.
 NameForm FormOfName(std::wstring_view name, bool last) {
-    if (name.empty() || name.back() == L'.' || name.back() == L' ') return NameForm::kAsk;
+    if (name.empty()) return NameForm::kAsk;
     bool colon = false;
     for (const wchar_t c : name) {
         if (c < 0x20 || std::wstring_view(L"<>\"/|?*").find(c) != std::wstring_view::npos) return NameForm::kInvalid;
@@ -99,7 +91,20 @@ NameForm FormOfName(std::wstring_view name, bool last) {
     }
     // A colon names a stream of a file, which nothing lies below.
     if (colon) return last ? NameForm::kAsk : NameForm::kInvalid;
-    return IsDeviceName(name) ? NameForm::kAsk : NameForm::kListed;
+    return NameForm::kListed;
+}
+
+// A path made full, in the form the system opens as it stands: asked again in the usual form, a
+// name ending in a dot or a blank would be trimmed once more and name another file.
+std::wstring LiteralForm(const std::wstring& full) {
+    bool trimmable = false;
+    for (std::size_t i = 0; i < full.size() && !trimmable; ++i) {
+        trimmable = (full[i] == L'.' || full[i] == L' ') && (i + 1 == full.size() || full[i + 1] == L'\\');
+    }
+    if (!trimmable) return full;
+    if (full.size() >= 3 && full[1] == L':') return L"\\\\?\\" + full;
+    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC" + full.substr(1);
+    return full;
 }
 
 // The length of the root ("C:\" or "\\server\share\") of a full path; 0 for other forms.
@@ -136,24 +141,31 @@ bool FolderListings::SystemFullPath(const std::wstring& path, std::wstring& full
     full.assign(length, L'\0');
     const DWORD written = GetFullPathNameW(path.c_str(), length, &full[0], nullptr);
     if (written == 0 || written >= length) return false;
+    // Only what was written counts: a count one too high has been seen for a Unix path under Wine.
     full.resize(written);
-    return true;
+    full.resize(std::wcslen(full.c_str()));
+    return !full.empty();
 }
 
-// The system's own pass takes out each "." and ".." part by moving the rest of the path (so
-// under Wine), which a path of thousands of them turns into seconds. Here they are taken out
-// first, as Windows takes them out before it trims names, and the system then gets a path
-// without any: the part before the first one, and the whole path at the end.
+// The system's own pass takes out "." and ".." parts and trims names by moving the rest of the
+// path each time (so under Wine), which a path of thousands of them turns into seconds. Here
+// the system makes full only the part before the first such name, and the walk does the rest as
+// Windows does: "." dropped, ".." going up (never above the root), one dot trimmed from a name
+// ending in a dot, and at the end of the path every dot and blank.
 bool FolderListings::FullPathOf(const std::wstring& path, std::wstring& full) {
     if (path.empty()) return false;
     if (IsPlainFullPath(path)) {
         full = path;
         return true;
     }
-    const std::size_t firstDot = FirstDotPart(path);
-    if (firstDot == std::wstring::npos) {
+    // Unix paths under Wine ("/tmp/x") and "\\?\" or "\\.\" paths: the system's own forms.
+    const bool systemForm = (path[0] == L'/' && (path.size() == 1 || !IsSeparator(path[1]))) ||
+                            (path.size() >= 3 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+                             (path[2] == L'?' || path[2] == L'.') && (path.size() == 3 || IsSeparator(path[3])));
+    const std::size_t first = systemForm ? std::wstring::npos : FirstWalkedPart(path);
+    if (first == std::wstring::npos) {
         // A name below the current folder, as most names the game's files write.
-        if (!IsSeparator(path[0]) && (path.size() < 2 || path[1] != L':')) {
+        if (!systemForm && !IsSeparator(path[0]) && (path.size() < 2 || path[1] != L':')) {
             std::wstring joined = CurrentFolder() + L'\\' + path;
             if (IsPlainFullPath(joined)) {
                 full = std::move(joined);
@@ -163,31 +175,34 @@ bool FolderListings::FullPathOf(const std::wstring& path, std::wstring& full) {
         return SystemFullPath(path, full);
     }
     std::wstring out;
-    if (!SystemFullPath(firstDot == 0 ? std::wstring(L".\\") : path.substr(0, firstDot), out)) return false;
-    // Forms the walk does not know, such as "\\?\" paths that Windows takes as they stand.
+    if (!SystemFullPath(first == 0 ? std::wstring(L".\\") : path.substr(0, first), out)) return false;
+    // Forms the walk does not know, such as a server without a share.
     const std::size_t root = RootLength(out);
     if (root == 0) return SystemFullPath(path, full);
     if (out.back() != L'\\') out += L'\\';
-    for (std::size_t start = firstDot; start < path.size();) {
+    for (std::size_t start = first; start < path.size();) {
         std::size_t end = start;
         while (end < path.size() && !IsSeparator(path[end])) ++end;
         const std::wstring_view part = std::wstring_view(path).substr(start, end - start);
+        const bool last = end == path.size();
         start = end + 1;
-        if (part.empty() || part == L".") continue;
-        if (part == L"..") {
-            // Never above the root.
-            if (out.size() > root) out.resize(out.rfind(L'\\', out.size() - 2) + 1);
+        if (part.empty()) continue;
+        if (part == L"." || part == L"..") {
+            if (part == L".." && out.size() > root) out.resize(out.rfind(L'\\', out.size() - 2) + 1);
+            // A path ending in a dot part ends in the folder it names, without a separator.
+            if (last && out.size() > root) out.pop_back();
             continue;
         }
         out.append(part);
+        if (last) break;
+        if (out.back() == L'.') out.pop_back();
         out += L'\\';
     }
-    if (!IsSeparator(path.back()) && out.size() > root) out.pop_back();
-    if (IsPlainFullPath(out)) {
-        full = std::move(out);
-        return true;
+    if (!IsSeparator(path.back())) {
+        while (out.size() > root && (out.back() == L'.' || out.back() == L' ')) out.pop_back();
     }
-    return SystemFullPath(out, full);
+    full = std::move(out);
+    return true;
 }
 
 PathKind FolderListings::LookDirectly(const std::wstring& path) {
@@ -213,7 +228,7 @@ void FolderListings::List(Entry& folder, const std::wstring& path) {
     ++foldersListed_;
     WIN32_FIND_DATAW found{};
     const HANDLE search =
-        FindFirstFileExW((path + L"\\*").c_str(), FindExInfoStandard, &found, FindExSearchNameMatch, nullptr, 0);
+        FindFirstFileExW((LiteralForm(path) + L"\\*").c_str(), FindExInfoStandard, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         const std::wstring_view name = found.cFileName;
@@ -232,9 +247,12 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
     ++questions_;
     if (path.empty() || path.size() > kLongestWindowsPath) return PathKind::kMissing;
     std::wstring made;
-    if (!IsPlainFullPath(path) && !FullPathOf(path, made)) return LookDirectly(path);
+    if (!IsPlainFullPath(path) && !FullPathOf(path, made)) {
+        return NamesWindowsDevice(path) ? PathKind::kMissing : LookDirectly(path);
+    }
     const std::wstring& full = made.empty() ? path : made;
-    if (full.size() > kLongestWindowsPath) return PathKind::kMissing;
+    // The system answers for a device as for a file; no reader may open one as a file.
+    if (full.size() > kLongestWindowsPath || NamesWindowsDevice(full)) return PathKind::kMissing;
     const std::size_t rootLength = RootLength(full);
     if (rootLength == 0 || rootLength == full.size()) return LookDirectly(path);
 
@@ -264,7 +282,7 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
         const NameForm form = FormOfName(name, last);
         if (form == NameForm::kInvalid) return Missing(last ? std::wstring_view() : folderPart);
         // Asked in the form Windows would open: the text as written may be thousands of dot parts.
-        if (form == NameForm::kAsk) return LookDirectly(full);
+        if (form == NameForm::kAsk) return LookDirectly(LiteralForm(full));
         if (!folder->listed) List(*folder, full.substr(0, start - 1));
         upperName_.assign(name);
         UpperInPlace(upperName_);
@@ -272,7 +290,7 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
         if (found == folder->children.end()) return Missing(last ? std::wstring_view() : folderPart);
         const Entry& entry = *found->second;
         // A link is followed or not as the system opens it.
-        if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return LookDirectly(full);
+        if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return LookDirectly(LiteralForm(full));
         if (last) return KindOfAttributes(entry.attributes);
         if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Missing(folderPart);
         folder = found->second;

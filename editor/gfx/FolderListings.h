@@ -23,13 +23,14 @@ public:
     bool Exists(const std::wstring& path) { return KindOf(path) != PathKind::kMissing; }
 
     // The path made absolute as Windows makes it before it opens one (GetFullPathNameW), in
-    // time linear in its length. False when the system cannot make it full.
+    // time linear in its length whatever its names. A device name stays a name here, where the
+    // system would answer with the device. False when the system cannot make it full.
     bool FullPathOf(const std::wstring& path, std::wstring& full);
 
     // Paths asked about.
     std::size_t Questions() const { return questions_; }
     // How often the file system was asked: folders listed, and paths of an unusual form
-    // (links, names Windows trims, devices, shares it cannot list) looked at one by one.
+    // (links, streams, shares it cannot list) looked at one by one.
     std::size_t FoldersListed() const { return foldersListed_; }
     std::size_t PathsLooked() const { return pathsLooked_; }
     // Paths the system was asked to make full: a full path of plain names needs no asking.

@@ -8,6 +8,7 @@
 
 #include "assets/LineReader.h"
 #include "assets/WideText.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
@@ -162,6 +163,9 @@ private:
             if (!files_.IsFile(target) && targetPlace.modelFolder != nullptr) {
                 target = Resolve(*targetPlace.modelFolder, targetText);
             }
+            // A skin is kept though its file is missing, but never when it names a device: the
+            // studio would open that as a texture.
+            if (NamesWindowsDevice(source) || NamesWindowsDevice(target)) continue;
             part.Skins.push_back({std::move(source), std::move(target)});
         }
         list->push_back(std::move(part));

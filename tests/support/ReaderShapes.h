@@ -76,6 +76,26 @@ inline std::string NpcListLongToken(int scale) {
     return "101\t" + std::string(100000 * static_cast<std::size_t>(scale), 'n') + "\r\n";
 }
 
+// 4 x scale NPC lines whose folders are `a.\` 10,000 times (names Windows trims), each ending
+// in a name of its own.
+inline std::string NpcListTrimmedFolders(int scale) {
+    std::string text;
+    for (std::size_t i = 0; i < 4 * static_cast<std::size_t>(scale); ++i) {
+        const std::string n = std::to_string(i);
+        text += n + "\twolf\t" + RepeatText("a.\\", 10000) + "wolf" + n + "\r\n";
+    }
+    return text;
+}
+
+// 4 x scale armour groups whose folders are `a.\` 10,000 times, each with a model and a skin.
+inline std::string RaceDataTrimmedFolders(int scale) {
+    std::string text;
+    for (std::size_t i = 0; i < 4 * static_cast<std::size_t>(scale); ++i) {
+        text += RaceDataGroupSkins(RepeatText("a.\\", 10000) + std::to_string(i), "armor.gr2", 1);
+    }
+    return text;
+}
+
 // An effect script whose one value line holds 400,000 x scale tokens.
 inline std::string MseOneLineTokens(int scale) {
     return "Group Particle\n{\nTextureFiles" + RepeatText(" x", 400000 * static_cast<std::size_t>(scale)) + "\n}\n";

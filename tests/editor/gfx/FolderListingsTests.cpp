@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/gfx/FolderListings.h"
 #include "tests/support/TempFolder.h"
@@ -50,9 +52,6 @@ TEST(FolderListings, AnswersAsTheFileSystemDoes) {
         EXPECT_EQ(AskedDirectly(c.path), c.kind) << "the case itself: " << std::string(c.path.begin(), c.path.end());
     }
 
-    // A device name is whatever the system makes of it.
-    const std::wstring device = root + L"\\npc\\Wolf\\NUL";
-    EXPECT_EQ(files.KindOf(device), AskedDirectly(device));
 
     // A relative path is taken from the current folder, as the system takes it.
     wchar_t current[MAX_PATH] = {};
@@ -84,7 +83,7 @@ std::wstring SystemFullPath(const std::wstring& path) {
     std::wstring full(length, L'\0');
     const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
     full.resize(written < length ? written : 0);
-    return full;
+    return full.c_str();  // what was written: Wine may count one more
 }
 
 std::wstring Repeated(const std::wstring& piece, int times) {
@@ -122,6 +121,64 @@ TEST(FolderListings, FullPathsAreTheSystemsWithDotPartsTakenOutFirst) {
     }
 }
 
+// Wine's name for a Windows path ("/tmp/x" for "Z:\tmp\x"); empty elsewhere.
+std::wstring UnixPathOf(const std::wstring& path) {
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixName != nullptr ? unixName(path.c_str()) : nullptr;
+    if (name == nullptr) return {};
+    const std::wstring wide(name, name + std::strlen(name));
+    HeapFree(GetProcessHeap(), 0, name);
+    return wide;
+}
+
+// Paths whose names Windows trims or takes for devices, as the game's files can write them.
+// Each is made full and found as the system makes and finds it; a device is no file.
+TEST(FolderListings, TrimmedNamesAreAnsweredAsTheSystemAnswersThem) {
+    TempFolder folder;
+    ASSERT_TRUE(WriteFileBytes(folder / L"wolf\\wolf.gr2", "f"));
+    const std::wstring root = folder.Path();
+    std::vector<std::wstring> cases = {
+        L"x..\\.\\",                     // two dots lose one
+        L"...\\.",
+        L"...",
+        L"wolf.\\wolf.gr2",
+        L"wolf..\\wolf.gr2",
+        L"wolf\\...\\wolf.gr2",
+        L"wolf. \\wolf.gr2",               // a blank inside the path stays
+        L"wolf\\wolf.gr2. . ",             // at the end every dot and blank goes
+        L"wolf\\x.\\..\\wolf.gr2",
+        L"wolf\\x..\\..\\wolf.gr2",
+        L"wolf\\..\\wolf..",
+        root.substr(0, 2) + L"wolf.\\wolf.gr2",  // relative to the drive's current folder
+        root + L"\\wolf.\\.\\wolf.gr2",
+    };
+    const std::wstring unixRoot = UnixPathOf(root);
+    if (!unixRoot.empty()) cases.push_back(unixRoot + L"/wolf../x/../wolf.gr2");
+    const std::wstring devices[] = {
+        L"wolf\\con.gr2", L"wolf\\aux.gr2", L"wolf\\nul", L"wolf\\COM1.gr2", L"wolf\\lpt1",
+        L"wolf\\CONIN$",  L"wolf\\con.",    root + L"\\wolf\\Nul. .gr2", L"wolf\\x\\..\\prn",
+    };
+
+    wchar_t current[MAX_PATH] = {};
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, current), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(root.c_str()));
+    FolderListings files;
+    for (const std::wstring& path : cases) {
+        const std::string shown(path.begin(), path.end());
+        std::wstring full;
+        EXPECT_TRUE(files.FullPathOf(path, full)) << shown;
+        EXPECT_EQ(full, SystemFullPath(path)) << shown;
+        EXPECT_EQ(files.KindOf(path), AskedDirectly(path)) << shown;
+    }
+    for (const std::wstring& path : devices) {
+        EXPECT_EQ(files.KindOf(path), PathKind::kMissing) << std::string(path.begin(), path.end());
+    }
+    SetCurrentDirectoryW(current);
+    EXPECT_EQ(files.KindOf(root + L"\\wolf\\wolf.gr2"), PathKind::kFile);
+}
+
 // A name of thousands of dot parts (a damaged file writes them) is answered as the system
 // answers it, but the system is asked about a few short paths only: its own pass over such a
 // path takes seconds.
@@ -136,6 +193,12 @@ TEST(FolderListings, ThousandsOfDotPartsCostTheSystemFewShortPaths) {
     std::wstring full;
     ASSERT_TRUE(files.FullPathOf(dotted, full));
     EXPECT_EQ(full, folder / L"npc\\wolf\\wolf.gr2");
+
+    // Names that Windows trims are trimmed by the walk as well.
+    EXPECT_EQ(files.KindOf(folder / (Repeated(L"x.\\..\\", 6000) + L"npc\\wolf.\\wolf.gr2")), PathKind::kFile);
+    ASSERT_TRUE(files.FullPathOf(folder / (Repeated(L"a.\\", 10000) + L"wolf.gr2. "), full));
+    EXPECT_EQ(full, folder / (Repeated(L"a\\", 10000) + L"wolf.gr2"));
+    EXPECT_LE(files.FullPathsAsked(), 6u);
 }
 
 }  // namespace

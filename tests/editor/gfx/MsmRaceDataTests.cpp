@@ -182,6 +182,23 @@ TEST_F(MsmFixture, AFolderTooLongToOpenLeavesTheGroupItsFolder) {
     EXPECT_EQ(data.ArmorParts[0].Skins[7].Target, Root() + L"\\pc\\warrior\\t7.dds");
 }
 
+// A device name names no model and no skin: the studio would open the device as a file.
+TEST_F(MsmFixture, DeviceNamesNameNoModelAndNoSkin) {
+    const MsmRaceData data = Read(
+        "BaseModelFileName \"con.gr2\"\r\n"
+        "Group ShapeData00\r\n{\r\nModel \"aux.gr2\"\r\n}\r\n"
+        "Group ShapeData01\r\n{\r\nModel \"armor_5.gr2\"\r\n"
+        "SourceSkin \"nul.dds\"\r\nTargetSkin \"a.dds\"\r\n"
+        "SourceSkin \"a.dds\"\r\nTargetSkin \"COM1.dds\"\r\n"
+        "SourceSkin \"a.dds\"\r\nTargetSkin \"b.dds\"\r\n}\r\n");
+    EXPECT_EQ(data.BaseModel, L"");
+    ASSERT_EQ(data.ArmorParts.size(), 1u);
+    EXPECT_EQ(data.ArmorParts[0].ModelFile, Base() + L"\\armor_5.gr2");
+    ASSERT_EQ(data.ArmorParts[0].Skins.size(), 1u);
+    EXPECT_EQ(data.ArmorParts[0].Skins[0].Source, Base() + L"\\a.dds");
+    EXPECT_EQ(data.ArmorParts[0].Skins[0].Target, Base() + L"\\b.dds");
+}
+
 // Thousands of base models of other names cost a listing of the folders that exist: no name
 // is asked about one by one.
 TEST_F(MsmFixture, ManyBaseModelsAreLookedUpInListings) {

@@ -122,8 +122,9 @@ TEST_F(NpcCatalogueFixture, ManyDistinctNamesAreLookedUpInListings) {
     EXPECT_LT(files.FoldersListed(), 100u);
 }
 
-// Each folder name is looked for once in a list, however many lines repeat it: a line that
-// repeats one asks only about its three model names in each of the four base folders.
+// Each folder name is looked for once in a list, however many lines repeat it, one after
+// another or in turns with other names: a line that repeats one asks only about its three
+// model names in each of the four base folders.
 TEST_F(NpcCatalogueFixture, EachFolderNameIsLookedForOncePerList) {
     const auto read = [this](const std::string& list, std::vector<NpcCatalogEntry>& entries) {
         EXPECT_TRUE(WriteFileBytes(Client() + L"\\repeated.txt", list));
@@ -131,23 +132,55 @@ TEST_F(NpcCatalogueFixture, EachFolderNameIsLookedForOncePerList) {
         entries = ReadNpcList(Client() + L"\\repeated.txt", Assets(), files);
         return files.Questions();
     };
-    std::vector<NpcCatalogEntry> once;
-    std::vector<NpcCatalogEntry> repeated;
-    const std::size_t askedOnce = read("103 wolf\r\n", once);
-    EXPECT_EQ(read(test::RepeatText("103 wolf\r\n", 301), repeated), askedOnce + 300 * 4 * 3);
-    ASSERT_EQ(repeated.size(), 2u);
-    for (std::size_t i = 0; i < repeated.size(); ++i) EXPECT_EQ(repeated[i].ModelFile, once[i].ModelFile) << i;
+    const struct {
+        const char* lines;  // repeated 101 times
+        std::size_t count;
+        std::size_t entries;
+    } cases[] = {
+        {"103 wolf\r\n", 1, 2},
+        {"103 wolf\r\n101 guard\r\n", 2, 3},
+    };
+    for (const auto& c : cases) {
+        std::vector<NpcCatalogEntry> once;
+        std::vector<NpcCatalogEntry> repeated;
+        const std::size_t askedOnce = read(c.lines, once);
+        EXPECT_EQ(read(test::RepeatText(c.lines, 101), repeated), askedOnce + 100 * c.count * 4 * 3) << c.lines;
+        ASSERT_EQ(repeated.size(), c.entries) << c.lines;
+        for (std::size_t i = 0; i < repeated.size(); ++i) EXPECT_EQ(repeated[i].ModelFile, once[i].ModelFile) << i;
+    }
+}
+
+// A device name names no model: the studio would open the device as a model file. The
+// folder's own models are taken instead.
+TEST_F(NpcCatalogueFixture, DeviceNamesNameNoModel) {
+    ASSERT_TRUE(WriteFileBytes(Client() + L"\\devices.txt",
+                               "201 con wolf\r\n202 aux wolf\r\n204 nul guard\r\n205 com1 crow\r\n"
+                               "206 lpt1.x wolf\r\n207 conin$ wolf\r\n203 wolf\r\n208 wolf con\r\n"));
+    const std::vector<NpcCatalogEntry> entries = ReadNpcList(Client() + L"\\devices.txt", Assets());
+    const std::pair<const wchar_t*, const wchar_t*> expected[] = {
+        {L"201 \u00B7 con", L"npc\\wolf\\wolf.gr2"},
+        {L"201 \u00B7 con", L"monster2\\wolf\\wolf.gr2"},
+        {L"204 \u00B7 nul", L"npc\\guard\\guard.gr2"},
+        {L"205 \u00B7 com1", L"monster\\crow\\crow.gr2"},
+    };
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].Label, expected[i].first) << i;
+        EXPECT_EQ(entries[i].ModelFile, Assets() + L"\\" + expected[i].second) << i;
+    }
 }
 
 // A folder written with thousands of dot parts is taken in the form Windows opens: its models
 // are the ones already taken, not new entries under a path of its thousands of characters.
 TEST_F(NpcCatalogueFixture, AFolderOfDotPartsNamesTheFolderItLeadsTo) {
-    ASSERT_TRUE(WriteFileBytes(Client() + L"\\dotted.txt",
-                               "103 wolf\r\n108 wolf " + test::RepeatText("x\\..\\", 6000) + "wolf\r\n"));
-    const std::vector<NpcCatalogEntry> entries = ReadNpcList(Client() + L"\\dotted.txt", Assets());
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].ModelFile, Assets() + L"\\npc\\wolf\\wolf.gr2");
-    EXPECT_EQ(entries[1].ModelFile, Assets() + L"\\monster2\\wolf\\wolf.gr2");
+    // Names that Windows trims lead there too.
+    for (const std::string& dotted : {test::RepeatText("x\\..\\", 6000), test::RepeatText("x.\\..\\", 6000)}) {
+        ASSERT_TRUE(WriteFileBytes(Client() + L"\\dotted.txt", "103 wolf\r\n108 wolf " + dotted + "wolf.\r\n"));
+        const std::vector<NpcCatalogEntry> entries = ReadNpcList(Client() + L"\\dotted.txt", Assets());
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].ModelFile, Assets() + L"\\npc\\wolf\\wolf.gr2");
+        EXPECT_EQ(entries[1].ModelFile, Assets() + L"\\monster2\\wolf\\wolf.gr2");
+    }
 }
 
 TEST_F(NpcCatalogueFixture, LoadingSaysHowManyWereFound) {
