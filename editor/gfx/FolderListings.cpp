@@ -254,7 +254,9 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
     // The system answers for a device as for a file; no reader may open one as a file.
     if (full.size() > kLongestWindowsPath || NamesWindowsDevice(full)) return PathKind::kMissing;
     const std::size_t rootLength = RootLength(full);
-    if (rootLength == 0 || rootLength == full.size()) return LookDirectly(path);
+    // A form the walk does not know is the system's to answer; a root is asked in its full form.
+    if (rootLength == 0) return LookDirectly(path);
+    if (rootLength == full.size()) return LookDirectly(full);
 
     // The folder part from the folders met last, else down from the root, one listing per
     // folder; the first name a listing lacks ends it.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cwchar>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -44,7 +45,8 @@ bool CanonicalFolder(const std::wstring& text, std::wstring& canonical) {
     std::wstring full(length, L'\0');
     const DWORD written = GetFullPathNameW(text.c_str(), length, &full[0], nullptr);
     if (written == 0 || written >= length) return false;
-    full.resize(written);
+    // Only what was written: Wine counts one more for some Unix paths.
+    full.resize(std::wcslen(full.c_str()));
     // Checked before the folder is opened to resolve its links: a device name is no folder.
     if (!IsDirectory(full)) return false;
     return FinalPath(full, canonical) && IsDirectory(canonical);
