@@ -136,6 +136,7 @@ std::wstring CurrentFolder() {
 
 bool FolderListings::SystemFullPath(const std::wstring& path, std::wstring& full) {
     ++fullPathsAsked_;
+    if (path.size() > longestFullPathAsked_) longestFullPathAsked_ = path.size();
     const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (length == 0) return false;
     full.assign(length, L'\0');

@@ -35,6 +35,8 @@ public:
     std::size_t PathsLooked() const { return pathsLooked_; }
     // Paths the system was asked to make full: a full path of plain names needs no asking.
     std::size_t FullPathsAsked() const { return fullPathsAsked_; }
+    // The longest of them: the system's own pass is slow on long paths of unusual names.
+    std::size_t LongestFullPathAsked() const { return longestFullPathAsked_; }
 
 private:
     struct Entry {
@@ -68,6 +70,7 @@ private:
     std::size_t foldersListed_ = 0;
     std::size_t pathsLooked_ = 0;
     std::size_t fullPathsAsked_ = 0;
+    std::size_t longestFullPathAsked_ = 0;
     std::size_t questions_ = 0;
 };
 

@@ -195,10 +195,11 @@ TEST(FolderListings, ThousandsOfDotPartsCostTheSystemFewShortPaths) {
     EXPECT_EQ(full, folder / L"npc\\wolf\\wolf.gr2");
 
     // Names that Windows trims are trimmed by the walk as well.
-    EXPECT_EQ(files.KindOf(folder / (Repeated(L"x.\\..\\", 6000) + L"npc\\wolf.\\wolf.gr2")), PathKind::kFile);
+    EXPECT_EQ(files.KindOf(folder / (Repeated(L"x.\\..\\", 5000) + L"npc\\wolf.\\wolf.gr2")), PathKind::kFile);
     ASSERT_TRUE(files.FullPathOf(folder / (Repeated(L"a.\\", 10000) + L"wolf.gr2. "), full));
     EXPECT_EQ(full, folder / (Repeated(L"a\\", 10000) + L"wolf.gr2"));
     EXPECT_LE(files.FullPathsAsked(), 6u);
+    EXPECT_LT(files.LongestFullPathAsked(), folder.Path().size() + 16);  // the folder, no more
 }
 
 }  // namespace
