@@ -313,6 +313,8 @@ bool FolderListings::Recent(std::wstring_view folder, Entry*& entry) const {
 }
 
 void FolderListings::Remember(std::wstring_view folder, Entry* entry) {
+    // A folder this long is met only in a damaged file; kept, it would hold its length eight times.
+    if (folder.size() > kLongestKeptLook) return;
     RecentFolder& slot = recent_[nextRecent_];
     nextRecent_ = (nextRecent_ + 1) % recent_.size();
     slot.path.assign(folder);

@@ -35,6 +35,8 @@ constexpr std::size_t kBaseFolderCount = std::size(kNpcBaseFolders);
 // folder names met last are kept, in a few bytes each and only so many, so that a list of
 // distinct names costs no memory for each of them.
 constexpr std::size_t kKeptFolderNames = 256;
+// Longer names (only a damaged list writes them) are not kept: each would hold its length again.
+constexpr std::size_t kLongestKeptFolderName = 1024;
 using FolderPicks = std::array<GfxPathPick, kBaseFolderCount>;
 
 // Absolute, with dot components and links resolved; false unless an existing folder.
@@ -94,7 +96,7 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
                     modelFolders[i] = ResolveGfxPath(files, assetRoot, baseFolders[i], folderName, picks[i]);
                 }
                 if (known.size() >= kKeptFolderNames) known.clear();
-                known.emplace(folderName, picks);
+                if (folderName.size() <= kLongestKeptFolderName) known.emplace(folderName, picks);
             }
             // A folder written with thousands of dot parts would stand again in every path made of
             // it, and name the models of a shorter one again.
