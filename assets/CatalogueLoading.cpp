@@ -99,7 +99,7 @@ bool AssetCatalogue::ParsePropertyFile(const std::wstring& path, const std::wstr
     parsed.modelPath = ResolveResourcePath(model, assetRoot, std::wstring());
     parsed.modelRelativePath = RelativeToRoot(parsed.modelPath, assetRoot);
     // A share or device named by the file is never looked at, so the entry stays hidden.
-    parsed.modelPresent = !IsNetworkOrDevicePath(parsed.modelPath) && IsRegularFileFollowingLinks(parsed.modelPath);
+    parsed.modelPresent = !IsOffLimitsPath(parsed.modelPath) && IsRegularFileFollowingLinks(parsed.modelPath);
     if (parsed.name.empty()) parsed.name = StemOf(path);
     if (parsed.type.empty()) parsed.type = L"Unknown";
     entry = std::move(parsed);

@@ -136,10 +136,10 @@ private:
 std::wstring ResolveTextReference(const ExportWork& work, const std::string& reference, const std::wstring& folder,
                                   bool environment) {
     std::wstring resolved = ResolveResourcePath(reference, work.assetRoot, folder);
-    if (IsNetworkOrDevicePath(resolved)) return resolved;
+    if (IsOffLimitsPath(resolved)) return resolved;
     if (environment && !IsRegularFile(resolved)) {
         resolved = (std::filesystem::path(work.assetRoot) / AnsiToWideWithFallback(reference)).wstring();
-        if (IsNetworkOrDevicePath(resolved)) return resolved;
+        if (IsOffLimitsPath(resolved)) return resolved;
     }
     if (!IsRegularFile(resolved) && IsTextureFile(resolved)) {
         const std::wstring dds = WithDdsExtension(resolved);
@@ -168,7 +168,7 @@ void QueueTextReferences(ExportWork& work, const std::wstring& source, const std
     const bool environment = extension == L".msenv" || extension == L".env";
     for (const std::string& reference : references) {
         std::wstring resolved = ResolveTextReference(work, reference, folder, environment);
-        if (rewrite.Active() && !IsNetworkOrDevicePath(resolved)) {
+        if (rewrite.Active() && !IsOffLimitsPath(resolved)) {
             const std::wstring newName = ExportNameForSource(resolved, work.assetRoot, work.nameOverrides);
             std::string narrow;
             if (newName.empty() || !ToAnsi(JoinPath(kClientAssetFolder, newName), narrow)) narrow.clear();
@@ -189,7 +189,7 @@ void ExportQueuedFile(ExportWork& work, const std::wstring& source) {
     if (!work.visited.insert(key).second) return;
     const bool copiedAsModel = work.copiedModels.count(key) != 0;
     // A name that leads to another machine or a device is never opened.
-    if (IsNetworkOrDevicePath(source)) {
+    if (IsOffLimitsPath(source)) {
         if (!copiedAsModel) work.result.missing.push_back(source);  // the model copy reported it
         return;
     }

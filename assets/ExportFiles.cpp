@@ -121,7 +121,7 @@ bool CopyExportFile(ExportCopyContext& context, const std::wstring& source, cons
     if (!IsSafeRelativePath(relative)) return Fail(result, L"Unsafe destination: " + destination);
     const std::wstring target = ExportDestinationPath(context, destination);
     // A network name is never opened: looking at it could already reach another machine.
-    if (IsNetworkOrDevicePath(source) || !IsRegularFile(source)) return Fail(result, source);
+    if (IsOffLimitsPath(source) || !IsRegularFile(source)) return Fail(result, source);
 
     if (context.lowercase) {
         switch (context.registry.Register(target, source)) {

@@ -48,7 +48,7 @@ std::wstring ReserveExportFolder(const std::wstring& targetFolder, const std::ws
 // The folders beside a model hold the textures its materials fall back to.
 void CopyTexturesBesideModel(ExportWork& work, const std::wstring& modelPath, const std::wstring& canonicalRoot) {
     const std::wstring folder = std::filesystem::path(modelPath).parent_path().wstring();
-    if (IsNetworkOrDevicePath(modelPath) || !work.listedFolders.insert(ExportPathKey(folder)).second) return;
+    if (IsOffLimitsPath(modelPath) || !work.listedFolders.insert(ExportPathKey(folder)).second) return;
     const std::wstring canonicalFolder = FinalPathOrSelf(folder);
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &found,
@@ -150,7 +150,7 @@ void QueueSettingFiles(ExportWork& work, const std::wstring& mapFolder) {
             work.nameOverrides[ExportPathKey(own)] = PlaceBelowRoot(resolved, work.assetRoot);
             resolved = own;
         }
-        if (key == "environment" && !IsNetworkOrDevicePath(resolved) && !IsRegularFile(resolved)) {
+        if (key == "environment" && !IsOffLimitsPath(resolved) && !IsRegularFile(resolved)) {
             resolved =
                 (std::filesystem::path(work.assetRoot) / L"environment" / AnsiToWideWithFallback(value)).wstring();
         }

@@ -45,7 +45,7 @@ std::vector<std::wstring> AssetCatalogue::FindMissingDependencies(const AssetEnt
         const std::wstring path = work[i];
         if (!visited.insert(VisitKey(path)).second) continue;
         // A network name is never looked at, only reported.
-        if (IsNetworkOrDevicePath(path) || !IsRegularFile(path)) {
+        if (IsOffLimitsPath(path) || !IsRegularFile(path)) {
             missing.push_back(path);
             continue;
         }

@@ -62,12 +62,12 @@ std::wstring WithExtension(const std::wstring& path, std::wstring_view extension
 std::wstring ParentFolder(const std::wstring& path) { return path.substr(0, FileNameStart(path)); }
 
 // Local names only: asking about a network name would already contact its server.
-bool IsLocalRegularFile(const std::wstring& path) { return !IsNetworkOrDevicePath(path) && IsRegularFile(path); }
+bool IsLocalRegularFile(const std::wstring& path) { return !IsOffLimitsPath(path) && IsRegularFile(path); }
 
 // Each line of a text file without its LF; nothing for a network name or a file that cannot be opened.
 template <typename LineFunction>
 void ForEachLine(const std::wstring& path, LineFunction&& handleLine) {
-    if (IsNetworkOrDevicePath(path)) return;
+    if (IsOffLimitsPath(path)) return;
     LineReader reader(path);
     if (!reader.IsOpen()) return;
     std::string_view line;
@@ -164,7 +164,7 @@ std::vector<std::string> ReadIflEntries(const std::wstring& path) {
 }
 
 std::vector<std::string> ReadMdeTextureNames(const std::wstring& path) {
-    if (IsNetworkOrDevicePath(path)) return {};
+    if (IsOffLimitsPath(path)) return {};
     MdeStream stream(path);
     if (!stream.Good() || stream.Size() > kMaxMdeFileBytes) return {};
 
@@ -221,7 +221,7 @@ std::vector<std::string> ScanQuotedReferences(const std::wstring& path) {
 
 bool ReadGr2TextureNames(const std::wstring& path, std::vector<std::string>& names) {
     names.clear();
-    if (IsNetworkOrDevicePath(path)) return false;
+    if (IsOffLimitsPath(path)) return false;
     const std::string narrow = NarrowPathReaching(path);
     if (narrow.empty()) return false;
     GrannyFile* file = GrannyReadEntireFile(narrow.c_str());
@@ -241,7 +241,7 @@ bool ReadGr2TextureNames(const std::wstring& path, std::vector<std::string>& nam
 
 bool ReadSptTextureNames(const std::wstring& path, std::vector<std::string>& names) {
     names.clear();
-    if (IsNetworkOrDevicePath(path)) return false;
+    if (IsOffLimitsPath(path)) return false;
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || bytes.empty()) return false;
     std::unique_ptr<CSpeedTreeRT> tree(new CSpeedTreeRT);
@@ -267,7 +267,7 @@ std::wstring ResolveNamedFile(std::string_view name, const std::wstring& root, c
     const std::wstring beside = JoinPath(folder, wideName.substr(FileNameStart(wideName)));
     const std::wstring besideDds = WithExtension(beside, L".dds");
     if (tree && IsLocalRegularFile(besideDds)) return besideDds;
-    if (IsLocalRegularFile(resolved) || IsNetworkOrDevicePath(resolved)) return resolved;
+    if (IsLocalRegularFile(resolved) || IsOffLimitsPath(resolved)) return resolved;
     const std::wstring resolvedDds = WithExtension(resolved, L".dds");
     if (IsLocalRegularFile(resolvedDds)) return resolvedDds;
     if (IsLocalRegularFile(beside)) return beside;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/DevicePaths.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -29,6 +30,7 @@ bool IsNotFound(DWORD error) {
 
 // The attributes, or INVALID_FILE_ATTRIBUTES when nothing is there.
 DWORD AttributesOrThrow(const std::wstring& path) {
+    if (NamesNoFile(path)) return INVALID_FILE_ATTRIBUTES;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
@@ -52,6 +54,10 @@ bool IsRegularFileOrThrow(const std::wstring& path) {
 
 bool WriteWholeFile(const std::wstring& path, std::string_view bytes, WriteMode mode, unsigned long& error) {
     error = ERROR_SUCCESS;
+    if (NamesNoFile(path)) {
+        error = ERROR_INVALID_NAME;
+        return false;
+    }
     const DWORD disposition = mode == WriteMode::kCreateNew ? CREATE_NEW : CREATE_ALWAYS;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

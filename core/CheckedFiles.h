@@ -1,6 +1,7 @@
 #pragma once
 // File status queries that tell "not there" apart from real failures, and whole-file
-// writes that report every failure, for the code that creates and replaces map files.
+// writes that report every failure, for the code that creates and replaces map files. A path
+// that names no file (NamesNoFile) is not found, and is never written.
 
 #include <string>
 #include <string_view>

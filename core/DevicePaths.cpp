@@ -74,11 +74,17 @@ bool NamesWindowsDevice(std::wstring_view path) {
     return false;
 }
 
-bool IsNetworkOrDevicePath(std::wstring_view path) {
-    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
+bool HoldsNul(std::wstring_view path) { return path.find(L'\0') != std::wstring_view::npos; }
+
+bool NamesNoFile(std::wstring_view path) { return HoldsNul(path) || NamesWindowsDevice(path); }
+
+bool IsOffLimitsPath(std::wstring_view path) {
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return true;
     // "\??\..." is passed on by Windows as a raw object name.
-    return path.size() >= 4 && separator(path[0]) && path[1] == L'?' && path[2] == L'?' && separator(path[3]);
+    if (path.size() >= 4 && IsSeparator(path[0]) && path[1] == L'?' && path[2] == L'?' && IsSeparator(path[3])) {
+        return true;
+    }
+    return NamesNoFile(path);
 }
 
 }  // namespace qor

@@ -1,6 +1,7 @@
 #pragma once
-// Paths that reach a Windows device instead of a file. Writing to one, or creating folders
-// along one, must be refused before anything is created: the standard library's folder
+// The one rule for text that becomes a path: which paths name no file at all, and which are
+// never looked at when a game or asset file names them. Writing to a device, or creating
+// folders along one, must be refused before anything is created: the standard library's folder
 // creation does not survive a device path.
 
 #include <string_view>
@@ -14,9 +15,18 @@ namespace qor {
 // Touches no file.
 bool NamesWindowsDevice(std::wstring_view path);
 
-// A network or device path (it begins with two slashes or backslashes, or with "\??\"). Such a name in an
-// asset or game file is never opened: merely looking at it could reach a server of the
-// file's choice.
-bool IsNetworkOrDevicePath(std::wstring_view path);
+// The path holds a NUL. The system reads a name only up to it, so every check of the whole text
+// (its ".." parts, "inside the root", the device rule) would answer for another path than the
+// one opened.
+bool HoldsNul(std::wstring_view path);
+
+// No file, wherever the path comes from: it holds a NUL or reaches a device. The project's own
+// file calls refuse such a path before the system sees it.
+bool NamesNoFile(std::wstring_view path);
+
+// A path that a game or asset file names and that is never looked at: it names no file, or it
+// leads to another machine or a device namespace (it begins with two slashes or backslashes, or
+// with "\??\"): merely looking at it could reach a server of the file's choice.
+bool IsOffLimitsPath(std::wstring_view path);
 
 }  // namespace qor

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "core/DevicePaths.h"
+
 namespace qor {
 
 namespace {
@@ -22,6 +24,10 @@ FileHandle::~FileHandle() {
 bool FileHandle::Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
 
 FileHandle OpenExistingFile(const std::wstring& path, bool forWriting) {
+    if (NamesNoFile(path)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FileHandle(INVALID_HANDLE_VALUE);
+    }
     const DWORD access = forWriting ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ;
     return FileHandle(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -48,17 +54,20 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
 }
 
 bool IsRegularFile(const std::wstring& path) {
+    if (NamesNoFile(path)) return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool IsDirectory(const std::wstring& path) {
+    if (NamesNoFile(path)) return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool QueryFileSize(const std::wstring& path, std::uint64_t& size) {
+    if (NamesNoFile(path)) return false;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
     if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return false;
@@ -120,6 +129,8 @@ bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
 }  // namespace
 
 bool NamesSameFile(const std::wstring& a, const std::wstring& b) {
+    // The system would compare what comes before a NUL, or two devices.
+    if (NamesNoFile(a) || NamesNoFile(b)) return false;
     BY_HANDLE_FILE_INFORMATION first{};
     BY_HANDLE_FILE_INFORMATION second{};
     if (FileIdentity(a, first) && FileIdentity(b, second)) {
@@ -134,6 +145,10 @@ bool NamesSameFile(const std::wstring& a, const std::wstring& b) {
 }
 
 bool CopyFileOver(const std::wstring& source, const std::wstring& target) {
+    if (NamesNoFile(source) || NamesNoFile(target)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
     return CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE;
 }
 

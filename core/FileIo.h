@@ -1,5 +1,7 @@
 #pragma once
-// Plain file reads for the map core. Failures are results, never exceptions.
+// Plain file reads for the map core. Failures are results, never exceptions. A path that names
+// no file (NamesNoFile: it holds a NUL or reaches a device) is never handed to the system: every
+// call here answers for it as for a missing file.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/DevicePaths.h"
+
 namespace qor {
 
 namespace {
@@ -94,6 +96,9 @@ private:
 
 std::wstring LexicallyNormalPath(const std::wstring& path) {
     if (path.empty()) return std::wstring();
+    // Its ".." parts could take away the NUL and the name before it, and the path would pass for
+    // one that names a file.
+    if (HoldsNul(path)) return path;
     if (path.find_first_not_of(L"\\/") == std::wstring::npos) {
         // Only separators: the library keeps them all as the root.
         std::wstring slashed = path;

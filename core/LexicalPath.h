@@ -19,7 +19,8 @@ inline constexpr std::size_t kLongestPlainPath = 259;
 inline constexpr std::size_t kLongestWindowsPathBytes = 3 * kLongestWindowsPath;
 
 // Dot parts removed, a part followed by ".." removed with it, ".." after a root directory
-// dropped, separators as backslashes; "." for an empty result.
+// dropped, separators as backslashes; "." for an empty result. A path that holds a NUL is
+// given back as it stands, so that it still names no file.
 std::wstring LexicallyNormalPath(const std::wstring& path);
 
 }  // namespace qor

@@ -39,10 +39,9 @@ std::string RoundTripAnsi(const std::wstring& path) {
 }  // namespace
 
 std::string NarrowPathReaching(const std::wstring& path) {
-    // A NUL would cut the name short: the file functions would see another one.
-    if (path.empty() || path.find(L'\0') != std::wstring::npos) return {};
+    if (path.empty() || NamesNoFile(path)) return {};
     std::string narrow = RoundTripAnsi(path);
-    if (!narrow.empty() || IsNetworkOrDevicePath(path)) return narrow;
+    if (!narrow.empty() || IsOffLimitsPath(path)) return narrow;
     return RoundTripAnsi(g_shortPathSource(path));
 }
 

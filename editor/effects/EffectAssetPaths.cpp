@@ -36,7 +36,7 @@ std::wstring Resolve(const std::wstring& assetRoot, const std::wstring& baseFold
     const std::wstring wideRelative = AnsiToWideWithFallback(relative);
     // A network name would make the machine connect (and offer its credentials) to any host
     // that a downloaded effect names. The asset root and base folder are the user's own.
-    if (wideName.empty() || IsNetworkOrDevicePath(wideName) || IsNetworkOrDevicePath(wideRelative)) return {};
+    if (wideName.empty() || IsOffLimitsPath(wideName) || IsOffLimitsPath(wideRelative)) return {};
 
     const std::filesystem::path candidates[] = {
         std::filesystem::path(baseFolder) / wideName,

@@ -154,7 +154,8 @@ bool FolderListings::SystemFullPath(const std::wstring& path, std::wstring& full
 // Windows does: "." dropped, ".." going up (never above the root), one dot trimmed from a name
 // ending in a dot, and at the end of the path every dot and blank.
 bool FolderListings::FullPathOf(const std::wstring& path, std::wstring& full) {
-    if (path.empty()) return false;
+    // The system would make full only what comes before a NUL, and the walk what comes after it.
+    if (path.empty() || HoldsNul(path)) return false;
     if (IsPlainFullPath(path)) {
         full = path;
         return true;
@@ -246,18 +247,23 @@ void FolderListings::List(Entry& folder, const std::wstring& path) {
 
 PathKind FolderListings::KindOf(const std::wstring& path) {
     ++questions_;
-    if (path.empty() || path.size() > kLongestWindowsPath) return PathKind::kMissing;
+    // Past a NUL the walk would see parts that the system never reads.
+    if (path.empty() || path.size() > kLongestWindowsPath || HoldsNul(path)) return PathKind::kMissing;
     std::wstring made;
     if (!IsPlainFullPath(path) && !FullPathOf(path, made)) {
         return NamesWindowsDevice(path) ? PathKind::kMissing : LookDirectly(path);
     }
     const std::wstring& full = made.empty() ? path : made;
-    // The system answers for a device as for a file; no reader may open one as a file.
-    if (full.size() > kLongestWindowsPath || NamesWindowsDevice(full)) return PathKind::kMissing;
+    if (full.size() > kLongestWindowsPath) return PathKind::kMissing;
+    // The system answers for a device as for a file; no reader may open one as a file. Asked only
+    // of a path the system is asked about or a listing holds: most names end at one it lacks.
+    const auto look = [this, &full](const std::wstring& asked) {
+        return NamesWindowsDevice(full) ? PathKind::kMissing : LookDirectly(asked);
+    };
     const std::size_t rootLength = RootLength(full);
     // A form the walk does not know is the system's to answer; a root is asked in its full form.
-    if (rootLength == 0) return LookDirectly(path);
-    if (rootLength == full.size()) return LookDirectly(full);
+    if (rootLength == 0) return look(path);
+    if (rootLength == full.size()) return look(full);
 
     // The folder part from the folders met last, else down from the root, one listing per
     // folder; the first name a listing lacks ends it.
@@ -285,7 +291,7 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
         const NameForm form = FormOfName(name, last);
         if (form == NameForm::kInvalid) return Missing(last ? std::wstring_view() : folderPart);
         // Asked in the form Windows would open: the text as written may be thousands of dot parts.
-        if (form == NameForm::kAsk) return LookDirectly(LiteralForm(full));
+        if (form == NameForm::kAsk) return look(LiteralForm(full));
         if (!folder->listed) List(*folder, full.substr(0, start - 1));
         upperName_.assign(name);
         UpperInPlace(upperName_);
@@ -293,8 +299,8 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
         if (found == folder->children.end()) return Missing(last ? std::wstring_view() : folderPart);
         const Entry& entry = *found->second;
         // A link is followed or not as the system opens it.
-        if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return LookDirectly(LiteralForm(full));
-        if (last) return KindOfAttributes(entry.attributes);
+        if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return look(LiteralForm(full));
+        if (last) return NamesWindowsDevice(full) ? PathKind::kMissing : KindOfAttributes(entry.attributes);
         if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Missing(folderPart);
         folder = found->second;
         start = slash + 1;

@@ -17,14 +17,15 @@ enum class PathKind { kMissing, kFile, kFolder };
 class FolderListings {
 public:
     // A device or anything else that is neither a regular file nor a folder counts as missing,
-    // and so does a path longer than any Windows path.
+    // and so does a path that holds a NUL or is longer than any Windows path.
     PathKind KindOf(const std::wstring& path);
     bool IsFile(const std::wstring& path) { return KindOf(path) == PathKind::kFile; }
     bool Exists(const std::wstring& path) { return KindOf(path) != PathKind::kMissing; }
 
     // The path made absolute as Windows makes it before it opens one (GetFullPathNameW), in
     // time linear in its length whatever its names. A device name stays a name here, where the
-    // system would answer with the device. False when the system cannot make it full.
+    // system would answer with the device. False when the system cannot make it full, and for
+    // a path that holds a NUL.
     bool FullPathOf(const std::wstring& path, std::wstring& full);
 
     // Paths asked about.

@@ -23,7 +23,7 @@ constexpr std::wstring_view kViraWork = L"vira work";
 std::wstring Candidate(const std::wstring& folder, const std::wstring& text) {
     if (folder.size() + text.size() > kLongestWindowsPath) return {};
     const std::wstring path = JoinPath(folder, text);
-    return (folder.empty() && IsNetworkOrDevicePath(path)) || path.size() > kLongestWindowsPath ? std::wstring() : path;
+    return (folder.empty() && IsOffLimitsPath(path)) || path.size() > kLongestWindowsPath ? std::wstring() : path;
 }
 
 std::wstring Replaced(std::wstring text, wchar_t from, wchar_t to) {

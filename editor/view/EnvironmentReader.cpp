@@ -115,7 +115,7 @@ std::wstring ResolveEnvironmentFile(const std::wstring& root, const std::wstring
     const std::wstring relative = found == std::wstring::npos ? slashed : slashed.substr(found + 10);
     // A network name would make the machine connect (and offer its credentials) to any host
     // that a downloaded environment names. The root and base folder are the user's own.
-    if (slashed.empty() || IsNetworkOrDevicePath(slashed) || IsNetworkOrDevicePath(relative)) return {};
+    if (slashed.empty() || IsOffLimitsPath(slashed) || IsOffLimitsPath(relative)) return {};
     for (const std::wstring& candidate : {Joined(base, slashed), Joined(root, relative), slashed}) {
         std::wstring existing = ExistingForm(candidate);
         if (!existing.empty()) return existing;

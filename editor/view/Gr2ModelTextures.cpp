@@ -48,7 +48,7 @@ std::wstring ResolveModelTexturePath(const std::wstring& modelPath, const char* 
     }
     // Names come from the model file: a share or device path is never opened as written, only
     // remapped into the model's own folders.
-    const bool openAsWritten = !IsNetworkOrDevicePath(name);
+    const bool openAsWritten = !IsOffLimitsPath(name);
 
     std::wstring found;
     if (openAsWritten && !(found = ExistingFileOrDds(name)).empty()) return found;

@@ -103,7 +103,7 @@ std::wstring AreaFilePath(const std::wstring& folder) {
 
 // A model path from a property file; a share or device is never looked at.
 bool FileExists(const std::wstring& path) {
-    if (IsNetworkOrDevicePath(path)) return false;
+    if (IsOffLimitsPath(path)) return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

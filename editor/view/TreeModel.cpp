@@ -81,7 +81,7 @@ IDirect3DTexture9* LoadTreeTexture(IDirect3DDevice9* device, const std::wstring&
     beside.replace_extension(L".dds");
     std::wstring chosen = beside.native();
     if (!IsRegularFile(chosen)) {
-        if (IsNetworkOrDevicePath(wide)) return nullptr;
+        if (IsOffLimitsPath(wide)) return nullptr;
         chosen = wide;
     }
     IDirect3DTexture9* texture = nullptr;

@@ -1,10 +1,13 @@
-// Copying over a file: the target is replaced whatever it held, and a failure says so.
+// Copying over a file: the target is replaced whatever it held, and a failure says so. A path
+// that names no file is refused by every call before the system sees it.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
+#include "core/CheckedFiles.h"
 #include "core/FileIo.h"
 #include "tests/support/TempFolder.h"
 
@@ -48,6 +51,42 @@ TEST(CopyFileOver, FailsWithTheSystemsReasonAndLeavesTheTarget) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(ReadFileBytes(target), "kept");
     EXPECT_FALSE(FileExists(temp / L"absent.png"));
+}
+
+// The system stops at a NUL: checked as a whole, "outside.txt\0\..\inside.txt" would be the
+// inside file while the outside one is opened. A device answers as a file under Wine.
+TEST(FileCalls, RefuseAPathThatHoldsANulOrNamesADevice) {
+    const TempFolder temp;
+    const std::wstring outside = temp / L"outside.txt";
+    const std::wstring inside = temp / L"inside.txt";
+    ASSERT_TRUE(WriteFileBytes(outside, "outside"));
+    ASSERT_TRUE(WriteFileBytes(inside, "inside"));
+    const std::wstring refused[] = {outside + std::wstring(1, L'\0') + L"\..\inside.txt", outside + std::wstring(1, L'\0'),
+                                    temp / L"con", temp / L"x\..\aux.txt", temp / L"com1.txt"};
+    for (const std::wstring& path : refused) {
+        SCOPED_TRACE(testing::Message() << "path " << path.c_str());
+        EXPECT_FALSE(IsRegularFile(path));
+        EXPECT_FALSE(IsDirectory(path));
+        std::uint64_t size = 0;
+        EXPECT_FALSE(QueryFileSize(path, size));
+        std::string bytes;
+        EXPECT_FALSE(ReadWholeFile(path, bytes));
+        EXPECT_TRUE(bytes.empty());
+        char first = 0;
+        EXPECT_FALSE(ReadFileRange(path, 0, &first, 1));
+        EXPECT_FALSE(OpenExistingFile(path, false).Valid());
+        EXPECT_FALSE(PathExistsOrThrow(path));
+        EXPECT_FALSE(IsRegularFileOrThrow(path));
+        EXPECT_FALSE(NamesSameFile(path, outside));
+        EXPECT_FALSE(CopyFileOver(path, temp / L"copy.txt"));
+        EXPECT_FALSE(FileExists(temp / L"copy.txt"));
+        EXPECT_FALSE(CopyFileOver(inside, path));
+        unsigned long error = 0;
+        EXPECT_FALSE(WriteWholeFile(path, "written", WriteMode::kTruncateAndFlush, error));
+        EXPECT_EQ(error, static_cast<unsigned long>(ERROR_INVALID_NAME));
+    }
+    EXPECT_EQ(ReadFileBytes(outside), "outside");
+    EXPECT_EQ(ReadFileBytes(inside), "inside");
 }
 
 }  // namespace
