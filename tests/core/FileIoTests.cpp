@@ -61,8 +61,9 @@ TEST(FileCalls, RefuseAPathThatHoldsANulOrNamesADevice) {
     const std::wstring inside = temp / L"inside.txt";
     ASSERT_TRUE(WriteFileBytes(outside, "outside"));
     ASSERT_TRUE(WriteFileBytes(inside, "inside"));
-    const std::wstring refused[] = {outside + std::wstring(1, L'\0') + L"\..\inside.txt", outside + std::wstring(1, L'\0'),
-                                    temp / L"con", temp / L"x\..\aux.txt", temp / L"com1.txt"};
+    const std::wstring nul(1, L'\0');
+    const std::wstring refused[] = {outside + nul + L"\\..\\inside.txt", outside + nul, temp / L"con",
+                                    temp / L"x\\..\\aux.txt", temp / L"com1.txt"};
     for (const std::wstring& path : refused) {
         SCOPED_TRACE(testing::Message() << "path " << path.c_str());
         EXPECT_FALSE(IsRegularFile(path));
