@@ -10,6 +10,7 @@
 #include "assets/WideText.h"
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
+#include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "tests/editor/view/Gr2ModelFixtures.h"
 #include "tests/editor/view/MapViewFixtures.h"
