@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 
 namespace qor {
@@ -76,7 +77,8 @@ std::wstring ReadMapRootSetting(const std::wstring& settingsFile) {
     std::vector<wchar_t> buffer(32768, L'\0');
     const DWORD length = GetPrivateProfileStringW(L"Project", L"MapRoot", kDefaultMapRoot, buffer.data(),
                                                   static_cast<DWORD>(buffer.size()), settingsFile.c_str());
-    return std::wstring(buffer.data(), length);
+    const std::wstring root(buffer.data(), length);
+    return NamesNoFile(root) ? std::wstring() : root;
 }
 
 }  // namespace qor

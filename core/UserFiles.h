@@ -38,7 +38,7 @@ std::wstring ExecutableFolder();
 constexpr const wchar_t* kDefaultMapRoot = L"D:\\vira work";
 
 // The key MapRoot of section Project of the settings file: the default when the file or the
-// key is missing, an empty text when the key is present but empty.
+// key is missing, an empty text when the key is present but empty or names no file (a device).
 std::wstring ReadMapRootSetting(const std::wstring& settingsFile);
 
 }  // namespace qor

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
@@ -91,7 +92,8 @@ int EditorApp::RunJob() {
     state.resultPath = JobPath + L".result.json";
     for (const JobEntry& entry : entries) {
         if (entry.key == "result") state.resultPath = entry.value;
-        if (entry.key == "assets" && !entry.value.empty()) MapRoot = entry.value;
+        // An asset root that names no file counts as none given.
+        if (entry.key == "assets" && !entry.value.empty() && !NamesNoFile(entry.value)) MapRoot = entry.value;
     }
     SetLanguage(L"en");
     LoadMapCharacter();

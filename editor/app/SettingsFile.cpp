@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/Translation.h"
 #include "core/UserFiles.h"
@@ -173,7 +175,10 @@ void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder) {
     app.MapRoot = ReadMapRootSetting(file);
     for (const StoredSetting& setting : kStoredSettings) {
         if (setting.text) {
-            app.*setting.text = ReadText(file, setting.section, setting.key, L"", 32768);
+            // Every text setting is a folder: one that names no file is unset.
+            std::wstring folderText = ReadText(file, setting.section, setting.key, L"", 32768);
+            if (NamesNoFile(folderText)) folderText.clear();
+            app.*setting.text = std::move(folderText);
         } else if (setting.flag) {
             app.*setting.flag = ReadUnsigned(file, setting.section, setting.key, setting.flagDefault ? 1 : 0) != 0;
         } else {

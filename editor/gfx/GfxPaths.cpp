@@ -55,6 +55,8 @@ std::size_t ExtensionStart(const std::wstring& path) {
 // ResolveGfxPath's candidates, in order.
 std::array<std::wstring, 4> GfxCandidates(const std::wstring& assetRoot, const std::wstring& folder,
                                           const std::wstring& text) {
+    // The file-name candidate would drop the NUL with the folder part before it.
+    if (HoldsNul(text)) return {};
     const std::wstring name = Replaced(text, L'/', L'\\');
     std::wstring rest;
     return {
@@ -76,6 +78,8 @@ std::wstring FileNameOfPath(const std::wstring& path) {
 
 std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& motionFolder, std::string_view text) {
     const std::wstring name = Replaced(AnsiToWideWithFallback(text), L'\\', L'/');
+    // The file-name candidate would drop the NUL with the folder part before it.
+    if (HoldsNul(name)) return {};
     std::wstring rest;
     const std::wstring candidates[] = {
         AfterViraWork(name, L'/', rest) ? Candidate(assetRoot, rest) : Candidate(motionFolder, name),

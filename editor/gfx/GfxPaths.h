@@ -2,8 +2,8 @@
 // How the file names written in motion scripts, race data and the NPC list become existing
 // files: under the asset root (after "vira work"), beside the referring file, or beside the
 // current base model. The names come from game files: a name that would reach a network
-// share or a device on its own (two slashes or backslashes first) is never tested nor
-// returned.
+// share or a device on its own (two slashes or backslashes first), and a name that holds a NUL,
+// is never tested nor returned.
 
 #include <string>
 #include <string_view>

@@ -11,6 +11,7 @@
 
 #include "assets/LineReader.h"
 #include "core/CheckedFiles.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
@@ -82,7 +83,8 @@ MapFavoriteSet ReadMapFavoritesFile(const std::wstring& path) {
         if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
         // A UTF-16 unit takes at most three bytes: a longer line is no path.
         if (bytes.empty() || bytes.size() > 3 * kLongestWindowsPath) continue;
-        if (!DecodeUtf8Line(bytes, wide) || wide.size() > kLongestWindowsPath) continue;
+        // A NUL cuts the name: the line names no folder, like one that is no UTF-8.
+        if (!DecodeUtf8Line(bytes, wide) || wide.size() > kLongestWindowsPath || HoldsNul(wide)) continue;
         favorites.keys.insert(MapFolderKey(wide));
     }
     return favorites;

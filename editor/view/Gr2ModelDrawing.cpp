@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <filesystem>
 
+#include "core/DevicePaths.h"
 #include "editor/app/ReleaseInterface.h"
 #include "editor/view/FlatColourStates.h"
 #include "editor/view/Gr2Model.h"
@@ -203,8 +204,9 @@ bool Gr2Model::IsInFrustum(const D3DXMATRIX& view, const D3DXMATRIX& projection,
 bool Gr2Model::ReplaceTexture(IDirect3DDevice9* device, const std::wstring& textureName,
                               const std::wstring& newPath) {
     IDirect3DTexture9* created = nullptr;
-    if (device == nullptr || FAILED(D3DXCreateTextureFromFileW(device, newPath.c_str(), &created)) ||
-        created == nullptr) {
+    // A skin named by a preset or race data is opened here directly; a device is no skin.
+    if (device == nullptr || NamesNoFile(newPath) ||
+        FAILED(D3DXCreateTextureFromFileW(device, newPath.c_str(), &created)) || created == nullptr) {
         return false;
     }
     bool replaced = false;

@@ -11,6 +11,7 @@
 #include "assets/PropertyFileList.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
+#include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -185,6 +186,18 @@ TEST(CatalogueLoading, ModelResolvesUnderTheRootAndMustBeAnExistingFile) {
         asset.Write(L"property\\far.prb", "YPRT\n3\nbuildingfile \"" + form + "\"\n");
         ASSERT_TRUE(AssetCatalogue::ParsePropertyFile(JoinPath(asset.root, L"property\\far.prb"), asset.root, entry));
         EXPECT_FALSE(entry.modelPresent);
+    }
+    // A device, or a name cut at a NUL before the existing model, is no model for any model key;
+    // "x.gr2" is what the system would open for the cut name.
+    asset.Model(L"x.gr2");
+    for (const char* key : {"buildingfile", "treefile", "effectfile"}) {
+        for (const std::string& name : test::NamesOfNoFile(".gr2", "Object\\Hut.gr2")) {
+            SCOPED_TRACE(key + (" " + name));
+            asset.Write(L"property\\dev.prb", "YPRT\n4\n" + std::string(key) + " \"" + name + "\"\n");
+            ASSERT_TRUE(
+                AssetCatalogue::ParsePropertyFile(JoinPath(asset.root, L"property\\dev.prb"), asset.root, entry));
+            EXPECT_FALSE(entry.modelPresent);
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "tests/editor/app/EditorProgramFixture.h"
 #include "tests/editor/view/MapViewFixtures.h"
 #include "tests/support/ConsoleRun.h"
+#include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -107,9 +108,12 @@ TEST_F(JobRunner, StepsThatNeedAMapFailBeforeOneIsLoaded) {
 TEST_F(JobRunner, MapAndSaveStepsReportTheOpenMap) {
     const std::wstring map = MakeMap(folder_, L"meadow");
     const std::wstring result = folder_ / L"out\\..\\answer.json";
+    // Asset roots that name a device or hold a NUL count as none given.
+    std::string noRoots;
+    for (const std::string& name : test::NamesOfNoFile("", "maps")) noRoots += "assets=" + name + "\r\n";
     const JobOutcome outcome =
-        Run("result=" + Utf8(folder_ / L"ignored.json") + "\r\nresult=" + Utf8(result) +
-            "\r\nassets=" + Utf8(folder_.Path()) + "\r\nassets=\r\nmap=" + Utf8(map) + "\r\nsave=1\r\n");
+        Run("result=" + Utf8(folder_ / L"ignored.json") + "\r\nresult=" + Utf8(result) + "\r\nassets=" +
+            Utf8(folder_.Path()) + "\r\nassets=\r\n" + noRoots + "map=" + Utf8(map) + "\r\nsave=1\r\n");
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.result, "");  // written to the "result" path instead
     EXPECT_FALSE(FileExists(folder_ / L"ignored.json"));
@@ -117,7 +121,7 @@ TEST_F(JobRunner, MapAndSaveStepsReportTheOpenMap) {
                                          JsonPath(map) +
                                          "\",\"objects\":0,\"models\":0,\"ok\":true},{\"step\":\"save\",\"ok\":true,"
                                          "\"message\":\"No changes to save.\"}]}\n");
-    EXPECT_EQ(app_->MapRoot, folder_.Path());  // the last non-empty "assets" line
+    EXPECT_EQ(app_->MapRoot, folder_.Path());  // the last "assets" line that names a folder
     ASSERT_EQ(app_->MapLibrary.size(), 1u);
     EXPECT_EQ(app_->MapLibrary[0].path, map);
     EXPECT_EQ(app_->MapLibrary[0].name, L"meadow");

@@ -10,10 +10,12 @@
 #include "assets/WideText.h"
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
+#include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "tests/editor/view/Gr2ModelFixtures.h"
 #include "tests/editor/view/MapViewFixtures.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -98,6 +100,30 @@ TEST_F(MapOpening, OpeningBuildsTheSceneAndOpeningAgainReloadsIt) {
     EXPECT_EQ(app->Document.TotalObjectCount(), 5);
     EXPECT_EQ(app->SceneModels.modelLoads, 2u);
     EXPECT_TRUE(app->UndoList.empty());
+}
+
+// A texture-set line that names a device, or a name cut at a NUL before an existing texture,
+// keeps its slot and name but gives no texture; "x.bmp" is what the system would open for the
+// cut name.
+TEST_F(MapOpening, TextureSlotsOfDevicesKeepTheirNamesButNoTexture) {
+    const std::string textures = WideToAnsi(folder / L"textures");
+    ASSERT_TRUE(test::WriteCheckerBmp(folder / L"textures\\x.bmp", 16, 8, 0x336633, 0x99CC99));
+    std::vector<std::string> names = {"a.bmp"};
+    for (const std::string& name : test::NamesOfNoFile(".bmp", "a.bmp")) names.push_back(name);
+    std::string text = "TextureSet\r\n\r\nTextureCount " + std::to_string(names.size()) + "\r\n";
+    for (const std::string& name : names)
+        text += "\"" + textures + "\\" + name + "\"\r\n1\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    ASSERT_TRUE(test::WriteFileBytes(meadow + L"\\TextureSet.txt", text));
+
+    ASSERT_TRUE(app->OpenLibraryMap(0));
+    ASSERT_EQ(app->Document.textureSlots.size(), names.size());
+    ASSERT_EQ(app->TerrainTextures.size(), names.size() + 1);
+    EXPECT_NE(app->TerrainTextures[1], nullptr);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(app->Document.textureSlots[i].texturePath, AnsiToWideWithFallback(textures + "\\" + names[i]));
+        EXPECT_EQ(app->TerrainTextures[i + 1], nullptr);
+    }
 }
 
 TEST_F(MapOpening, TheMapOfTheOtherTabIsOnlySwitchedTo) {

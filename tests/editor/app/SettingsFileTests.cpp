@@ -11,6 +11,7 @@
 #include "core/UserFiles.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
+#include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -146,6 +147,21 @@ TEST_F(SettingsFile, EmptyKeysReadEmptyAndAnEmptyAssetRootIsNeverWritten) {
     SaveSettingsToFolder(*app_, folder_.Path());
     EXPECT_EQ(ReadKey(Ini(), L"Project", L"MapRoot"), L"F:\\kept");
     EXPECT_EQ(ReadKey(Ini(), L"Project", L"ClientRoot"), L"");
+}
+
+// A folder setting that names a device reads as unset; a network folder the user chose stays.
+TEST_F(SettingsFile, FoldersThatNameADeviceReadAsUnset) {
+    for (const std::string& name : test::DeviceNames("")) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteFileBytes(Ini(), "[Project]\r\nMapRoot=" + name + "\r\nClientRoot=C:\\" + name +
+                                              "\r\n[Output]\r\nMinimapDirectory=C:\\out\\" + name +
+                                              "\r\nServerAttrDirectory=\\\\server\\share\r\n"));
+        LoadSettingsFromFolder(*app_, folder_.Path());
+        EXPECT_EQ(app_->MapRoot, L"");
+        EXPECT_EQ(app_->ClientRoot, L"");
+        EXPECT_EQ(app_->MinimapDirectory, L"");
+        EXPECT_EQ(app_->ServerAttrDirectory, L"\\\\server\\share");
+    }
 }
 
 TEST_F(SettingsFile, LanguageFallsBackToEnglishAndTheCaptureVariableWinsInEveryMode) {

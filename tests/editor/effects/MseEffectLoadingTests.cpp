@@ -13,6 +13,7 @@
 #include "demo/DemoRootParts.h"
 #include "editor/effects/MseEffect.h"
 #include "tests/editor/effects/MdeBytes.h"
+#include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
 
@@ -387,6 +388,16 @@ TEST_F(EffectLoading, DamagedScriptsAndMeshesLoadPartlyOrNotAtAll) {
     }
     MseEffect missing;
     EXPECT_FALSE(missing.Load(device.Get(), folder / L"none.mse", folder.Path()));
+
+    // A mesh named by a device, or by a name cut at a NUL before an existing mesh, is missing;
+    // "x.mde", which the system would open for the cut name, is a good mesh too.
+    WriteMde(L"x.mde", {"a.dds"});
+    for (const std::string& name : test::NamesOfNoFile(".mde", "good.mde")) {
+        SCOPED_TRACE(name);
+        MseEffect effect;
+        EXPECT_FALSE(Load(effect, "Group Mesh\r\n{\r\nMeshFileName \"" + name + "\"\r\n}\r\n"));
+        EXPECT_TRUE(effect.meshElements.empty());
+    }
 }
 
 TEST_F(EffectLoading, BlendNumbersBecomeDeviceStates) {

@@ -17,6 +17,7 @@
 #include "editor/effects/MseDocument.h"
 #include "tests/editor/app/QuietApp.h"
 #include "tests/editor/effects/MdeBytes.h"
+#include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
 
@@ -184,6 +185,15 @@ TEST_F(EffectSave, MissingAssetsStopTheSave) {
     EXPECT_FALSE(document.Save(effects + L"\\x.mse", root, {}, 1, outputs, message));
     EXPECT_EQ(message, L"Ein Effekt-Asset fehlt: p.tga");
     EXPECT_TRUE(outputs.empty());
+
+    // A mesh named by a device is a missing asset (a text holding a NUL is no effect document).
+    for (const std::string& name : test::DeviceNames(".mde")) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(document.SetText(Replaced(kScript, "\"a.mde\"", "\"" + name + "\""), message));
+        EXPECT_FALSE(document.Save(effects + L"\\x.mse", root, {}, 1, outputs, message));
+        EXPECT_EQ(message, L"Ein Effekt-Asset fehlt: " + std::wstring(name.begin(), name.end()));
+        EXPECT_TRUE(outputs.empty());
+    }
 }
 
 TEST(MseAssetPaths, CanonicalForms) {

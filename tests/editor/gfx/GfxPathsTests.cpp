@@ -88,6 +88,10 @@ TEST_F(GfxPathFixture, NamesOfSharesAndDevicesAreNeverTested) {
     EXPECT_EQ(ResolveGfxPath(L"", L"", L"//?/" + existing), L"");
     // Without a prefix the same file is found, so only the prefix kept it out.
     EXPECT_EQ(ResolveGfxPath(L"", L"", existing), existing);
+    // Cut at a NUL, a name would be found by its file name beside the group folder.
+    const std::string cut = "x.gr2" + std::string(1, '\0') + "\\..\\y.dds";
+    EXPECT_EQ(ResolveGfxPath(Root(), Folder(), std::wstring(cut.begin(), cut.end())), L"");
+    EXPECT_EQ(ResolveMsaPath(Root(), Folder(), cut), L"");
 }
 
 }  // namespace

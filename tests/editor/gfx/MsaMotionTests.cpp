@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/gfx/MsaMotion.h"
+#include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -146,6 +147,24 @@ TEST_F(MsaFixture, MotionFileDurationAndQuotedValues) {
         EXPECT_EQ(motion.MotionFile, c.motionFile) << c.what;
         EXPECT_EQ(motion.Duration, c.duration) << c.what;
         EXPECT_EQ(motion.ScriptFile, Folder() + L"\\run.msa") << c.what;
+    }
+}
+
+// A device, or a name cut at a NUL before an existing file, names no motion and no effect: the
+// event is dropped and the motion is the GR2 of the script's name. "x.mse" and "x.gr2" are what
+// the system would open for the cut names.
+TEST_F(MsaFixture, DevicesNameNoMotionOrEffect) {
+    ASSERT_TRUE(WriteFileBytes(Folder() + L"\\x.mse", "x"));
+    ASSERT_TRUE(WriteFileBytes(Folder() + L"\\x.gr2", "x"));
+    ASSERT_TRUE(WriteFileBytes(Folder() + L"\\walk.gr2", "w"));
+    const std::vector<std::string> effects = test::NamesOfNoFile(".mse", "y.mse");
+    const std::vector<std::string> motions = test::NamesOfNoFile(".gr2", "walk.gr2");
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        SCOPED_TRACE(motions[i]);
+        const MsaMotion motion = Read("MotionFileName \"" + motions[i] + "\"\r\n" +
+                                      Event("Event00", kType1 + "EffectFileName \"" + effects[i] + "\"\r\n"));
+        EXPECT_EQ(motion.MotionFile, Folder() + L"\\run.gr2");
+        EXPECT_TRUE(motion.Events.empty());
     }
 }
 

@@ -26,6 +26,7 @@ std::set<std::wstring> Keys(const EditorApp& app) {
 }
 
 TEST(MapFavoritesFile, HandWrittenLinesLoadAsKeys) {
+    using namespace std::string_literals;
     TempFolder folder;
     const std::wstring file = folder / L"fav.txt";
     ASSERT_TRUE(WriteFileBytes(file,
@@ -39,7 +40,9 @@ TEST(MapFavoritesFile, HandWrittenLinesLoadAsKeys) {
                                "\r\n"
                                "C:\\Maps\\Stra\xC3\x9F"
                                "e\\..\\Lake\n"
-                               "\r\n"));
+                               "\r\n"
+                               // Cut at the NUL, the line names no folder, least of all Cave.
+                               "C:\\Maps\\x\0\\..\\Cave\r\n"s));
     auto app = MakeQuietApp();
     app->MapFavorites.keys.insert(L"stale");
     app->LoadMapFavorites(file);

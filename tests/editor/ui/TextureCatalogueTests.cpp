@@ -9,6 +9,7 @@
 
 #include "assets/WideText.h"
 #include "editor/ui/TextureCatalogue.h"
+#include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -90,6 +91,21 @@ TEST(TextureCatalogueFile, LongListsKeepTheFirstFolderOrderAndTheLastFolderOfEac
     // t0 is named last on line 9,940, by folder F40.
     EXPECT_EQ(t.catalogue.absentEntries[0].folder, L"F40");
     EXPECT_EQ(t.catalogue.absentEntries[69].folder, L"F39");  // line 9,939
+}
+
+// A favourite that names a device, or is cut at a NUL before an existing texture, is never shown
+// but kept like any missing one; "x.dds" is what the system would open for the cut name.
+TEST(TextureCatalogueFile, DevicesAreKeptAsMissingFavourites) {
+    CatalogueTree t;
+    t.Texture(L"gras.dds");
+    t.Texture(L"x.dds");
+    const std::string folder = WideToUtf8(t.root / L"terrainmaps") + "\\";
+    std::string lines;
+    for (const std::string& name : test::NamesOfNoFile(".dds", "gras.dds")) lines += "@file\t" + folder + name + "\r\n";
+    ASSERT_TRUE(test::WriteFileBytes(t.file, lines));
+    t.catalogue.Open(t.root.Path(), t.file, false, false);
+    EXPECT_TRUE(t.catalogue.entries.empty());
+    EXPECT_EQ(t.catalogue.absentEntries.size(), 3u);  // "con" has no ".dds" to be a texture
 }
 
 TEST(TextureCatalogueFile, KeepsWhatItCannotShowAndNeverHalfWritesTheFile) {

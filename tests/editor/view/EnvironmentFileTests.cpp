@@ -12,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/view/EnvironmentFile.h"
+#include "tests/support/DeviceNames.h"
 #include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
@@ -284,6 +285,16 @@ TEST_F(EnvironmentText, FaceNamesResolveUnderTheConfiguredRoot) {
     Rewrite("Group SkyBox\n{\nfrontfacefilename \"Q:\\Vira Work\\sky\\front.dds\"\nbackfacefilename \"gone.dds\"\n}\n");
     EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], root_ / L"sky\\front.dds");
     EXPECT_EQ(app_->Environment.SkyboxFaceNames[1], L"");
+    // A face named by a device, or by a name cut at a NUL before an existing face, is missing;
+    // "x.dds" is what the system would open for the cut name.
+    ASSERT_TRUE(WriteFileBytes(map_ / L"x.dds", "x"));
+    ASSERT_TRUE(WriteFileBytes(map_ / L"front.dds", "x"));
+    for (const std::string& name : test::NamesOfNoFile(".dds", "front.dds")) {
+        SCOPED_TRACE(name);
+        Rewrite("Group SkyBox\n{\nfrontfacefilename \"" + name + "\"\n}\n");
+        EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], L"");
+        EXPECT_EQ(app_->Environment.SkyboxTextures[0], nullptr);
+    }
 }
 
 // ---- Writer ----

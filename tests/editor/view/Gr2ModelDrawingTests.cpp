@@ -125,6 +125,9 @@ TEST_F(ModelDrawing, ReplaceTextureNeedsAMatchingName) {
     ASSERT_EQ(wall.textures.size(), 1u);
     ASSERT_EQ(wall.subsets[0].texture, wall.textures[0]);
     EXPECT_FALSE(wall.ReplaceTexture(device.Get(), L"other.bmp", folder / L"skin_new.bmp"));
+    for (const wchar_t* name : {L"con", L"com1.bmp", L"x\\..\\aux.bmp"}) {
+        EXPECT_FALSE(wall.ReplaceTexture(device.Get(), L"Wall.bmp", folder / name));
+    }
     EXPECT_TRUE(wall.ReplaceTexture(device.Get(), L"D:\\x\\WALL.BMP", folder / L"skin_new.bmp"));
     EXPECT_EQ(wall.texturePaths[0], folder / L"skin_new.bmp");
     EXPECT_EQ(wall.subsets[0].texture, wall.textures[0]);

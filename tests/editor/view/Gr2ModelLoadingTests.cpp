@@ -43,6 +43,11 @@ TEST(Gr2ModelLoad, FailuresLeaveTheModelEmptyWithTheirMessage) {
         {device.Get(), L"garbage.gr2", L"Granny konnte die GR2-Datei nicht lesen."},
         {device.Get(), L"nomesh.gr2", L"Die GR2-Datei enthält kein darstellbares Mesh."},
         {device.Get(), L"noindices.gr2", L"Keine Vertex-/Indexdaten in der GR2-Datei gefunden."},
+        // A device, or a name cut at a NUL before a good model, is missing.
+        {device.Get(), L"con", L"GR2-Datei fehlt."},
+        {device.Get(), L"com1.gr2", L"GR2-Datei fehlt."},
+        {device.Get(), L"x\\..\\aux.gr2", L"GR2-Datei fehlt."},
+        {device.Get(), std::wstring(L"good.gr2\0\\..\\good.gr2", 21), L"GR2-Datei fehlt."},
     };
     Gr2Model model;
     for (const Case& c : cases) {
