@@ -14,9 +14,7 @@ namespace qor {
 std::wstring ToLowerCase(std::wstring_view text) { return FoldAscii(std::wstring(text)); }
 
 bool SameTexturePath(const std::wstring& a, const std::wstring& b) {
-    const auto normal = [](const std::wstring& path) {
-        return ToLowerCase(LexicallyNormalPath(path));
-    };
+    const auto normal = [](const std::wstring& path) { return ToLowerCase(LexicallyNormalPath(path)); };
     return normal(a) == normal(b);
 }
 

@@ -422,23 +422,29 @@ TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
     const auto removeOwnTextureSet = [](ExportFixture& f) {
         ASSERT_TRUE(DeleteFileW((f.MapFolder() + L"\\TextureSet.txt").c_str()));
     };
+    // Names the real bigrock.dds first, then the name that imitates it.
+    const auto imitatingBigRock = [&](ExportFixture& f) {
+        return ExportFixture::TextureSetWith(
+            "d:\\vira work\\terrainmaps\\bigrock.dds",
+            NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"terrainmaps\\bigrock.dds")));
+    };
+    // The property file names, in place of its model, a name imitating it that leads to `outside`.
+    const auto property = [&](const wchar_t* file, std::uint32_t id, const char* key, const wchar_t* outside,
+                              const wchar_t* model) {
+        return [=](ExportFixture& f) {
+            f.Asset(std::wstring(L"property\\") + file,
+                    test::PropertyText(id, key, NameCutByNul(f.Path(outside), inside(f, model))));
+        };
+    };
     const Case cases[] = {
         {"the map's texture set",
-         [&](ExportFixture& f) {
-             f.Map(L"TextureSet.txt",
-                   ExportFixture::TextureSetWith("d:\\vira work\\terrainmaps\\bigrock.dds",
-                                                 NameCutByNul(f.Path(L"outside\\secret.dds"),
-                                                              inside(f, L"terrainmaps\\bigrock.dds"))));
-         },
+         [&](ExportFixture& f) { f.Map(L"TextureSet.txt", imitatingBigRock(f)); },
          {L"secret.dds" + nul},
          L"terrainmaps\\bigrock.dds"},
         {"the root's texture set",
          [&](ExportFixture& f) {
              removeOwnTextureSet(f);
-             f.Asset(L"textureset\\valley.txt",
-                     ExportFixture::TextureSetWith("d:\\vira work\\terrainmaps\\bigrock.dds",
-                                                   NameCutByNul(f.Path(L"outside\\secret.dds"),
-                                                                inside(f, L"terrainmaps\\bigrock.dds"))));
+             f.Asset(L"textureset\\valley.txt", imitatingBigRock(f));
          },
          {L"secret.dds" + nul},
          L"terrainmaps\\bigrock.dds"},
@@ -451,40 +457,31 @@ TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
          },
          {L"secret.txt" + nul}},
         {"a property's effect file",
-         [&](ExportFixture& f) {
-             f.Asset(L"property\\effect\\fire.pre",
-                     test::PropertyText(301, "effectfile",
-                                        NameCutByNul(f.Path(L"outside\\secret.mse"), inside(f, L"effect\\fire.mse"))));
-         },
+         property(L"effect\\fire.pre", 301, "effectfile", L"outside\\secret.mse", L"effect\\fire.mse"),
          {L"Property-ID 301"}},
         {"a property's tree file",
-         [&](ExportFixture& f) {
-             f.Asset(L"property\\tree\\pine.prt",
-                     test::PropertyText(201, "treefile",
-                                        NameCutByNul(f.Path(L"outside\\secret.spt"), inside(f, L"tree\\pine.spt"))));
-         },
+         property(L"tree\\pine.prt", 201, "treefile", L"outside\\secret.spt", L"tree\\pine.spt"),
          {L"Property-ID 201"}},
         {"an effect script",
          [&](ExportFixture& f) {
-             f.Asset(L"effect\\fire.mse", "Texture \"flame.dds\"\r\nGlow \"" +
-                                              NameCutByNul(f.Path(L"outside\\secret.dds"),
-                                                           inside(f, L"effect\\flame.dds")) +
-                                              "\"\r\n");
+             f.Asset(L"effect\\fire.mse",
+                     "Texture \"flame.dds\"\r\nGlow \"" +
+                         NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"effect\\flame.dds")) + "\"\r\n");
          },
          {L"secret.dds" + nul},
          L"effect\\flame.dds"},
         {"an environment's sky",
          [&](ExportFixture& f) {
-             f.Asset(L"environment\\day.msenv",
-                     "SkyBox \"" +
-                         NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"skybox\\sky.dds")) + "\"\r\n");
+             f.Asset(
+                 L"environment\\day.msenv",
+                 "SkyBox \"" + NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"skybox\\sky.dds")) + "\"\r\n");
          },
          {L"secret.dds" + nul}},
         {"the catalogue cache", [](ExportFixture&) {}, {L"secret.mse" + nul}, nullptr, true},
         {"a device as the texture set's export name",
          [](ExportFixture& f) {
-             f.Map(L"Setting.txt", test::OneSectorSetting(std::string("textureset\\nul\0x.txt", 21),
-                                                          "environment\\day.msenv"));
+             f.Map(L"Setting.txt",
+                   test::OneSectorSetting(std::string("textureset\\nul") + '\0' + "x.txt", "environment\\day.msenv"));
          },
          {L"/nul" + nul + L"x.txt"}},
         {"device names",
@@ -514,9 +511,10 @@ TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
             const std::string model = "\teffect/fire.mse\r\n";
             const std::size_t at = text.find(model);
             ASSERT_NE(at, std::string::npos) << text;
-            text.replace(at, model.size(),
-                         "\t" + NameCutByNul(fixture.Path(L"outside\\secret.mse"), fixture.Root() + L"\\effect\\fire.mse") +
-                             "\r\n");
+            text.replace(
+                at, model.size(),
+                "\t" + NameCutByNul(fixture.Path(L"outside\\secret.mse"), fixture.Root() + L"\\effect\\fire.mse") +
+                    "\r\n");
             fixture.Write(L"user\\DivozeAssetCache.tsv", text);
             std::wstring status;
             ASSERT_TRUE(catalogue.Load(fixture.Root(), fixture.Path(L"user\\DivozeFavorites.txt"), status, false));
@@ -535,15 +533,17 @@ TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
             }
             // A single-map export leaves broken properties out and lists them apart.
             Lines listed = result.missing;
-            if (!package) listed.insert(listed.end(), result.removedDependencies.begin(), result.removedDependencies.end());
+            if (!package)
+                listed.insert(listed.end(), result.removedDependencies.begin(), result.removedDependencies.end());
             for (const std::wstring& part : c.reported) {
-                EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
-                                        [&](const std::wstring& line) { return line.find(part) != std::wstring::npos; }))
-                    << Narrow(part);
+                EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const std::wstring& line) {
+                    return line.find(part) != std::wstring::npos;
+                })) << Narrow(part);
             }
             if (package) EXPECT_FALSE(result.ok);
             const test::TreeSnapshot exported = SnapshotTree(result.outputFolder);
-            for (const auto& [path, bytes] : exported) EXPECT_EQ(bytes.find("OUTSIDE"), std::string::npos) << Narrow(path);
+            for (const auto& [path, bytes] : exported)
+                EXPECT_EQ(bytes.find("OUTSIDE"), std::string::npos) << Narrow(path);
             // A single-map export leaves out the effect whose script holds the name.
             if (package && c.imitated != nullptr) {
                 EXPECT_EQ(exported.count(L"vira work\\" + std::wstring(c.imitated)), 1u);

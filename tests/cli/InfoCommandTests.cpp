@@ -144,7 +144,8 @@ TEST(InfoCommand, ATextureNameHoldingANulIsShownWholeAndMissing) {
     fixture.SaveMap(L"cut", 1, 1, [](MapDocument&) {});
     ASSERT_TRUE(WriteFileBytes(fixture.root + L"\\terrain\\grass.dds", "DDS "));
     ASSERT_TRUE(WriteFileBytes(fixture.temp / L"secret.dds", "DDS "));
-    const std::string name = std::string("d:\\vira work\\..\\secret.dds") + '\0' + "\\..\\vira work\\terrain\\grass.dds";
+    const std::string name =
+        std::string("d:\\vira work\\..\\secret.dds") + '\0' + "\\..\\vira work\\terrain\\grass.dds";
     ASSERT_TRUE(WriteFileBytes(fixture.root + L"\\cut\\TextureSet.txt",
                                "TextureSet\r\n\r\nTextureCount 1\r\n\r\nStart Texture000\r\n\t\"" + name +
                                    "\"\r\n\t4.0 4.0 0.0 0.0 0 0 0\r\nEnd Texture000\r\n"));
