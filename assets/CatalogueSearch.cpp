@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -12,6 +11,7 @@
 #include "assets/AssetCatalogue.h"
 #include "assets/WideText.h"
 #include "core/AsciiCase.h"
+#include "core/LexicalPath.h"
 
 namespace qor {
 
@@ -92,7 +92,7 @@ std::wstring LookAlikeKey(const AssetEntry& entry) {
         normal = L"//";
         model.erase(0, 2);
     }
-    normal += std::filesystem::path(model).lexically_normal().wstring();
+    normal += LexicallyNormalPath(model);
     // Only the path's separators are unified; the type is kept as written.
     std::replace(normal.begin(), normal.end(), L'\\', L'/');
     return FoldAscii(entry.type + L"|" + normal);

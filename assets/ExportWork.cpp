@@ -9,7 +9,9 @@
 #include "assets/MapExport.h"
 #include "assets/WideText.h"
 #include "core/CheckedFiles.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 
 namespace qor {
 
@@ -88,7 +90,9 @@ bool ExportWork::Cancelled() {
 }
 
 std::wstring ExportPathKey(const std::wstring& path) {
-    return ToLowerCase(std::filesystem::path(path).lexically_normal().wstring());
+    // Core's form keeps a path with a NUL whole: folded, it could share the key of the file its
+    // ".." parts lead back to, and hide behind it or mark it done.
+    return ToLowerCase(LexicallyNormalPath(path));
 }
 
 bool CopyExportFileOnce(ExportWork& work, const std::wstring& source, const std::wstring& destination) {
@@ -102,8 +106,7 @@ bool CopyExportFileOnce(ExportWork& work, const std::wstring& source, const std:
 }
 
 std::wstring PlaceBelowRoot(const std::wstring& path, const std::wstring& root) {
-    const auto normal = [](const std::wstring& text) { return std::filesystem::path(text).lexically_normal().wstring(); };
-    return RelativeBelow(normal(path), normal(root));
+    return RelativeBelow(LexicallyNormalPath(path), LexicallyNormalPath(root));
 }
 
 bool IsUsableRelativeName(const std::wstring& relative) {
@@ -120,6 +123,7 @@ std::wstring LastPathComponent(const std::wstring& path) {
 }
 
 bool FinalPath(const std::wstring& path, std::wstring& final) {
+    if (NamesNoFile(path)) return false;
     FileHandle handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -166,7 +170,8 @@ std::wstring RelativeBelow(const std::wstring& path, const std::wstring& root) {
 }
 
 bool ReplaceExportFile(const std::wstring& outputRoot, const std::wstring& path, std::string_view bytes) {
-    if (!IsInsideOutput(outputRoot, ParentFolder(path))) return false;
+    // The search and the removal below would act on the name cut at a NUL.
+    if (NamesNoFile(path) || !IsInsideOutput(outputRoot, ParentFolder(path))) return false;
     std::wstring target = path;
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(path.c_str(), &found);
@@ -180,6 +185,7 @@ bool ReplaceExportFile(const std::wstring& outputRoot, const std::wstring& path,
 }
 
 bool CreateFolderInside(const std::wstring& outputRoot, const std::wstring& folder) {
+    if (NamesNoFile(folder)) return false;
     std::wstring existing = folder;
     while (!existing.empty() && !PathEntryExists(existing)) existing = ParentFolder(existing);
     if (existing.empty() || !IsInsideOutput(outputRoot, existing)) return false;
@@ -188,6 +194,8 @@ bool CreateFolderInside(const std::wstring& outputRoot, const std::wstring& fold
     return IsDirectory(folder);
 }
 
-bool PathEntryExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool PathEntryExists(const std::wstring& path) {
+    return !NamesNoFile(path) && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace qor

@@ -145,12 +145,17 @@ void QueueSettingFiles(ExportWork& work, const std::wstring& mapFolder) {
             keyEnd == std::string::npos ? std::string() : TrimQuotedValue(std::string_view(trimmed).substr(keyEnd));
         if (value.empty() || (key != "textureset" && key != "environment")) continue;
         std::wstring resolved = ResolveResourcePath(value, work.assetRoot, L"");
+        // A name that is no file is reported; the map's own copy is not exported under it.
+        if (IsOffLimitsPath(resolved)) {
+            work.queue.push_back(resolved);
+            continue;
+        }
         const std::wstring own = JoinPath(mapFolder, key == "textureset" ? L"TextureSet.txt" : L"Environment.msenv");
         if (IsRegularFile(own)) {
             work.nameOverrides[ExportPathKey(own)] = PlaceBelowRoot(resolved, work.assetRoot);
             resolved = own;
         }
-        if (key == "environment" && !IsOffLimitsPath(resolved) && !IsRegularFile(resolved)) {
+        if (key == "environment" && !IsRegularFile(resolved)) {
             resolved =
                 (std::filesystem::path(work.assetRoot) / L"environment" / AnsiToWideWithFallback(value)).wstring();
         }
@@ -198,7 +203,7 @@ std::wstring ExportTimestampText() {
 void AssetCatalogue::ExportMap(MapExportResult& result, const std::wstring& mapFolder, const std::wstring& targetFolder,
                                bool lowercase) const {
     static const std::function<bool()> kNeverCancel;
-    if (!IsDirectory(targetFolder) || NamesWindowsDevice(targetFolder)) {
+    if (!IsDirectory(targetFolder) || NamesNoFile(targetFolder)) {
         result = MapExportResult{};
         result.message = L"Zielordner ist ungültig.";
         return;
@@ -239,8 +244,8 @@ void AssetCatalogue::ExportMapInto(MapExportResult& result, const std::wstring& 
         result.message = L"Lowercase export requires a new output folder; existing files were not changed.";
         return;
     }
-    // No folder is made along a device path.
-    const bool device = NamesWindowsDevice(mapOutputFolder);
+    // No folder is made along a device path or one cut short at a NUL.
+    const bool device = NamesNoFile(mapOutputFolder);
     std::error_code error;
     if (!device) std::filesystem::create_directories(std::filesystem::path(mapOutputFolder), error);
     if (device || error || !IsDirectory(mapOutputFolder)) {

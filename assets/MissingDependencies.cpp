@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -8,15 +7,17 @@
 #include "assets/ResourceReferences.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 
 namespace qor {
 
 namespace {
 
-// Two spellings of one path give one key, so a texture shared by many meshes is examined once.
+// Two spellings of one path give one key, so a texture shared by many meshes is examined once;
+// a path with a NUL keeps its own.
 std::wstring VisitKey(std::wstring path) {
     std::replace(path.begin(), path.end(), L'/', L'\\');
-    return ToLowerCase(std::filesystem::path(path).lexically_normal().wstring());
+    return ToLowerCase(LexicallyNormalPath(path));
 }
 
 // The names the file holds; false when it is a model or tree that its runtime cannot read.

@@ -9,6 +9,7 @@
 
 #include "assets/LineReader.h"
 #include "core/AsciiCase.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
@@ -133,6 +134,7 @@ void ReadIndexFile(const std::wstring& assetRoot, PathList& files) {
 }  // namespace
 
 bool IsRegularFileFollowingLinks(const std::wstring& path) {
+    if (NamesNoFile(path)) return false;
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     if (IsLink(attributes)) {

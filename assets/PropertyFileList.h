@@ -16,7 +16,8 @@ std::vector<std::wstring> ListPropertyFiles(const std::wstring& assetRoot);
 // The files with a property extension in the tree below `folder`, walked as above.
 std::vector<std::wstring> WalkPropertyFolder(const std::wstring& folder);
 
-// An existing file that is not a folder or a device; a link counts as what it points to.
+// An existing file that is not a folder or a device; a link counts as what it points to. False
+// for a path that names no file (NamesNoFile).
 bool IsRegularFileFollowingLinks(const std::wstring& path);
 
 }  // namespace qor

@@ -263,6 +263,9 @@ std::wstring ResolveNamedFile(std::string_view name, const std::wstring& root, c
                               bool tree) {
     const std::wstring folder = ParentFolder(namingFile);
     std::wstring resolved = ResolveResourcePath(name, root, folder);
+    // Reported as it stands: the fallbacks below take its last part, which after a NUL can be
+    // any file's name.
+    if (NamesNoFile(resolved)) return resolved;
     const std::wstring wideName = AnsiToWideWithFallback(name);
     const std::wstring beside = JoinPath(folder, wideName.substr(FileNameStart(wideName)));
     const std::wstring besideDds = WithExtension(beside, L".dds");
@@ -290,8 +293,10 @@ bool IsTextureFile(const std::wstring& path) { return Contains(kTextureExtension
 
 bool IsSafeRelativePath(const std::wstring& path) {
     // A leading separator is a root folder or a network server; a ':' anywhere is a drive or
-    // an alternate data stream.
-    if (path.empty() || IsSeparator(path.front()) || path.find(L':') != std::wstring::npos) return false;
+    // an alternate data stream; a NUL or a device name leads to no file below the folder.
+    if (path.empty() || IsSeparator(path.front()) || path.find(L':') != std::wstring::npos || NamesNoFile(path)) {
+        return false;
+    }
     std::size_t start = 0;
     while (start < path.size()) {
         std::size_t end = start;

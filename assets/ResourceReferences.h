@@ -28,7 +28,7 @@ bool ReadSptTextureNames(const std::wstring& path, std::vector<std::string>& nam
 // The file that a name inside `namingFile` (a model, tree, effect or list) means: resolved
 // against the asset root and the file's folder, falling back to a ".dds" of the same name and
 // to the bare file name beside the naming file. A tree prefers a ".dds" beside it. The
-// resolved path when none of them exists.
+// resolved path when none of them exists or when it names no file (NamesNoFile).
 std::wstring ResolveNamedFile(std::string_view name, const std::wstring& root, const std::wstring& namingFile,
                               bool tree);
 
@@ -41,8 +41,8 @@ bool HasResourceExtension(std::string_view token);
 bool IsTextDependency(const std::wstring& path);
 // ... or an image.
 bool IsTextureFile(const std::wstring& path);
-// A relative path without drive, root, empty, "." or ".." components and without ':', so
-// that joined to a folder it stays inside that folder.
+// A relative path without drive, root, empty, "." or ".." components, without ':' and naming a
+// file (NamesNoFile), so that joined to a folder it stays inside that folder.
 bool IsSafeRelativePath(const std::wstring& path);
 
 }  // namespace qor

@@ -4,9 +4,9 @@
 
 #include <climits>
 #include <cstdint>
-#include <filesystem>
 
 #include "core/AsciiCase.h"
+#include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -14,9 +14,7 @@ namespace qor {
 std::wstring ToLowerCase(std::wstring_view text) { return FoldAscii(std::wstring(text)); }
 
 bool SameTexturePath(const std::wstring& a, const std::wstring& b) {
-    const auto normal = [](const std::wstring& path) {
-        return ToLowerCase(std::filesystem::path(path).lexically_normal().wstring());
-    };
+    const auto normal = [](const std::wstring& path) { return ToLowerCase(LexicallyNormalPath(path)); };
     return normal(a) == normal(b);
 }
 

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "cli/CliErrors.h"
 #include "cli/CliText.h"
 #include "core/DevicePaths.h"
+#include "core/LexicalPath.h"
 
 namespace qor::cli {
 
@@ -27,16 +27,17 @@ std::size_t NetworkServerLength(const std::wstring& path) {
 
 std::wstring LexicallyNormalPath(const std::wstring& path) {
     // The standard library takes "\\server\share" for a path rooted on the current drive and
-    // would drop one of the leading separators.
+    // would drop one of the leading separators. Core's form keeps a path with a NUL as it
+    // stands, so that it is never shown as the file its ".." parts lead back to.
     const std::size_t server = NetworkServerLength(path);
-    if (server == 0) return std::filesystem::path(path).lexically_normal().wstring();
+    if (server == 0) return qor::LexicallyNormalPath(path);
     std::wstring normal = L"\\\\" + path.substr(2, server - 2);
-    if (server < path.size()) normal += std::filesystem::path(path.substr(server)).lexically_normal().wstring();
+    if (server < path.size()) normal += qor::LexicallyNormalPath(path.substr(server));
     return normal;
 }
 
 std::wstring AbsoluteNormalPath(const std::wstring& path) {
-    if (path.empty()) return path;
+    if (path.empty() || HoldsNul(path)) return path;
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return path;
     std::vector<wchar_t> buffer(needed + 1, L'\0');

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "assets/MapExport.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/UserFiles.h"
 #include "runtimes/modelwriter/Gr2FileWriter.h"
 #include "runtimes/modelwriter/SptFileWriter.h"
 #include "tests/assets/ExportFixtures.h"
@@ -393,6 +395,161 @@ TEST(MapExport, NamesLeadingOutsideAreListedAndNothingIsWrittenThere) {
         ExportNameForSource(fixture.Root() + L"\\effect\\..\\..\\outside\\secret.dds", fixture.Root(), {});
     EXPECT_TRUE(StartsWith(secretName, L"terrainmaps\\revizer_imported\\")) << secretName;
     EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + secretName), "secret");
+}
+
+// A name that climbs from any folder of the test to `outsideFile`, holds a NUL, and climbs
+// back to `insideFile`: read whole it is the inside file, the system would open the outside one.
+std::string NameCutByNul(const std::wstring& outsideFile, const std::wstring& insideFile) {
+    std::string climb;
+    for (int i = 0; i < 40; ++i) climb += "..\\";
+    // Without their drives: the climb ends at the drive's root.
+    return climb + Narrow(outsideFile).substr(3) + std::string(1, '\0') + "\\" + climb + Narrow(insideFile).substr(3);
+}
+
+// A name that holds a NUL or a device, written in each kind of file that names others: it is
+// listed in every mode, nothing is read from it, and the real asset it imitates is still
+// exported where the map names that asset too.
+TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
+    const std::wstring nul(1, L'\0');
+    struct Case {
+        const char* what;
+        std::function<void(ExportFixture&)> write;
+        Lines reported;                     // each is part of a listed line
+        const wchar_t* imitated = nullptr;  // named by the map too, so a package holds it
+        bool cached = false;  // the catalogue is loaded again from its cache, whose fire.mse is cut by a NUL
+    };
+    const auto inside = [](ExportFixture& f, const wchar_t* relative) { return f.Root() + L"\\" + relative; };
+    const auto removeOwnTextureSet = [](ExportFixture& f) {
+        ASSERT_TRUE(DeleteFileW((f.MapFolder() + L"\\TextureSet.txt").c_str()));
+    };
+    // Names the real bigrock.dds first, then the name that imitates it.
+    const auto imitatingBigRock = [&](ExportFixture& f) {
+        return ExportFixture::TextureSetWith(
+            "d:\\vira work\\terrainmaps\\bigrock.dds",
+            NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"terrainmaps\\bigrock.dds")));
+    };
+    // The property file names, in place of its model, a name imitating it that leads to `outside`.
+    const auto property = [&](const wchar_t* file, std::uint32_t id, const char* key, const wchar_t* outside,
+                              const wchar_t* model) {
+        return [=](ExportFixture& f) {
+            f.Asset(std::wstring(L"property\\") + file,
+                    test::PropertyText(id, key, NameCutByNul(f.Path(outside), inside(f, model))));
+        };
+    };
+    const Case cases[] = {
+        {"the map's texture set",
+         [&](ExportFixture& f) { f.Map(L"TextureSet.txt", imitatingBigRock(f)); },
+         {L"secret.dds" + nul},
+         L"terrainmaps\\bigrock.dds"},
+        {"the root's texture set",
+         [&](ExportFixture& f) {
+             removeOwnTextureSet(f);
+             f.Asset(L"textureset\\valley.txt", imitatingBigRock(f));
+         },
+         {L"secret.dds" + nul},
+         L"terrainmaps\\bigrock.dds"},
+        {"Setting.txt's texture set",
+         [&](ExportFixture& f) {
+             removeOwnTextureSet(f);
+             f.Map(L"Setting.txt", test::OneSectorSetting(NameCutByNul(f.Path(L"outside\\secret.txt"),
+                                                                       inside(f, L"textureset\\valley.txt")),
+                                                          "environment\\day.msenv"));
+         },
+         {L"secret.txt" + nul}},
+        {"a property's effect file",
+         property(L"effect\\fire.pre", 301, "effectfile", L"outside\\secret.mse", L"effect\\fire.mse"),
+         {L"Property-ID 301"}},
+        {"a property's tree file",
+         property(L"tree\\pine.prt", 201, "treefile", L"outside\\secret.spt", L"tree\\pine.spt"),
+         {L"Property-ID 201"}},
+        {"an effect script",
+         [&](ExportFixture& f) {
+             f.Asset(L"effect\\fire.mse",
+                     "Texture \"flame.dds\"\r\nGlow \"" +
+                         NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"effect\\flame.dds")) + "\"\r\n");
+         },
+         {L"secret.dds" + nul},
+         L"effect\\flame.dds"},
+        {"an environment's sky",
+         [&](ExportFixture& f) {
+             f.Asset(
+                 L"environment\\day.msenv",
+                 "SkyBox \"" + NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"skybox\\sky.dds")) + "\"\r\n");
+         },
+         {L"secret.dds" + nul}},
+        {"the catalogue cache", [](ExportFixture&) {}, {L"secret.mse" + nul}, nullptr, true},
+        {"a device as the texture set's export name",
+         [](ExportFixture& f) {
+             f.Map(L"Setting.txt",
+                   test::OneSectorSetting(std::string("textureset\\nul") + '\0' + "x.txt", "environment\\day.msenv"));
+         },
+         {L"/nul" + nul + L"x.txt"}},
+        {"device names",
+         [](ExportFixture& f) {
+             f.Asset(L"effect\\fire.mse", "A \"com1.dds\"\r\nB \"x\\..\\aux.mse\"\r\n");
+             f.Map(L"Setting.txt", test::OneSectorSetting("textureset\\valley.txt", "environment\\con.msenv"));
+         },
+         {L"com1.dds", L"aux.mse", L"con.msenv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportFixture fixture;
+        // Every file outside the root says so, so that any trace of one in an export shows.
+        fixture.Write(L"outside\\secret.dds", "OUTSIDE secret");
+        fixture.Write(L"outside\\plain.dds", "OUTSIDE plain");
+        const std::string plain = Narrow(fixture.Path(L"outside\\plain.dds"));
+        fixture.Write(L"outside\\secret.txt", "OUTSIDE\r\n" + ExportFixture::TextureSetWith(plain, plain));
+        fixture.Write(L"outside\\secret.mse", "OUTSIDE\r\nTexture \"" + plain + "\"\r\n");
+        fixture.Write(L"outside\\secret.spt", "OUTSIDE tree");
+        c.write(fixture);
+        // The first load writes the cache into the user folder when that exists.
+        if (c.cached) ASSERT_TRUE(CreateDirectoryW(fixture.Path(L"user").c_str(), nullptr));
+        AssetCatalogue catalogue = fixture.Catalogue();
+        if (c.cached) {
+            const std::wstring cache = UserFilePath(fixture.Path(L"user"), UserFileKind::kAssetCache);
+            std::string text = ReadFileBytes(cache);
+            const std::string model = "\teffect/fire.mse\r\n";
+            const std::size_t at = text.find(model);
+            ASSERT_NE(at, std::string::npos) << text;
+            text.replace(
+                at, model.size(),
+                "\t" + NameCutByNul(fixture.Path(L"outside\\secret.mse"), fixture.Root() + L"\\effect\\fire.mse") +
+                    "\r\n");
+            fixture.Write(L"user\\DivozeAssetCache.tsv", text);
+            std::wstring status;
+            ASSERT_TRUE(catalogue.Load(fixture.Root(), fixture.Path(L"user\\DivozeFavorites.txt"), status, false));
+            ASSERT_NE(status.find(L"Cache"), std::wstring::npos) << Narrow(status);
+        }
+
+        for (const bool package : {true, false}) {
+            SCOPED_TRACE(package ? "package" : "single map");
+            const std::wstring target = fixture.Path(package ? L"out-package" : L"out-single");
+            MapExportResult result;
+            if (package) {
+                catalogue.ExportMapPackage(result, fixture.MapFolder(), target, {}, false);
+            } else {
+                ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+                catalogue.ExportMap(result, fixture.MapFolder(), target, false);
+            }
+            // A single-map export leaves broken properties out and lists them apart.
+            Lines listed = result.missing;
+            if (!package)
+                listed.insert(listed.end(), result.removedDependencies.begin(), result.removedDependencies.end());
+            for (const std::wstring& part : c.reported) {
+                EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const std::wstring& line) {
+                    return line.find(part) != std::wstring::npos;
+                })) << Narrow(part);
+            }
+            if (package) EXPECT_FALSE(result.ok);
+            const test::TreeSnapshot exported = SnapshotTree(result.outputFolder);
+            for (const auto& [path, bytes] : exported)
+                EXPECT_EQ(bytes.find("OUTSIDE"), std::string::npos) << Narrow(path);
+            // A single-map export leaves out the effect whose script holds the name.
+            if (package && c.imitated != nullptr) {
+                EXPECT_EQ(exported.count(L"vira work\\" + std::wstring(c.imitated)), 1u);
+            }
+        }
+    }
 }
 
 // Properties whose own file or model lies outside the asset root, reached by climbing, by an

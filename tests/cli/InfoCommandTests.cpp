@@ -137,6 +137,29 @@ TEST(InfoCommand, MapWithoutPresentSectorsAndItsIssues) {
                   "{\"level\":\"warning\",\"text\":\"Environment is missing from setting.txt.\"}]}\n");
 }
 
+// A texture name that holds a NUL climbs out of the root before it and back in after it: shown
+// whole, never as the texture it imitates, and missing for info and validate alike.
+TEST(InfoCommand, ATextureNameHoldingANulIsShownWholeAndMissing) {
+    InfoFixture fixture;
+    fixture.SaveMap(L"cut", 1, 1, [](MapDocument&) {});
+    ASSERT_TRUE(WriteFileBytes(fixture.root + L"\\terrain\\grass.dds", "DDS "));
+    ASSERT_TRUE(WriteFileBytes(fixture.temp / L"secret.dds", "DDS "));
+    const std::string name =
+        std::string("d:\\vira work\\..\\secret.dds") + '\0' + "\\..\\vira work\\terrain\\grass.dds";
+    ASSERT_TRUE(WriteFileBytes(fixture.root + L"\\cut\\TextureSet.txt",
+                               "TextureSet\r\n\r\nTextureCount 1\r\n\r\nStart Texture000\r\n\t\"" + name +
+                                   "\"\r\n\t4.0 4.0 0.0 0.0 0 0 0\r\nEnd Texture000\r\n"));
+
+    const auto info = RunCompact(fixture.Words({L"info", L"cut"}));
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_NE(info.output.find("\"textures\":[{\"n\":1,\"file\":\"../secret.dds\\u0000/../vira "
+                               "work/terrain/grass.dds\",\"missing\":true,"),
+              std::string::npos)
+        << info.output;
+    const auto validate = RunCompact(fixture.Words({L"validate", L"cut"}));
+    EXPECT_NE(validate.output.find("texture 1 missing: "), std::string::npos) << validate.output;
+}
+
 TEST(InfoCommand, Failures) {
     InfoFixture fixture;
     qor::cli::test::WriteSettingFile(fixture.root + L"\\broken", "MapSize 65 1\r\n");
