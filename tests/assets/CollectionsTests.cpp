@@ -458,10 +458,10 @@ TEST_F(Collections, DeleteWaitsForTheNextTickRatherThanReplaceABackup) {
 
 TEST_F(Collections, DeleteChangesNothingWhenTheFileCannotBeCheckedOrCopied) {
     const std::vector<std::wstring> before = State();
-    // A path whose status query fails for another reason than absence.
-    const std::wstring unknowable = L"\\\\.\\pipe\\DivozeFavorites.txt";
-    ASSERT_THROW(PathExistsOrThrow(unknowable), fs::filesystem_error);
-    EXPECT_FALSE(catalogue_.DeleteCollection(L"Trees", unknowable));
+    // A device is no file: it is neither asked about nor written.
+    const std::wstring device = L"\\\\.\\pipe\\DivozeFavorites.txt";
+    EXPECT_FALSE(PathExistsOrThrow(device));
+    EXPECT_FALSE(catalogue_.DeleteCollection(L"Trees", device));
     EXPECT_EQ(State(), before);
 
     ASSERT_TRUE(WriteFileBytes(file_, kSampleFile));

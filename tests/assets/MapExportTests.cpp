@@ -503,7 +503,9 @@ TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
         fixture.Write(L"outside\\secret.spt", "OUTSIDE tree");
         c.write(fixture);
         // The first load writes the cache into the user folder when that exists.
-        if (c.cached) ASSERT_TRUE(CreateDirectoryW(fixture.Path(L"user").c_str(), nullptr));
+        if (c.cached) {
+            ASSERT_TRUE(CreateDirectoryW(fixture.Path(L"user").c_str(), nullptr));
+        }
         AssetCatalogue catalogue = fixture.Catalogue();
         if (c.cached) {
             const std::wstring cache = UserFilePath(fixture.Path(L"user"), UserFileKind::kAssetCache);
@@ -540,7 +542,9 @@ TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
                     return line.find(part) != std::wstring::npos;
                 })) << Narrow(part);
             }
-            if (package) EXPECT_FALSE(result.ok);
+            if (package) {
+                EXPECT_FALSE(result.ok);
+            }
             const test::TreeSnapshot exported = SnapshotTree(result.outputFolder);
             for (const auto& [path, bytes] : exported)
                 EXPECT_EQ(bytes.find("OUTSIDE"), std::string::npos) << Narrow(path);

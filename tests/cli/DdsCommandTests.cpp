@@ -209,15 +209,16 @@ TEST(DdsCommand, FailedBackupStopsTheRunBeforeTouchingTheFile) {
 
 // A file named through the device namespace: its backup folder would be made along a device
 // path, so the run stops before making any folder or touching the file.
-TEST(DdsCommand, BackupAlongADevicePathIsRefused) {
+// The device form of a real file names no file: nothing is backed up along it or changed.
+TEST(DdsCommand, ADevicePathIsNoTarget) {
     const TempFolder temp;
     const std::wstring file = temp / L"one\\a.dds";
     ASSERT_TRUE(WriteFileBytes(file, kDamaged));
     const std::wstring device = L"\\\\.\\" + file;
 
     const auto run = RunCompact({L"dds", L"fix", device});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.output, ErrorOutput("backup failed for " + Escaped(device) + "; nothing was changed for this file"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, ErrorOutput("not found: " + Escaped(device)));
     EXPECT_EQ(ReadFileBytes(file), kDamaged);
     EXPECT_FALSE(FileExists(temp / L"one\\_revizer_backup"));
 }

@@ -335,9 +335,10 @@ TEST(ModelTexturePaths, ResolveInTemporaryTrees) {
         EXPECT_EQ(ResolveModelTexturePath(c.model, c.name.c_str()), c.expected);
     }
     EXPECT_EQ(ResolveModelTexturePath(model, nullptr), L"");
-    // The secret file itself is there: only the name's form kept it closed.
+    // The secret file itself is there: only the name's form kept it closed. Its raw object form
+    // is a device path, which no file call opens.
     EXPECT_FALSE(ExistingFileOrDds(std::wstring(secret.begin(), secret.end())).empty());
-    EXPECT_FALSE(ExistingFileOrDds(std::wstring(rawSecret.begin(), rawSecret.end())).empty());
+    EXPECT_TRUE(ExistingFileOrDds(std::wstring(rawSecret.begin(), rawSecret.end())).empty());
 
     EXPECT_EQ(ExistingFileOrDds(work + L"\\textures\\door.tga"), work + L"\\textures\\door.tga");
     EXPECT_EQ(ExistingFileOrDds(work + L"\\textures\\roof.png"), work + L"\\textures\\roof.dds");
