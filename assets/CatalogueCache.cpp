@@ -7,6 +7,7 @@
 #include "assets/LeadingNumber.h"
 #include "assets/LineReader.h"
 #include "assets/WideText.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 
 namespace qor {
@@ -171,7 +172,9 @@ bool AssetCatalogue::ReadCache(const std::wstring& cacheFile, const std::wstring
         AssignWide(entry.modelRelativePath, fields[4]);
         AssignJoined(entry.propertyPath, assetRoot, entry.propertyRelativePath);
         AssignJoined(entry.modelPath, assetRoot, entry.modelRelativePath);
-        entry.modelPresent = true;  // as the scan that wrote the file found it
+        // As the scan that wrote the file found it; a damaged or crafted line naming no file (a NUL
+        // or a device) the scan would have hidden.
+        entry.modelPresent = !IsOffLimitsPath(entry.modelPath) && !IsOffLimitsPath(entry.propertyPath);
     }
     return !entries.empty();
 }

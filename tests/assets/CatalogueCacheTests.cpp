@@ -154,6 +154,21 @@ TEST(CatalogueCache, MalformedEntryLinesAreSkipped) {
     EXPECT_TRUE(catalogue.entries[4].name.empty());
 }
 
+// A line whose model or property names no file is read, but hidden as the scan hides it.
+TEST(CatalogueCache, EntriesNamingNoFileAreHidden) {
+    const std::string nul(1, '\0');
+    const std::string lines = "1\tone\tt\tp1.prb\tm1.gr2\r\n"
+                              "2\ttwo\tt\tp2.prb\tcon\r\n"
+                              "3\tthree\tt\tp3.prb\tobject\\com1.gr2\r\n"
+                              "4\tfour\tt\tp4.prb\tx\\..\\aux.gr2\r\n"
+                              "5\tfive\tt\tp5.prb\toutside.gr2" + nul + "\\..\\m1.gr2\r\n"
+                              "6\tsix\tt\tp6.prb" + nul + "\\..\\p1.prb\tm1.gr2\r\n";
+    AssetCatalogue catalogue;
+    ASSERT_TRUE(ReadText(kHeader + lines, catalogue));
+    ASSERT_EQ(Ids(catalogue), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+    for (const AssetEntry& entry : catalogue.entries) EXPECT_EQ(entry.modelPresent, entry.id == 1) << entry.id;
+}
+
 TEST(CatalogueCache, HiddenCountIsTheLeadingNumberWhenItFitsAnInt) {
     const struct {
         const char* text;
