@@ -158,6 +158,8 @@ private:
             if (source.empty()) continue;  // no source waited for this target
             const SkinPlace& targetPlace = frame.places[skin.targetPlace];
             const std::wstring targetText = frame.SkinValue(skin.target, skin.targetSize);
+            // A target that holds a NUL names no file, as a device below does: the skin is dropped.
+            if (HoldsNul(targetText)) continue;
             std::wstring target = Resolve(*targetPlace.folder, targetText);
             // Skins often lie beside the model rather than in the group's folder.
             if (!files_.IsFile(target) && targetPlace.modelFolder != nullptr) {

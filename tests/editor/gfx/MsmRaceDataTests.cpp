@@ -17,6 +17,7 @@ namespace {
 
 using test::TempFolder;
 using test::WriteFileBytes;
+using namespace std::string_literals;
 
 class MsmFixture : public testing::Test {
 protected:
@@ -197,6 +198,42 @@ TEST_F(MsmFixture, DeviceNamesNameNoModelAndNoSkin) {
     ASSERT_EQ(data.ArmorParts[0].Skins.size(), 1u);
     EXPECT_EQ(data.ArmorParts[0].Skins[0].Source, Base() + L"\\a.dds");
     EXPECT_EQ(data.ArmorParts[0].Skins[0].Target, Base() + L"\\b.dds");
+}
+
+// A path that holds a NUL names no file: the system would open only what comes before the NUL,
+// and nothing after it is read, not its ".." parts and not its file name. A group folder that
+// holds one names no folder (the group keeps its own), and a skin that holds one is no skin.
+TEST_F(MsmFixture, PathsHoldingANulNameNoFile) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::wstring> models;
+        std::size_t skins;
+    } cases[] = {
+        {"model", "Group ShapeData00\r\n{\r\nModel \"nothing\0\\..\\armor_5.gr2\"\r\n}\r\n"s, {}, 0},
+        {"model cut at the NUL", "Group ShapeData00\r\n{\r\nModel \"armor_5.gr2\0x\"\r\n}\r\n"s, {}, 0},
+        {"folder", "Group ShapeData00\r\n{\r\nPathName \"nothing\0\\..\"\r\nModel \"armor_5.gr2\"\r\n}\r\n"s,
+         {Base() + L"\\armor_5.gr2"}, 0},
+        {"skins",
+         "Group ShapeData00\r\n{\r\nModel \"armor_5.gr2\"\r\n"
+         "SourceSkin \"x\0\\..\\a.dds\"\r\nTargetSkin \"b.dds\"\r\n"
+         "SourceSkin \"a.dds\"\r\nTargetSkin \"x\0\\..\\b.dds\"\r\n"
+         "SourceSkin \"a.dds\"\r\nTargetSkin \"b.dds\"\r\n}\r\n"s,
+         {Base() + L"\\armor_5.gr2"}, 1},
+    };
+    for (const auto& c : cases) {
+        const MsmRaceData data = Read(c.text);
+        ASSERT_EQ(data.ArmorParts.size(), c.models.size()) << c.what;
+        for (std::size_t i = 0; i < c.models.size(); ++i) {
+            EXPECT_EQ(data.ArmorParts[i].ModelFile, c.models[i]) << c.what;
+            ASSERT_EQ(data.ArmorParts[i].Skins.size(), c.skins) << c.what;
+            for (const SkinRemap& skin : data.ArmorParts[i].Skins) {
+                EXPECT_EQ(skin.Source, Base() + L"\\a.dds") << c.what;
+                EXPECT_EQ(skin.Target, Base() + L"\\b.dds") << c.what;
+            }
+        }
+    }
+    EXPECT_EQ(Read("BaseModelFileName \"nothing\0\\..\\new_base.gr2\"\r\n"s).BaseModel, L"");
 }
 
 // Thousands of base models of other names cost a listing of the folders that exist: no name

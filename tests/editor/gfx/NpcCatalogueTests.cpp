@@ -22,6 +22,7 @@ namespace {
 
 using test::TempFolder;
 using test::WriteFileBytes;
+using namespace std::string_literals;
 
 const char kNpcList[] =
     "# id name folder\r\n"
@@ -167,6 +168,30 @@ TEST_F(NpcCatalogueFixture, DeviceNamesNameNoModel) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].Label, expected[i].first) << i;
         EXPECT_EQ(entries[i].ModelFile, Assets() + L"\\" + expected[i].second) << i;
+    }
+}
+
+// A folder that holds a NUL names no model folder: the system would open only what comes before
+// the NUL, and nothing after it is read, not its ".." parts and not its last name. A model name
+// that holds one names no model, and the folder's own models are taken instead.
+TEST_F(NpcCatalogueFixture, NamesHoldingANulNameNoModel) {
+    ASSERT_TRUE(WriteFileBytes(Assets() + L"\\monster2\\crow\\model.gr2", "f"));
+    const struct {
+        std::string line;
+        std::vector<const wchar_t*> models;
+    } cases[] = {
+        {"501 model nothing\0\\..\\..\\monster2\\crow\r\n"s, {}},
+        {"502 wolf nothing\0\\..\\wolf\r\n"s, {}},
+        {"504 wolf wolf\0.x\r\n"s, {}},  // not the folder before the NUL either
+        {"503 nothing\0\\..\\wolf wolf\r\n"s, {L"npc\\wolf\\wolf.gr2", L"monster2\\wolf\\wolf.gr2"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(Client() + L"\\damaged.txt", c.line));
+        const std::vector<NpcCatalogEntry> entries = ReadNpcList(Client() + L"\\damaged.txt", Assets());
+        ASSERT_EQ(entries.size(), c.models.size()) << c.line.substr(0, 3);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].ModelFile, Assets() + L"\\" + c.models[i]) << c.line.substr(0, 3) << " " << i;
+        }
     }
 }
 
