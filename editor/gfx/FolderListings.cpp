@@ -42,8 +42,9 @@ PathKind KindOfAttributes(DWORD attributes) {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// "X:\" and names joined by single backslashes, none of them "." or "..", empty or ending in a
-// dot or a blank (which Windows trims): the system would give such a path back as it stands.
+// "X:\" and names joined by single backslashes, none of them "." or "..", empty, ending in a
+// dot or a blank (which Windows trims) or holding a NUL: the system would give such a path back
+// as it stands.
 bool IsPlainFullPath(const std::wstring& path) {
     if (path.size() < 3 || path[1] != L':' || path[2] != L'\\') return false;
     const wchar_t drive = static_cast<wchar_t>(path[0] | 0x20);
@@ -51,7 +52,10 @@ bool IsPlainFullPath(const std::wstring& path) {
     std::size_t start = 3;
     while (start < path.size()) {
         std::size_t end = start;
-        while (end < path.size() && !IsSeparator(path[end])) ++end;
+        for (; end < path.size() && !IsSeparator(path[end]); ++end) {
+            // Told here, in the one pass over the path that most questions take.
+            if (path[end] == L'\0') return false;
+        }
         if (end < path.size() && path[end] == L'/') return false;
         if (end == start || path[end - 1] == L'.' || path[end - 1] == L' ') return false;
         if (end + 1 == path.size()) return false;  // a trailing separator
@@ -247,11 +251,12 @@ void FolderListings::List(Entry& folder, const std::wstring& path) {
 
 PathKind FolderListings::KindOf(const std::wstring& path) {
     ++questions_;
-    // Past a NUL the walk would see parts that the system never reads.
-    if (path.empty() || path.size() > kLongestWindowsPath || HoldsNul(path)) return PathKind::kMissing;
+    if (path.empty() || path.size() > kLongestWindowsPath) return PathKind::kMissing;
     std::wstring made;
+    // A plain path holds no NUL, and FullPathOf makes none full: past a NUL the walk would see
+    // parts that the system never reads.
     if (!IsPlainFullPath(path) && !FullPathOf(path, made)) {
-        return NamesWindowsDevice(path) ? PathKind::kMissing : LookDirectly(path);
+        return NamesNoFile(path) ? PathKind::kMissing : LookDirectly(path);
     }
     const std::wstring& full = made.empty() ? path : made;
     if (full.size() > kLongestWindowsPath) return PathKind::kMissing;
@@ -271,9 +276,11 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
     const bool deeper = lastSlash >= rootLength;  // a folder below the root holds the name
     const std::wstring_view folderPart = std::wstring_view(full).substr(0, lastSlash);
     Entry* folder = nullptr;
+    // Whether the folder part names a device: the full path does when it or the last name does.
+    bool folderDevice = false;
     std::size_t start = rootLength;
     const std::size_t parentSlash = deeper ? full.rfind(L'\\', lastSlash - 1) : std::wstring::npos;
-    if (deeper && Recent(folderPart, folder)) {
+    if (deeper && Recent(folderPart, folder, &folderDevice)) {
         if (folder == nullptr) return PathKind::kMissing;
         start = lastSlash + 1;
     } else if (parentSlash != std::wstring::npos && parentSlash >= rootLength &&
@@ -300,31 +307,39 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
         const Entry& entry = *found->second;
         // A link is followed or not as the system opens it.
         if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return look(LiteralForm(full));
-        if (last) return NamesWindowsDevice(full) ? PathKind::kMissing : KindOfAttributes(entry.attributes);
+        if (last) {
+            if (!deeper) folderDevice = NamesWindowsDevice(folderPart);
+            return folderDevice || NamesWindowsDevice(name) ? PathKind::kMissing : KindOfAttributes(entry.attributes);
+        }
         if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Missing(folderPart);
         folder = found->second;
         start = slash + 1;
-        if (start == lastSlash + 1) Remember(folderPart, folder);
+        if (start == lastSlash + 1) {
+            folderDevice = NamesWindowsDevice(folderPart);
+            Remember(folderPart, folder, folderDevice);
+        }
     }
 }
 
-bool FolderListings::Recent(std::wstring_view folder, Entry*& entry) const {
+bool FolderListings::Recent(std::wstring_view folder, Entry*& entry, bool* device) const {
     for (const RecentFolder& recent : recent_) {
         if (recent.path == folder) {
             entry = recent.entry;
+            if (device != nullptr) *device = recent.device;
             return true;
         }
     }
     return false;
 }
 
-void FolderListings::Remember(std::wstring_view folder, Entry* entry) {
+void FolderListings::Remember(std::wstring_view folder, Entry* entry, bool device) {
     // A folder this long is met only in a damaged file; kept, it would hold its length eight times.
     if (folder.size() > kLongestKeptLook) return;
     RecentFolder& slot = recent_[nextRecent_];
     nextRecent_ = (nextRecent_ + 1) % recent_.size();
     slot.path.assign(folder);
     slot.entry = entry;
+    slot.device = device;
 }
 
 PathKind FolderListings::Missing(std::wstring_view folder) {

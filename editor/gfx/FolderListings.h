@@ -50,10 +50,11 @@ private:
     struct RecentFolder {
         std::wstring path;  // its full path, letter case as asked
         Entry* entry = nullptr;
+        bool device = false;  // NamesWindowsDevice(path), so that a name in it needs only its own check
     };
 
-    bool Recent(std::wstring_view folder, Entry*& entry) const;
-    void Remember(std::wstring_view folder, Entry* entry);
+    bool Recent(std::wstring_view folder, Entry*& entry, bool* device = nullptr) const;
+    void Remember(std::wstring_view folder, Entry* entry, bool device = false);
     // Missing; remembers `folder` (unless empty) as a folder that does not exist.
     PathKind Missing(std::wstring_view folder);
     PathKind LookDirectly(const std::wstring& path);

@@ -179,6 +179,29 @@ TEST(FolderListings, TrimmedNamesAreAnsweredAsTheSystemAnswersThem) {
     EXPECT_EQ(files.KindOf(root + L"\\wolf\\wolf.gr2"), PathKind::kFile);
 }
 
+// A path that holds a NUL names no file, though what comes before the NUL, or the ".." parts
+// after it, would lead to one; asked after the real file, from the folders met last, too.
+TEST(FolderListings, APathHoldingANulIsMissing) {
+    using namespace std::string_literals;
+    TempFolder folder;
+    ASSERT_TRUE(WriteFileBytes(folder / L"wolf\\wolf.gr2", "f"));
+    const std::wstring root = folder.Path();
+    const std::wstring paths[] = {
+        root + L"\\wolf\\wolf.gr2\0x"s,
+        root + L"\\wolf\0\\wolf.gr2"s,
+        root + L"\\nothing\0\\..\\wolf\\wolf.gr2"s,
+        L"wolf\\x\0\\..\\wolf.gr2"s,
+    };
+    FolderListings files;
+    ASSERT_EQ(files.KindOf(root + L"\\wolf\\wolf.gr2"), PathKind::kFile);
+    for (const std::wstring& path : paths) {
+        const std::string shown(path.begin(), path.end());
+        EXPECT_EQ(files.KindOf(path), PathKind::kMissing) << shown;
+        std::wstring full;
+        EXPECT_FALSE(files.FullPathOf(path, full)) << shown;
+    }
+}
+
 // A name of thousands of dot parts (a damaged file writes them) is answered as the system
 // answers it, but the system is asked about a few short paths only: its own pass over such a
 // path takes seconds.
