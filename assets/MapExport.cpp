@@ -203,7 +203,7 @@ std::wstring ExportTimestampText() {
 void AssetCatalogue::ExportMap(MapExportResult& result, const std::wstring& mapFolder, const std::wstring& targetFolder,
                                bool lowercase) const {
     static const std::function<bool()> kNeverCancel;
-    if (!IsDirectory(targetFolder) || NamesNoFile(targetFolder)) {
+    if (!IsDirectory(targetFolder)) {
         result = MapExportResult{};
         result.message = L"Zielordner ist ungültig.";
         return;

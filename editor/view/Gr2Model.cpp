@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "assets/WideText.h"
-#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
@@ -190,10 +189,8 @@ bool Gr2Model::Load(IDirect3DDevice9* device, const std::wstring& path, std::wst
 
 bool Gr2Model::LoadFile(IDirect3DDevice9* device, const std::wstring& path, std::wstring& error) {
     Release();
-    std::error_code failure;
-    // The library would find a device or the name before a NUL, which are no files.
-    if (device == nullptr || NamesNoFile(path) || !std::filesystem::exists(std::filesystem::path(path), failure) ||
-        failure) {
+    // Core's check: a device or a name holding a NUL is no file either.
+    if (device == nullptr || !IsRegularFile(path)) {
         error = L"GR2-Datei fehlt.";
         return false;
     }
