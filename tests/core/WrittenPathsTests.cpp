@@ -1,0 +1,91 @@
+// Text that a game file writes, judged as written before it becomes a path.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/FileIo.h"
+#include "core/WrittenPaths.h"
+#include "tests/support/DeviceNames.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
+
+namespace qor {
+namespace {
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+TEST(WrittenTextNamesNoFile, NetworkRootsDeviceNamespacesNulsAndDevicesWhereverTheyStand) {
+    std::vector<std::string> noFile = test::NetworkForms("host", "share", "dir", "t.dds");
+    for (const std::string& name : test::NamesOfNoFile(".dds", "t.dds")) noFile.push_back(name);
+    for (const std::string text : {"\\\\.\\COM1", "\\\\?\\C:\\x.dds", "//./C:/x", "\\\\host/share\\x"}) {
+        noFile.push_back(text);
+    }
+    noFile.push_back("vira work/con.dds");
+    for (const std::string& text : noFile) {
+        EXPECT_TRUE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kAnchored)) << text;
+        EXPECT_TRUE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kNotAnchored)) << text;
+    }
+
+    // After the work folder only the rest is judged, and it must not lead away itself.
+    EXPECT_TRUE(WrittenTextNamesNoFile(L"D:\\vira work\\\\\\host\\share\\x.dds", WorkFolderAnchor::kAnchored));
+
+    for (const char* text : {"terrain\\a.dds", "C:\\x.dds", "\\x.dds", "x\\\\y.dds", "C:x.dds", "", "..\\a.dds",
+                             "console.dds"}) {
+        EXPECT_FALSE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kAnchored)) << text;
+        EXPECT_FALSE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kNotAnchored)) << text;
+    }
+
+    // What stands before the work folder is dropped, a share or a drive: only an anchored format
+    // may read such a text.
+    for (const char* text : {"\\\\nas\\share\\vira work\\terrain\\a.dds", "//nas/share/Vira Work/a.dds",
+                             "\\\\?\\UNC\\nas\\share\\vira work\\a.dds"}) {
+        EXPECT_FALSE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kAnchored)) << text;
+        EXPECT_TRUE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kNotAnchored)) << text;
+    }
+}
+
+TEST(PathWrittenInFile, JoinsByTheFormatsRuleAndCarriesTheVerdictOnTheText) {
+    const std::wstring root = L"\\\\nas\\share\\vira work";
+    const std::wstring base = L"\\\\nas\\share\\vira work\\object";
+    const struct {
+        const wchar_t* text;
+        const wchar_t* path;
+        bool namesFile;
+    } cases[] = {
+        {L"a.gr2", L"\\\\nas\\share\\vira work\\object\\a.gr2", true},
+        {L"D:/Vira Work/tex/a.dds", L"\\\\nas\\share\\vira work\\tex/a.dds", true},
+        {L"\\\\other\\x\\vira work\\tex\\a.dds", L"\\\\nas\\share\\vira work\\tex\\a.dds", true},
+        {L"C:\\tex\\a.dds", L"C:\\tex\\a.dds", true},
+        {L"C:a.dds", L"\\\\nas\\share\\vira work\\object\\C:a.dds", true},
+        {L"\\\\other\\x\\a.dds", L"\\\\other\\x\\a.dds", false},
+        {L"//other/x/a.dds", L"//other/x/a.dds", false},
+        {L"con.dds", L"\\\\nas\\share\\vira work\\object\\con.dds", false},
+    };
+    for (const auto& test : cases) {
+        const WrittenPath path = PathWrittenInFile(test.text, root, base);
+        EXPECT_EQ(path.Shown(), test.path) << test.text;
+        EXPECT_EQ(path.NamesFile(), test.namesFile) << test.text;
+        EXPECT_EQ(path.Openable(), test.namesFile ? path.Shown() : std::wstring()) << test.text;
+    }
+    EXPECT_EQ(PathWrittenInFile(L"a.dds", root, L"").Shown(), L"\\\\nas\\share\\vira work\\a.dds");
+
+    // The user's own choice is not judged as a network path; a device or NUL still names no file.
+    EXPECT_TRUE(WrittenPath::ChosenByUser(root).NamesFile());
+    EXPECT_FALSE(WrittenPath::ChosenByUser(L"C:\\out\\nul").NamesFile());
+    EXPECT_FALSE(WrittenPath().NamesFile());
+}
+
+TEST(FileCallsOnAShare, ReachTheSharesFilesAsUnderADriveLetter) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    ASSERT_TRUE(test::WriteFileBytes(share->Local() + L"\\a.txt", "shared"));
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(share->Network() + L"\\a.txt", text));
+    EXPECT_EQ(text, "shared");
+    EXPECT_TRUE(IsRegularFile(share->Network() + L"\\a.txt"));
+    EXPECT_TRUE(IsDirectory(share->Network()));
+}
+
+}  // namespace
+}  // namespace qor
