@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "cli/CliText.h"
 #include "cli/HelpText.h"
 #include "core/FileIo.h"
 #include "demo/DemoAssetRoot.h"
 #include "tests/cli/CliFixtures.h"
 #include "tests/support/ConsoleRun.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor::cli {
 namespace {
@@ -127,6 +132,102 @@ TEST(DivozeCliProgram, MapsAndInfoOnTheDemoRoot) {
     }
     EXPECT_EQ(info.output.find("\"count\":0"), std::string::npos);
     EXPECT_TRUE(qor::IsRegularFile(temp / L"editor\\DivozeAssetCache.tsv"));
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// The export's folder is named after the time it was made.
+void ReplaceExportFolderName(std::string& text) {
+    const std::string name = "demo_valley_export_";
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        text.replace(at + name.size(), std::string("20261216-091051").size(), "<time>");
+    }
+}
+
+// Every file of the one export folder in `out`, by its path below that folder, with its bytes;
+// the paths of the run in the texts replaced.
+std::map<std::wstring, std::string> ExportedFiles(const std::wstring& out,
+                                                  const std::function<void(std::string&)>& normalise) {
+    std::map<std::wstring, std::string> files;
+    std::error_code ec;
+    for (const auto& exportFolder : std::filesystem::directory_iterator(out, ec)) {
+        for (auto it = std::filesystem::recursive_directory_iterator(exportFolder.path(), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            std::string bytes = qor::test::ReadFileBytes(it->path().wstring());
+            normalise(bytes);
+            files[std::filesystem::relative(it->path(), exportFolder.path()).wstring()] = bytes;
+        }
+    }
+    return files;
+}
+
+// A map maker's asset root on a file server works as the same folder under a drive letter:
+// the object library, validation and the export see the same files.
+TEST(DivozeCliOnAShare, TheDemoRootOnAShareWorksAsUnderADriveLetter) {
+    std::optional<qor::test::TestShare> share = qor::test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(share->Local() + L"\\vira work", message));
+    const qor::test::TempFolder temp;
+
+    struct Outputs {
+        std::vector<std::string> printed;
+        std::map<std::wstring, std::string> exported;
+    };
+    auto runAll = [&](const std::wstring& root, const std::wstring& name) {
+        // Each root has its own user files, so that no object library is shared between them.
+        const std::wstring editor = test::WriteFakeEditor(temp / (name + L"-editor"));
+        const std::wstring out = temp / (name + L"-out");
+        Outputs outputs;
+        // The root, the output folder and the editor folder as the texts of a run name them.
+        auto normalise = [&](std::string& text) {
+            for (const auto& [path, placeholder] :
+                 {std::pair{root, "<root>"}, {out, "<out>"}, {editor, "<editor>"}}) {
+                const std::string json = test::JsonString(path);
+                ReplaceAll(text, json.substr(1, json.size() - 2), placeholder);
+                ReplaceAll(text, Utf8FromWide(path), placeholder);
+            }
+            ReplaceExportFolderName(text);
+        };
+        const std::vector<std::vector<std::wstring>> commands = {
+            {L"assets", L"rescan"},
+            {L"assets", L"types"},
+            {L"validate", L"demo_valley"},
+            {L"info", L"demo_valley"},
+            {L"export", L"demo_valley", L"--out", out},
+        };
+        for (std::vector<std::wstring> words : commands) {
+            words.insert(words.end(), {L"--assets", root, L"--editor", editor, L"--compact"});
+            const ProgramRun run = RunProgram(words);
+            EXPECT_EQ(run.exitCode, 0u) << run.output;
+            std::string printed = run.output;
+            normalise(printed);
+            outputs.printed.push_back(printed);
+        }
+        outputs.exported = ExportedFiles(out, normalise);
+        return outputs;
+    };
+    const Outputs local = runAll(share->Local() + L"\\vira work", L"local");
+    const Outputs network = runAll(share->Network() + L"\\vira work", L"network");
+
+    EXPECT_NE(local.printed[1].find("\"total\":7"), std::string::npos) << local.printed[1];
+    EXPECT_NE(local.printed[4].find("\"ok\":true"), std::string::npos) << local.printed[4];
+    EXPECT_GT(local.exported.size(), 10u);
+    for (std::size_t i = 0; i < local.printed.size(); ++i) EXPECT_EQ(network.printed[i], local.printed[i]);
+    EXPECT_EQ(network.exported.size(), local.exported.size());
+    for (const auto& [name, bytes] : local.exported) {
+        const auto found = network.exported.find(name);
+        if (found == network.exported.end()) {
+            ADD_FAILURE() << "not exported from the share: " << Utf8FromWide(name);
+        } else {
+            EXPECT_EQ(found->second, bytes) << Utf8FromWide(name);
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ namespace {
 
 std::wstring Widened(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
+std::string BackSlashed(std::string text) {
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
 std::string WithForwardSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
@@ -32,7 +37,7 @@ std::optional<TestShare> TestShare::Open() {
     share.shareName_ = name;
     share.below_ = "t" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "-" +
                    std::to_string(counter++);
-    share.local_ = Widened(local) + L"\\" + Widened(share.below_);
+    share.local_ = Widened(BackSlashed(local)) + L"\\" + Widened(share.below_);
     share.network_ = L"\\\\" + Widened(share.host_) + L"\\" + Widened(share.shareName_) + L"\\" + Widened(share.below_);
     std::error_code ec;
     std::filesystem::create_directories(share.local_, ec);
