@@ -23,6 +23,7 @@
 #include "tests/support/ConsoleRun.h"
 #include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -423,6 +424,43 @@ TEST_F(DemoValleyJob, CaptureOpensTheNamedMapWithItsWholeScene) {
     const std::wstring small = folder / L"capture\\valley_small.png";
     ASSERT_TRUE(test::WritePng(small, test::ShrinkPicture(picture, 6)));
     test::ExpectMatchesGolden(small, "capture_demo_valley", 12, 0.03);
+}
+
+// An asset root on a file server: the editor loads every model and draws the same picture as
+// from the same folder under a drive letter.
+TEST(DivozeMapEditorJobOnAShare, LoadsEveryModelAndDrawsTheSamePictureAsUnderADriveLetter) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(share->Local() + L"\\vira work", message)) << Utf8(message);
+    TempFolder folder;
+    const std::wstring exe = CopyEditor(folder.Path());
+
+    auto run = [&](const std::wstring& root, const std::wstring& name, std::string& picture) {
+        const std::wstring job = folder / (name + L".job");
+        const std::wstring png = folder / (name + L".png");
+        const std::wstring map = root + L"\\" + kDemoValleyMap;
+        EXPECT_TRUE(WriteFileBytes(job, "assets=" + Utf8(root) + "\nmap=" + Utf8(map) + "\nrender=" + Utf8(png) +
+                                            "|256|256|orbit|25600|25600|6000|0.6|0.3\n"));
+        const EditorRun editor = RunEditor(exe, L"--job \"" + job + L"\"");
+        EXPECT_EQ(editor.exitCode, 0u);
+        picture = ReadFileBytes(png);
+        std::string result = ReadFileBytes(job + L".result.json");
+        for (const std::string& path : {JsonPath(map), JsonPath(png)}) {
+            result.replace(result.find(path), path.size(), "<path>");
+        }
+        return result;
+    };
+    std::string localPicture;
+    std::string networkPicture;
+    const std::string local = run(share->Local() + L"\\vira work", L"local", localPicture);
+    const std::string network = run(share->Network() + L"\\vira work", L"network", networkPicture);
+    EXPECT_NE(local.find("\"models\":"), std::string::npos) << local;
+    EXPECT_EQ(local.find("\"models\":0"), std::string::npos) << local;
+    EXPECT_EQ(local.find("models_failed"), std::string::npos) << local;
+    EXPECT_EQ(network, local);
+    EXPECT_FALSE(localPicture.empty());
+    EXPECT_TRUE(networkPicture == localPicture);
 }
 
 TEST(DivozeMapEditorJob, RenderBeforeMapEndsTheRun) {
