@@ -629,6 +629,87 @@ TEST(MapExportOnAShare, NetworkNamesAreListedAndNothingIsTakenFromThem) {
     for (const NoFileWay& way : NetworkWays(*share)) ExpectNamesThatNameNoFileAreListed(way);
 }
 
+// What the object library holds of each entry: id, type, model below the root, present.
+std::vector<std::wstring> CatalogueSummary(const AssetCatalogue& catalogue) {
+    std::vector<std::wstring> summary;
+    for (const AssetEntry& entry : catalogue.entries) {
+        summary.push_back(std::to_wstring(entry.id) + L" " + entry.type + L" " + entry.modelRelativePath +
+                          (entry.modelPresent ? L" present" : L" hidden"));
+    }
+    return summary;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// The exported files with the text of `base` made neutral, and so the name that the map's own
+// rock.dds is imported under: it is made from the texture's path as the map was reached.
+test::TreeSnapshot ExportedWithoutBase(const std::wstring& folder, const std::wstring& base,
+                                       const std::wstring& mapFolder, const std::wstring& root) {
+    const std::string imported = Narrow(ExportNameForSource(mapFolder + L"\\rock.dds", root, ExportNameOverrides{}));
+    test::TreeSnapshot snapshot;
+    for (auto& [path, bytes] : SnapshotTree(folder)) {
+        std::string name = Narrow(path);
+        ReplaceAll(name, imported, "<imported rock>");
+        ReplaceAll(bytes, imported, "<imported rock>");
+        if (path == L"export_report.txt") ReplaceAll(bytes, Narrow(base), "<base>");
+        snapshot[Utf8ToWide(name)] = bytes;
+    }
+    return snapshot;
+}
+
+// The same asset root and map, reached through a share and under a drive letter, give the same
+// object library (scanned and from its cache) and the same package and single-map exports.
+TEST(MapExportOnAShare, ARootOnAShareWorksAsUnderADriveLetter) {
+    const std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP();
+    const ExportFixture fixture(share->Local());
+    TempFolder out;
+    struct Seen {
+        std::vector<std::wstring> scanned, cached;
+        test::TreeSnapshot package, single;
+    };
+    std::vector<Seen> seen;
+    for (const std::wstring& base : {share->Local(), share->Network()}) {
+        SCOPED_TRACE(Narrow(base));
+        const std::wstring root = base + L"\\assets";
+        const std::wstring user = out / (L"user" + std::to_wstring(seen.size()));
+        ASSERT_TRUE(CreateDirectoryW(user.c_str(), nullptr));
+        Seen now;
+        AssetCatalogue catalogue = test::LoadTestCatalogue(root, user);
+        now.scanned = CatalogueSummary(catalogue);
+        std::wstring status;
+        ASSERT_TRUE(catalogue.Load(root, JoinPath(user, L"DivozeFavorites.txt"), status, false));
+        ASSERT_NE(status.find(L"Cache"), std::wstring::npos) << Narrow(status);
+        now.cached = CatalogueSummary(catalogue);
+
+        const std::wstring mapFolder = base + L"\\maps\\Valley";
+        MapExportResult result;
+        catalogue.ExportMapPackage(result, mapFolder, out / (L"package" + std::to_wstring(seen.size())), {}, false);
+        now.package = ExportedWithoutBase(result.outputFolder, base, mapFolder, root);
+        const std::wstring single = out / (L"single" + std::to_wstring(seen.size()));
+        ASSERT_TRUE(CreateDirectoryW(single.c_str(), nullptr));
+        catalogue.ExportMap(result, mapFolder, single, false);
+        EXPECT_TRUE(result.ok) << Narrow(result.message);
+        now.single = ExportedWithoutBase(result.outputFolder, base, mapFolder, root);
+        seen.push_back(std::move(now));
+    }
+    const Seen& local = seen[0];
+    const Seen& network = seen[1];
+    EXPECT_EQ(local.scanned.size(), 4u);  // the broken building is catalogued; its texture is what it lacks
+    EXPECT_EQ(network.scanned, local.scanned);
+    EXPECT_EQ(local.cached.size(), 4u);
+    EXPECT_EQ(network.cached, local.cached);
+    EXPECT_GT(local.package.size(), 15u);
+    EXPECT_EQ(TreePaths(network.package), TreePaths(local.package));
+    EXPECT_EQ(network.package, local.package);
+    EXPECT_EQ(TreePaths(network.single), TreePaths(local.single));
+    EXPECT_EQ(network.single, local.single);
+}
+
 // Properties whose own file or model lies outside the asset root, reached by climbing, by an
 // absolute path and with mixed separators. In every mode only the textures from outside reach
 // the package, under their imported names; anything else is listed once in `missing` and is
