@@ -7,8 +7,8 @@
 #include "assets/LeadingNumber.h"
 #include "assets/LineReader.h"
 #include "assets/WideText.h"
-#include "core/DevicePaths.h"
 #include "core/FileIo.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -172,9 +172,13 @@ bool AssetCatalogue::ReadCache(const std::wstring& cacheFile, const std::wstring
         AssignWide(entry.modelRelativePath, fields[4]);
         AssignJoined(entry.propertyPath, assetRoot, entry.propertyRelativePath);
         AssignJoined(entry.modelPath, assetRoot, entry.modelRelativePath);
-        // As the scan that wrote the file found it; a damaged or crafted line naming no file (a NUL
-        // or a device) the scan would have hidden.
-        entry.modelPresent = !IsOffLimitsPath(entry.modelPath) && !IsOffLimitsPath(entry.propertyPath);
+        // As the scan that wrote the file found it. The file is read back from disk, where it may
+        // have been changed, so its fields are judged as written, before the join to the root: a
+        // damaged or crafted line naming no file (a share, a NUL or a device) the scan would have
+        // hidden. The root is the user's, and is not judged.
+        entry.modelPresent =
+            !WrittenTextNamesNoFile(entry.modelRelativePath, WorkFolderAnchor::kNotAnchored) &&
+            !WrittenTextNamesNoFile(entry.propertyRelativePath, WorkFolderAnchor::kNotAnchored);
     }
     return !entries.empty();
 }

@@ -9,7 +9,6 @@
 #include "assets/ResourcePaths.h"
 #include "assets/WideText.h"
 #include "core/AsciiCase.h"
-#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
 #include "core/UserFiles.h"
@@ -96,10 +95,11 @@ bool AssetCatalogue::ParsePropertyFile(const std::wstring& path, const std::wstr
 
     parsed.propertyPath = path;
     parsed.propertyRelativePath = RelativeToRoot(path, assetRoot);
-    parsed.modelPath = ResolveResourcePath(model, assetRoot, std::wstring());
+    const WrittenPath modelPath = ResolveResourcePath(model, assetRoot, std::wstring());
+    parsed.modelPath = modelPath.Shown();
     parsed.modelRelativePath = RelativeToRoot(parsed.modelPath, assetRoot);
     // A share or device named by the file is never looked at, so the entry stays hidden.
-    parsed.modelPresent = !IsOffLimitsPath(parsed.modelPath) && IsRegularFileFollowingLinks(parsed.modelPath);
+    parsed.modelPresent = IsRegularFileFollowingLinks(modelPath.Openable());
     if (parsed.name.empty()) parsed.name = StemOf(path);
     if (parsed.type.empty()) parsed.type = L"Unknown";
     entry = std::move(parsed);
@@ -125,13 +125,14 @@ bool AssetCatalogue::Load(const std::wstring& assetRoot, const std::wstring& fav
     // A rejected cache may have set its hidden count; the scan counts its own.
     entries.clear();
     hiddenCount = 0;
-    const std::vector<std::wstring> files = ListPropertyFiles(assetRoot);
+    const std::vector<WrittenPath> files = ListPropertyFiles(assetRoot);
     entries.reserve(files.size());
     std::unordered_set<std::uint32_t> takenIds;
     takenIds.reserve(files.size());
     AssetEntry entry;
-    for (const std::wstring& file : files) {
-        if (!ParsePropertyFile(file, assetRoot, entry)) continue;
+    for (const WrittenPath& file : files) {
+        // An index line that names no file is no usable property file.
+        if (!file.NamesFile() || !ParsePropertyFile(file.Openable(), assetRoot, entry)) continue;
         if (!entry.modelPresent) {
             ++hiddenCount;
             continue;

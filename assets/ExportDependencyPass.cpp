@@ -131,19 +131,22 @@ private:
     std::vector<Replacement> replacements_;
 };
 
-// The file a reference inside a text file means. A network or device path is returned as it
-// is, without being looked at.
-std::wstring ResolveTextReference(const ExportWork& work, const std::string& reference, const std::wstring& folder,
-                                  bool environment) {
-    std::wstring resolved = ResolveResourcePath(reference, work.assetRoot, folder);
-    if (IsOffLimitsPath(resolved)) return resolved;
-    if (environment && !IsRegularFile(resolved)) {
-        resolved = (std::filesystem::path(work.assetRoot) / AnsiToWideWithFallback(reference)).wstring();
-        if (IsOffLimitsPath(resolved)) return resolved;
+// The file a reference inside a text file means; one that names no file is never looked at.
+WrittenPath ResolveTextReference(const ExportWork& work, const std::string& reference, const std::wstring& folder,
+                                 bool environment) {
+    WrittenPath resolved = ResolveResourcePath(reference, work.assetRoot, folder);
+    if (!resolved.NamesFile()) return resolved;
+    if (environment && !IsRegularFile(resolved.Openable())) {
+        // Joined whole, so that a value with a root of its own replaces the asset root.
+        const std::wstring text = AnsiToWideWithFallback(reference);
+        resolved = WrittenPath::FromText(text, WorkFolderAnchor::kNotAnchored,
+                                         (std::filesystem::path(work.assetRoot) / text).wstring());
+        if (!resolved.NamesFile()) return resolved;
     }
-    if (!IsRegularFile(resolved) && IsTextureFile(resolved)) {
-        const std::wstring dds = WithDdsExtension(resolved);
-        if (IsRegularFile(dds)) resolved = dds;
+    if (!IsRegularFile(resolved.Openable()) && IsTextureFile(resolved.Shown())) {
+        const WrittenPath dds = WrittenPath::FromText(WrittenResourceText(reference), WorkFolderAnchor::kAnchored,
+                                                      WithDdsExtension(resolved.Shown()));
+        if (IsRegularFile(dds.Openable())) resolved = dds;
     }
     return resolved;
 }
@@ -167,9 +170,9 @@ void QueueTextReferences(ExportWork& work, const std::wstring& source, const std
     const std::wstring folder = FolderOf(source);
     const bool environment = extension == L".msenv" || extension == L".env";
     for (const std::string& reference : references) {
-        std::wstring resolved = ResolveTextReference(work, reference, folder, environment);
-        if (rewrite.Active() && !IsOffLimitsPath(resolved)) {
-            const std::wstring newName = ExportNameForSource(resolved, work.assetRoot, work.nameOverrides);
+        WrittenPath resolved = ResolveTextReference(work, reference, folder, environment);
+        if (rewrite.Active() && resolved.NamesFile()) {
+            const std::wstring newName = ExportNameForSource(resolved.Shown(), work.assetRoot, work.nameOverrides);
             std::string narrow;
             if (newName.empty() || !ToAnsi(JoinPath(kClientAssetFolder, newName), narrow)) narrow.clear();
             rewrite.Replace(reference, std::move(narrow));
@@ -184,15 +187,16 @@ void QueueTextReferences(ExportWork& work, const std::wstring& source, const std
     }
 }
 
-void ExportQueuedFile(ExportWork& work, const std::wstring& source) {
-    const std::wstring key = ExportPathKey(source);
+void ExportQueuedFile(ExportWork& work, const WrittenPath& written) {
+    const std::wstring key = ExportPathKey(written.Shown());
     if (!work.visited.insert(key).second) return;
     const bool copiedAsModel = work.copiedModels.count(key) != 0;
     // A name that leads to another machine or a device is never opened.
-    if (IsOffLimitsPath(source)) {
-        if (!copiedAsModel) work.result.missing.push_back(source);  // the model copy reported it
+    if (!written.NamesFile()) {
+        if (!copiedAsModel) work.result.missing.push_back(written.Shown());  // the model copy reported it
         return;
     }
+    const std::wstring& source = written.Openable();
     const std::wstring exportName = ExportNameForSource(source, work.assetRoot, work.nameOverrides);
     if (!IsUsableRelativeName(exportName)) {
         work.result.missing.push_back(source);
@@ -200,7 +204,7 @@ void ExportQueuedFile(ExportWork& work, const std::wstring& source) {
     }
     const std::wstring destination = JoinPath(work.assetFolder, exportName);
     // A file that was not copied is not searched for further names.
-    if (!copiedAsModel && !CopyExportFileOnce(work, source, destination)) return;
+    if (!copiedAsModel && !CopyExportFileOnce(work, written, destination)) return;
     const std::wstring extension = ExtensionOf(source);
     if (extension == L".gr2" || extension == L".spt") {
         QueueModelTextures(work, source, extension == L".spt");
@@ -229,7 +233,7 @@ void RunDependencyPass(ExportWork& work) {
     // Walked by index: handling an item appends the files it names.
     for (std::size_t next = 0; next < work.queue.size(); ++next) {
         if (work.Cancelled()) return;
-        const std::wstring source = work.queue[next];
+        const WrittenPath source = work.queue[next];
         ExportQueuedFile(work, source);
     }
 }

@@ -111,7 +111,7 @@ std::wstring ExportDestinationPath(const ExportCopyContext& context, const std::
     return ExportDestinationPath(destination, context.result.outputFolder, context.lowercase);
 }
 
-bool CopyExportFile(ExportCopyContext& context, const std::wstring& source, const std::wstring& destination) {
+bool CopyExportFile(ExportCopyContext& context, const WrittenPath& written, const std::wstring& destination) {
     MapExportResult& result = context.result;
     if (context.cancel && context.cancel()) {
         result.cancelled = true;
@@ -120,8 +120,8 @@ bool CopyExportFile(ExportCopyContext& context, const std::wstring& source, cons
     const std::wstring relative = RelativeOnText(destination, result.outputFolder);
     if (!IsSafeRelativePath(relative)) return Fail(result, L"Unsafe destination: " + destination);
     const std::wstring target = ExportDestinationPath(context, destination);
-    // A network name is never opened: looking at it could already reach another machine.
-    if (IsOffLimitsPath(source) || !IsRegularFile(source)) return Fail(result, source);
+    if (!IsRegularFile(written.Openable())) return Fail(result, written.Shown());
+    const std::wstring& source = written.Openable();
 
     if (context.lowercase) {
         switch (context.registry.Register(target, source)) {

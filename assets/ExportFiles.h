@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "assets/LowercaseNames.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -42,7 +43,8 @@ std::wstring ExportDestinationPath(const ExportCopyContext& context, const std::
 
 // Copies `source` to `destination` (a full path below the output root). True when the file is
 // now in place, also when the same source was copied there before in lowercase mode; false
-// otherwise with the reason appended to the result's `missing` (nothing after a cancel).
-bool CopyExportFile(ExportCopyContext& context, const std::wstring& source, const std::wstring& destination);
+// otherwise with the reason appended to the result's `missing` (nothing after a cancel). A source
+// that names no file is reported as it stands and never looked at.
+bool CopyExportFile(ExportCopyContext& context, const WrittenPath& written, const std::wstring& destination);
 
 }  // namespace qor

@@ -12,6 +12,7 @@
 #include "assets/PropertyFileList.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -81,7 +82,10 @@ void CopyMapFolder(ExportWork& work, const std::wstring& mapFolder, const std::w
         work.result.outputFolder,
         [&](const std::wstring& path, const std::wstring& relative, bool regularFile) {
             if (work.Cancelled()) return false;
-            if (regularFile) CopyExportFile(work.copy, path, JoinPath(mapOutputFolder, relative));
+            // Found by listing the map folder the user chose.
+            if (regularFile) {
+                CopyExportFile(work.copy, WrittenPath::ChosenByUser(path), JoinPath(mapOutputFolder, relative));
+            }
             return true;
         },
         [&] { work.result.missing.push_back(L"Map-Verzeichnis: " + mapFolder); });

@@ -95,8 +95,8 @@ std::wstring ExportPathKey(const std::wstring& path) {
     return ToLowerCase(LexicallyNormalPath(path));
 }
 
-bool CopyExportFileOnce(ExportWork& work, const std::wstring& source, const std::wstring& destination) {
-    std::wstring key = ExportPathKey(source);
+bool CopyExportFileOnce(ExportWork& work, const WrittenPath& source, const std::wstring& destination) {
+    std::wstring key = ExportPathKey(source.Shown());
     key += L'|';
     key += ExportPathKey(destination);
     if (work.copiedFiles.count(key) != 0) return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/ExportFiles.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -31,7 +32,8 @@ struct ExportWork {
     LowercaseNameRegistry registry;
     ExportCopyContext copy;  // refers to the members above
 
-    std::vector<std::wstring> queue;  // full paths still to be exported, walked by index
+    // Files still to be exported, walked by index; one that names no file is only reported.
+    std::vector<WrittenPath> queue;
     // All keyed by ExportPathKey.
     std::unordered_set<std::wstring> visited;        // sources the dependency pass handled
     std::unordered_set<std::wstring> copiedModels;   // model files the property pass copied
@@ -48,7 +50,7 @@ std::wstring ExportPathKey(const std::wstring& path);
 
 // CopyExportFile, except that a source already copied to the same destination in this export is
 // neither read nor copied nor counted again: a texture shared by many models is copied once.
-bool CopyExportFileOnce(ExportWork& work, const std::wstring& source, const std::wstring& destination);
+bool CopyExportFileOnce(ExportWork& work, const WrittenPath& source, const std::wstring& destination);
 
 // `path` relative to `root` on the text of the paths (no file system access), both made
 // lexically normal first, so that a name climbing out through ".." counts as outside; elements

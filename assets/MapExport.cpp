@@ -48,15 +48,17 @@ std::wstring ReserveExportFolder(const std::wstring& targetFolder, const std::ws
 // The folders beside a model hold the textures its materials fall back to.
 void CopyTexturesBesideModel(ExportWork& work, const std::wstring& modelPath, const std::wstring& canonicalRoot) {
     const std::wstring folder = std::filesystem::path(modelPath).parent_path().wstring();
-    if (IsOffLimitsPath(modelPath) || !work.listedFolders.insert(ExportPathKey(folder)).second) return;
+    if (!work.listedFolders.insert(ExportPathKey(folder)).second) return;
     const std::wstring canonicalFolder = FinalPathOrSelf(folder);
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileExW(JoinPath(folder, L"*").c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        const std::wstring file = JoinPath(folder, found.cFileName);
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTextureFile(file) || !IsRegularFile(file)) {
+        // Found by listing the folder of a catalogued model.
+        const WrittenPath file = CataloguedFile(JoinPath(folder, found.cFileName));
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTextureFile(file.Shown()) ||
+            !IsRegularFile(file.Openable())) {
             continue;
         }
         const std::wstring relative = RelativeBelow(JoinPath(canonicalFolder, found.cFileName), canonicalRoot);
@@ -84,20 +86,26 @@ std::wstring PropertyFileExportName(ExportWork& work, const std::wstring& file) 
 
 void ExportProperty(ExportWork& work, const AssetEntry& entry, const std::wstring& canonicalRoot, PropertyPass& pass) {
     ++work.result.usedProperties;
+    // An entry held hidden (its cache line names no file) is reported by its model, and nothing
+    // of it is looked at.
+    if (!entry.modelPresent) {
+        if (work.visited.insert(ExportPathKey(entry.modelPath)).second) work.result.missing.push_back(entry.modelPath);
+        return;
+    }
     const std::wstring propertyName = PropertyFileExportName(work, entry.propertyPath);
     if (!propertyName.empty()) {
-        CopyExportFileOnce(work, entry.propertyPath, JoinPath(work.assetFolder, propertyName));
+        CopyExportFileOnce(work, CataloguedFile(entry.propertyPath), JoinPath(work.assetFolder, propertyName));
         pass.propertyIndex.push_back(work.lowercase ? LowercaseExportPath(propertyName) : propertyName);
     }
     const std::wstring modelName = PropertyFileExportName(work, entry.modelPath);
     if (modelName.empty()) return;
-    CopyExportFileOnce(work, entry.modelPath, JoinPath(work.assetFolder, modelName));
+    CopyExportFileOnce(work, CataloguedFile(entry.modelPath), JoinPath(work.assetFolder, modelName));
     work.copiedModels.insert(ExportPathKey(entry.modelPath));
     const std::wstring extension = ToLowerCase(std::filesystem::path(entry.modelPath).extension().wstring());
     if (extension == L".gr2" || extension == L".spt") CopyTexturesBesideModel(work, entry.modelPath, canonicalRoot);
     if (extension == L".gr2" || extension == L".spt" || extension == L".mse" || extension == L".msf" ||
         extension == L".txt") {
-        work.queue.push_back(entry.modelPath);
+        work.queue.push_back(CataloguedFile(entry.modelPath));
     }
 }
 
@@ -144,22 +152,25 @@ void QueueSettingFiles(ExportWork& work, const std::wstring& mapFolder) {
         const std::string value =
             keyEnd == std::string::npos ? std::string() : TrimQuotedValue(std::string_view(trimmed).substr(keyEnd));
         if (value.empty() || (key != "textureset" && key != "environment")) continue;
-        std::wstring resolved = ResolveResourcePath(value, work.assetRoot, L"");
+        WrittenPath resolved = ResolveResourcePath(value, work.assetRoot, L"");
         // A name that is no file is reported; the map's own copy is not exported under it.
-        if (IsOffLimitsPath(resolved)) {
+        if (!resolved.NamesFile()) {
             work.queue.push_back(resolved);
             continue;
         }
         const std::wstring own = JoinPath(mapFolder, key == "textureset" ? L"TextureSet.txt" : L"Environment.msenv");
         if (IsRegularFile(own)) {
-            work.nameOverrides[ExportPathKey(own)] = PlaceBelowRoot(resolved, work.assetRoot);
-            resolved = own;
+            work.nameOverrides[ExportPathKey(own)] = PlaceBelowRoot(resolved.Shown(), work.assetRoot);
+            resolved = WrittenPath::ChosenByUser(own);
         }
-        if (key == "environment" && !IsRegularFile(resolved)) {
-            resolved =
-                (std::filesystem::path(work.assetRoot) / L"environment" / AnsiToWideWithFallback(value)).wstring();
+        if (key == "environment" && !IsRegularFile(resolved.Openable())) {
+            // Joined whole, so that a value with a root of its own replaces the asset root.
+            const std::wstring text = AnsiToWideWithFallback(value);
+            resolved = WrittenPath::FromText(
+                text, WorkFolderAnchor::kNotAnchored,
+                (std::filesystem::path(work.assetRoot) / L"environment" / text).wstring());
         }
-        work.queue.push_back(resolved);
+        work.queue.push_back(std::move(resolved));
     }
 }
 
@@ -168,8 +179,8 @@ void QueueWaterTextures(ExportWork& work) {
     for (int n = 1; n <= kWaterTextureCount; ++n) {
         wchar_t name[16];
         swprintf(name, 16, L"%02d.dds", n);
-        const std::wstring path = JoinPath(folder, name);
-        if (IsRegularFile(path)) work.queue.push_back(path);
+        const WrittenPath path = WrittenPath::ChosenByUser(JoinPath(folder, name));
+        if (IsRegularFile(path.Openable())) work.queue.push_back(path);
     }
 }
 

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "assets/AssetCatalogue.h"
+#include "assets/ResourcePaths.h"
 #include "assets/ResourceReferences.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
 #include "core/LexicalPath.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -37,19 +39,23 @@ bool CollectNames(const std::wstring& path, const std::wstring& extension, std::
 }  // namespace
 
 std::vector<std::wstring> AssetCatalogue::FindMissingDependencies(const AssetEntry& entry) const {
+    // An entry whose model the catalogue did not find (or that its cache holds hidden, naming no
+    // file) is not looked at again.
+    if (!entry.modelPresent) return {entry.modelPath};
     std::vector<std::wstring> missing;
     std::unordered_set<std::wstring> visited;
-    std::vector<std::wstring> work = {entry.propertyPath, entry.modelPath};
+    std::vector<WrittenPath> work = {CataloguedFile(entry.propertyPath), CataloguedFile(entry.modelPath)};
     std::vector<std::string> names;
     // By index: the list grows while it is walked.
     for (std::size_t i = 0; i < work.size(); ++i) {
-        const std::wstring path = work[i];
-        if (!visited.insert(VisitKey(path)).second) continue;
-        // A network name is never looked at, only reported.
-        if (IsOffLimitsPath(path) || !IsRegularFile(path)) {
-            missing.push_back(path);
+        const WrittenPath written = work[i];
+        if (!visited.insert(VisitKey(written.Shown())).second) continue;
+        // A name that names no file is never looked at, only reported.
+        if (!IsRegularFile(written.Openable())) {
+            missing.push_back(written.Shown());
             continue;
         }
+        const std::wstring& path = written.Openable();
         const std::wstring extension = LowerCaseExtension(path);
         names.clear();
         if (!CollectNames(path, extension, names)) {

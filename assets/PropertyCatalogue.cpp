@@ -130,7 +130,7 @@ std::wstring ResolveModelPath(std::string_view value, const std::wstring& assetR
     quoted += '"';
     quoted += value;
     quoted += '"';
-    return ResolveResourcePath(quoted, assetRoot, std::wstring());
+    return ResolveResourcePath(quoted, assetRoot, std::wstring()).Shown();
 }
 
 bool IsEffectOrAmbienceType(const std::wstring& type) {

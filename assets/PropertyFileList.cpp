@@ -105,13 +105,13 @@ bool CanNameAFile(std::string_view text) {
 // Each path at most once, compared ignoring ASCII case.
 class PathList {
 public:
-    void Add(std::wstring path) {
-        if (listed_.insert(FoldAscii(path)).second) paths_.push_back(std::move(path));
+    void Add(WrittenPath path) {
+        if (listed_.insert(FoldAscii(path.Shown())).second) paths_.push_back(std::move(path));
     }
-    std::vector<std::wstring> Take() { return std::move(paths_); }
+    std::vector<WrittenPath> Take() { return std::move(paths_); }
 
 private:
-    std::vector<std::wstring> paths_;
+    std::vector<WrittenPath> paths_;
     std::unordered_set<std::wstring> listed_;
 };
 
@@ -125,9 +125,10 @@ void ReadIndexFile(const std::wstring& assetRoot, PathList& files) {
             continue;
         }
         if (trimmed.size() == 10 && ToLowerNarrow(trimmed) == "list files") continue;
-        std::string text(trimmed);
-        std::replace(text.begin(), text.end(), '/', '\\');
-        files.Add(JoinPath(assetRoot, AnsiToWideWithFallback(text)));
+        std::string narrow(trimmed);
+        std::replace(narrow.begin(), narrow.end(), '/', '\\');
+        const std::wstring text = AnsiToWideWithFallback(narrow);
+        files.Add(WrittenPath::FromText(text, WorkFolderAnchor::kNotAnchored, JoinPath(assetRoot, text)));
     }
 }
 
@@ -165,12 +166,14 @@ std::vector<std::wstring> WalkPropertyFolder(const std::wstring& folder) {
     return files;
 }
 
-std::vector<std::wstring> ListPropertyFiles(const std::wstring& assetRoot) {
+std::vector<WrittenPath> ListPropertyFiles(const std::wstring& assetRoot) {
     PathList files;
     // An empty root would make every path relative to the current folder.
     if (assetRoot.empty()) return files.Take();
     ReadIndexFile(assetRoot, files);
-    for (std::wstring& path : WalkPropertyFolder(JoinPath(assetRoot, L"property"))) files.Add(std::move(path));
+    for (std::wstring& path : WalkPropertyFolder(JoinPath(assetRoot, L"property"))) {
+        files.Add(WrittenPath::ChosenByUser(std::move(path)));
+    }
     return files.Take();
 }
 

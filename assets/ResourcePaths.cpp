@@ -11,18 +11,7 @@ namespace qor {
 
 namespace {
 
-constexpr std::string_view kAssetRootMarker = "vira work/";
-
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
-// "C:" followed by a name is relative to that drive's current folder, so it counts as relative.
-bool IsAbsolutePath(std::wstring_view path) {
-    if (path.size() < 3) return false;
-    if (IsAsciiLetter(path[0]) && path[1] == L':' && IsSeparator(path[2])) return true;
-    return IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]);
-}
 
 std::vector<std::wstring_view> PathElements(std::wstring_view path) {
     std::vector<std::wstring_view> elements;
@@ -44,17 +33,17 @@ std::wstring FileNameOf(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring ResolveResourcePath(std::string_view value, const std::wstring& root, const std::wstring& base) {
+std::wstring WrittenResourceText(std::string_view value) {
     std::string v = TrimQuotedValue(value);
     std::replace(v.begin(), v.end(), '\\', '/');
-    const std::size_t marker = ToLowerNarrow(v).find(kAssetRootMarker);
-    if (marker != std::string::npos) {
-        return JoinPath(root, AnsiToWideWithFallback(std::string_view(v).substr(marker + kAssetRootMarker.size())));
-    }
-    std::wstring wide = AnsiToWideWithFallback(v);
-    if (IsAbsolutePath(wide)) return wide;
-    return JoinPath(base.empty() ? root : base, wide);
+    return AnsiToWideWithFallback(v);
 }
+
+WrittenPath ResolveResourcePath(std::string_view value, const std::wstring& root, const std::wstring& base) {
+    return PathWrittenInFile(WrittenResourceText(value), root, base);
+}
+
+WrittenPath CataloguedFile(const std::wstring& path) { return WrittenPath::ChosenByUser(path); }
 
 std::wstring RelativeToRoot(const std::wstring& path, const std::wstring& root) {
     const std::vector<std::wstring_view> pathElements = PathElements(path);

@@ -11,6 +11,7 @@
 #include "assets/LineReader.h"
 #include "assets/ResourcePaths.h"
 #include "assets/WideText.h"
+#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
@@ -61,13 +62,11 @@ std::wstring WithExtension(const std::wstring& path, std::wstring_view extension
 // With its separator: JoinPath adds none to it, and a root ("C:\\") stays a root.
 std::wstring ParentFolder(const std::wstring& path) { return path.substr(0, FileNameStart(path)); }
 
-// Local names only: asking about a network name would already contact its server.
-bool IsLocalRegularFile(const std::wstring& path) { return !IsOffLimitsPath(path) && IsRegularFile(path); }
+bool IsFile(const WrittenPath& path) { return IsRegularFile(path.Openable()); }
 
-// Each line of a text file without its LF; nothing for a network name or a file that cannot be opened.
+// Each line of a text file without its LF; nothing for a file that cannot be opened.
 template <typename LineFunction>
 void ForEachLine(const std::wstring& path, LineFunction&& handleLine) {
-    if (IsOffLimitsPath(path)) return;
     LineReader reader(path);
     if (!reader.IsOpen()) return;
     std::string_view line;
@@ -164,7 +163,6 @@ std::vector<std::string> ReadIflEntries(const std::wstring& path) {
 }
 
 std::vector<std::string> ReadMdeTextureNames(const std::wstring& path) {
-    if (IsOffLimitsPath(path)) return {};
     MdeStream stream(path);
     if (!stream.Good() || stream.Size() > kMaxMdeFileBytes) return {};
 
@@ -221,7 +219,6 @@ std::vector<std::string> ScanQuotedReferences(const std::wstring& path) {
 
 bool ReadGr2TextureNames(const std::wstring& path, std::vector<std::string>& names) {
     names.clear();
-    if (IsOffLimitsPath(path)) return false;
     const std::string narrow = NarrowPathReaching(path);
     if (narrow.empty()) return false;
     GrannyFile* file = GrannyReadEntireFile(narrow.c_str());
@@ -241,7 +238,6 @@ bool ReadGr2TextureNames(const std::wstring& path, std::vector<std::string>& nam
 
 bool ReadSptTextureNames(const std::wstring& path, std::vector<std::string>& names) {
     names.clear();
-    if (IsOffLimitsPath(path)) return false;
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || bytes.empty()) return false;
     std::unique_ptr<CSpeedTreeRT> tree(new CSpeedTreeRT);
@@ -259,22 +255,29 @@ bool ReadSptTextureNames(const std::wstring& path, std::vector<std::string>& nam
     return true;
 }
 
-std::wstring ResolveNamedFile(std::string_view name, const std::wstring& root, const std::wstring& namingFile,
-                              bool tree) {
+WrittenPath ResolveNamedFile(std::string_view name, const std::wstring& root, const std::wstring& namingFile,
+                             bool tree) {
     const std::wstring folder = ParentFolder(namingFile);
-    std::wstring resolved = ResolveResourcePath(name, root, folder);
+    const std::wstring text = WrittenResourceText(name);
+    const WrittenPath resolved = PathWrittenInFile(text, root, folder);
     // Reported as it stands: the fallbacks below take its last part, which after a NUL can be
-    // any file's name.
-    if (NamesNoFile(resolved)) return resolved;
-    const std::wstring wideName = AnsiToWideWithFallback(name);
-    const std::wstring beside = JoinPath(folder, wideName.substr(FileNameStart(wideName)));
-    const std::wstring besideDds = WithExtension(beside, L".dds");
-    if (tree && IsLocalRegularFile(besideDds)) return besideDds;
-    if (IsLocalRegularFile(resolved) || IsOffLimitsPath(resolved)) return resolved;
-    const std::wstring resolvedDds = WithExtension(resolved, L".dds");
-    if (IsLocalRegularFile(resolvedDds)) return resolvedDds;
-    if (IsLocalRegularFile(beside)) return beside;
-    if (IsLocalRegularFile(besideDds)) return besideDds;
+    // any file's name, and behind a share any local file's.
+    if (!resolved.NamesFile()) return resolved;
+    const std::wstring fileName = text.substr(FileNameStart(text));
+    const auto besideWith = [&](std::wstring_view extension) {
+        const std::wstring beside = JoinPath(folder, fileName);
+        return WrittenPath::FromText(fileName, WorkFolderAnchor::kNotAnchored,
+                                     extension.empty() ? beside : WithExtension(beside, extension));
+    };
+    const WrittenPath beside = besideWith({});
+    const WrittenPath besideDds = besideWith(L".dds");
+    if (tree && IsFile(besideDds)) return besideDds;
+    if (IsFile(resolved)) return resolved;
+    const WrittenPath resolvedDds =
+        WrittenPath::FromText(text, WorkFolderAnchor::kAnchored, WithExtension(resolved.Shown(), L".dds"));
+    if (IsFile(resolvedDds)) return resolvedDds;
+    if (IsFile(beside)) return beside;
+    if (IsFile(besideDds)) return besideDds;
     return resolved;
 }
 

@@ -3,12 +3,14 @@
 // the textures of models and trees), how such a name becomes the file it means, and the small
 // path tests the export uses to classify files. Names are narrow bytes exactly as stored.
 // Nothing here throws or reports a message: a file that cannot be opened gives no names.
+// The readers take a path that may be opened (WrittenPath::Openable()): an empty one reads as
+// a missing file.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/DevicePaths.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -28,8 +30,9 @@ bool ReadSptTextureNames(const std::wstring& path, std::vector<std::string>& nam
 // The file that a name inside `namingFile` (a model, tree, effect or list) means: resolved
 // against the asset root and the file's folder, falling back to a ".dds" of the same name and
 // to the bare file name beside the naming file. A tree prefers a ".dds" beside it. The
-// resolved path when none of them exists or when it names no file (NamesNoFile).
-std::wstring ResolveNamedFile(std::string_view name, const std::wstring& root, const std::wstring& namingFile,
+// resolved path when none of them exists or when the name, as written, names no file: that one
+// is never looked at.
+WrittenPath ResolveNamedFile(std::string_view name, const std::wstring& root, const std::wstring& namingFile,
                               bool tree);
 
 // The path's extension with its dot, ASCII letters lower-cased; empty when the file name has

@@ -228,7 +228,8 @@ TEST(PropertyFileList, IndexFileFirstThenTheWalkBreadthFirstEachPathOnce) {
         asset.Write(JoinPath(L"property", name), "");
     }
     const std::wstring property = JoinPath(asset.root, L"property");
-    std::vector<std::wstring> listed = ListPropertyFiles(asset.root);
+    std::vector<std::wstring> listed;
+    for (const WrittenPath& file : ListPropertyFiles(asset.root)) listed.push_back(file.Shown());
 
     ASSERT_EQ(listed.size(), 8u);
     EXPECT_EQ(listed[0], JoinPath(asset.root, L"PROPERTY\\Z.prb"));

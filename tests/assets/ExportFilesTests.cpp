@@ -36,7 +36,7 @@ protected:
     }
     std::wstring Out(const std::wstring& relative) const { return JoinPath(out, relative); }
     bool Copy(const std::wstring& source, const std::wstring& destination) {
-        return CopyExportFile(context, source, destination);
+        return CopyExportFile(context, WrittenPath::ChosenByUser(source), destination);
     }
 
     TempFolder folder;
@@ -188,10 +188,11 @@ TEST(ExportCopyLinks, NoCopyOrFolderGoesThroughALinkOutOfTheExport) {
         const std::wstring throughLinks[] = {JoinPath(out, L"link\\x.dds"), JoinPath(out, L"link\\sub\\x.dds"),
                                              JoinPath(out, L"flink")};
         for (const std::wstring& destination : throughLinks) {
-            EXPECT_FALSE(CopyExportFile(context, source, destination)) << destination;
+            EXPECT_FALSE(CopyExportFile(context, WrittenPath::ChosenByUser(source), destination)) << destination;
         }
         EXPECT_TRUE(
-            CopyExportFile(context, source, JoinPath(out, lowercase ? L"inside\\lower.dds" : L"inside\\x.dds")));
+            CopyExportFile(context, WrittenPath::ChosenByUser(source),
+                           JoinPath(out, lowercase ? L"inside\\lower.dds" : L"inside\\x.dds")));
         EXPECT_EQ(result.filesCopied, 1);
         if (!lowercase) {
             EXPECT_EQ(result.missing,

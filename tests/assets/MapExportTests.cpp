@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "runtimes/modelwriter/SptFileWriter.h"
 #include "tests/assets/ExportFixtures.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -54,9 +56,10 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> paths) {
 // TextureSet.txt, water, a backup folder and placements of known, broken and unknown ids.
 class ExportFixture {
 public:
-    ExportFixture() {
+    // In a temporary folder, or in `base` (which the caller removes).
+    explicit ExportFixture(std::wstring base = {}) : base_(base.empty() ? folder_.Path() : std::move(base)) {
         Gr2FileContent house;
-        house.textures = {"wall.tga", Narrow(folder_ / L"outside\\Roof.DDS")};
+        house.textures = {"wall.tga", Narrow(Path(L"outside\\Roof.DDS"))};
         Asset(L"property\\building\\house.prb", test::PropertyText(101, "buildingfile", "object\\house\\house.gr2"));
         Asset(L"object\\house\\house.gr2", EncodeGr2File(house));
         Asset(L"object\\house\\wall.dds", "wall");
@@ -91,14 +94,14 @@ public:
         Map(L"_Revizer_Backup\\old\\000000\\AreaData.txt", test::AreaDataWithIds({555}));
     }
 
-    std::wstring Root() const { return folder_ / L"assets"; }
-    std::wstring MapFolder() const { return folder_ / L"maps\\Valley"; }
-    std::wstring Path(const std::wstring& relative) const { return folder_ / relative; }
-    AssetCatalogue Catalogue() const { return test::LoadTestCatalogue(Root(), folder_ / L"user"); }
+    std::wstring Root() const { return Path(L"assets"); }
+    std::wstring MapFolder() const { return Path(L"maps\\Valley"); }
+    std::wstring Path(const std::wstring& relative) const { return base_ + L"\\" + relative; }
+    AssetCatalogue Catalogue() const { return test::LoadTestCatalogue(Root(), Path(L"user")); }
     void Asset(const std::wstring& relative, const std::string& bytes) { Write(L"assets\\" + relative, bytes); }
     void Map(const std::wstring& relative, const std::string& bytes) { Write(L"maps\\Valley\\" + relative, bytes); }
     void Write(const std::wstring& relative, const std::string& bytes) {
-        ASSERT_TRUE(test::WriteFileBytes(folder_ / relative, bytes));
+        ASSERT_TRUE(test::WriteFileBytes(Path(relative), bytes));
     }
 
     // The map's own TextureSet.txt: "rock.dds" (beside the map) also stands inside the first name.
@@ -110,6 +113,7 @@ public:
 
 private:
     TempFolder folder_;
+    std::wstring base_;
     std::string textureSetText_ = TextureSetWith("d:\\vira work\\terrainmaps\\bigrock.dds", "rock.dds");
 };
 
@@ -406,101 +410,163 @@ std::string NameCutByNul(const std::wstring& outsideFile, const std::wstring& in
     return climb + Narrow(outsideFile).substr(3) + std::string(1, '\0') + "\\" + climb + Narrow(insideFile).substr(3);
 }
 
-// A name that holds a NUL or a device, written in each kind of file that names others: it is
-// listed in every mode, nothing is read from it, and the real asset it imitates is still
-// exported where the map names that asset too.
-TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
-    const std::wstring nul(1, L'\0');
+// How the rows below write a name that names no file: in place of `imitated` (a real asset
+// below the root, relative to it) a name that leads to `outside` (relative to the folder of
+// files that say "OUTSIDE"). A listed line holds the file name of `outside` followed by `after`.
+struct NoFileWay {
+    const char* what;
+    std::wstring outsideFolder;  // empty: the fixture's own folder
+    std::function<std::string(const ExportFixture&, const std::wstring& outside, const std::wstring& imitated)> name;
+    std::wstring after;
+    bool network;
+};
+
+// A name cut by a NUL: checked whole it is the asset, opened it would be the outside file.
+NoFileWay NulWay() {
+    return {"a NUL", L"",
+            [](const ExportFixture& f, const std::wstring& outside, const std::wstring& imitated) {
+                return NameCutByNul(f.Path(outside), f.Root() + L"\\" + imitated);
+            },
+            std::wstring(1, L'\0'), false};
+}
+
+// The network forms of the outside file on a share.
+std::vector<NoFileWay> NetworkWays(const test::TestShare& share) {
+    std::vector<NoFileWay> ways;
+    const std::vector<std::string> forms = test::NetworkForms(share, "x");
+    for (std::size_t form = 0; form < forms.size(); ++form) {
+        ways.push_back({"a network form", share.Local(),
+                        [&share, form](const ExportFixture&, const std::wstring& outside, const std::wstring&) {
+                            return test::NetworkForms(share, Narrow(outside))[form];
+                        },
+                        L"", true});
+    }
+    return ways;
+}
+
+// A name that names no file, written in each kind of file that names others: it is listed in
+// every mode, nothing is read from it, and the real asset it imitates is still exported where
+// the map names that asset too.
+void ExpectNamesThatNameNoFileAreListed(const NoFileWay& way) {
+    SCOPED_TRACE(way.what);
+    enum class Ways { kEvery, kNulOnly, kNetworkOnly };
     struct Case {
         const char* what;
         std::function<void(ExportFixture&)> write;
-        Lines reported;                     // each is part of a listed line
+        const wchar_t* listedName;          // the outside file's name, followed by way.after
+        Lines reported = {};                // each is part of a listed line
         const wchar_t* imitated = nullptr;  // named by the map too, so a package holds it
-        bool cached = false;  // the catalogue is loaded again from its cache, whose fire.mse is cut by a NUL
+        bool cached = false;  // the catalogue is loaded again from its cache, whose fire.mse names the outside
+        // A model's texture names end at a NUL, and a device stays a device in every way.
+        Ways ways = Ways::kEvery;
     };
-    const auto inside = [](ExportFixture& f, const wchar_t* relative) { return f.Root() + L"\\" + relative; };
+    const auto bad = [&](const ExportFixture& f, const wchar_t* outside, const wchar_t* imitated) {
+        return way.name(f, outside, imitated);
+    };
     const auto removeOwnTextureSet = [](ExportFixture& f) {
         ASSERT_TRUE(DeleteFileW((f.MapFolder() + L"\\TextureSet.txt").c_str()));
     };
     // Names the real bigrock.dds first, then the name that imitates it.
     const auto imitatingBigRock = [&](ExportFixture& f) {
-        return ExportFixture::TextureSetWith(
-            "d:\\vira work\\terrainmaps\\bigrock.dds",
-            NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"terrainmaps\\bigrock.dds")));
+        return ExportFixture::TextureSetWith("d:\\vira work\\terrainmaps\\bigrock.dds",
+                                             bad(f, L"outside\\secret.dds", L"terrainmaps\\bigrock.dds"));
     };
     // The property file names, in place of its model, a name imitating it that leads to `outside`.
     const auto property = [&](const wchar_t* file, std::uint32_t id, const char* key, const wchar_t* outside,
                               const wchar_t* model) {
         return [=](ExportFixture& f) {
-            f.Asset(std::wstring(L"property\\") + file,
-                    test::PropertyText(id, key, NameCutByNul(f.Path(outside), inside(f, model))));
+            f.Asset(std::wstring(L"property\\") + file, test::PropertyText(id, key, bad(f, outside, model)));
         };
     };
     const Case cases[] = {
-        {"the map's texture set",
-         [&](ExportFixture& f) { f.Map(L"TextureSet.txt", imitatingBigRock(f)); },
-         {L"secret.dds" + nul},
-         L"terrainmaps\\bigrock.dds"},
+        {"the map's texture set", [&](ExportFixture& f) { f.Map(L"TextureSet.txt", imitatingBigRock(f)); },
+         L"secret.dds", {}, L"terrainmaps\\bigrock.dds"},
         {"the root's texture set",
          [&](ExportFixture& f) {
              removeOwnTextureSet(f);
              f.Asset(L"textureset\\valley.txt", imitatingBigRock(f));
          },
-         {L"secret.dds" + nul},
-         L"terrainmaps\\bigrock.dds"},
+         L"secret.dds", {}, L"terrainmaps\\bigrock.dds"},
         {"Setting.txt's texture set",
          [&](ExportFixture& f) {
              removeOwnTextureSet(f);
-             f.Map(L"Setting.txt", test::OneSectorSetting(NameCutByNul(f.Path(L"outside\\secret.txt"),
-                                                                       inside(f, L"textureset\\valley.txt")),
+             f.Map(L"Setting.txt", test::OneSectorSetting(bad(f, L"outside\\secret.txt", L"textureset\\valley.txt"),
                                                           "environment\\day.msenv"));
          },
-         {L"secret.txt" + nul}},
+         L"secret.txt"},
+        {"Setting.txt's environment",
+         [&](ExportFixture& f) {
+             f.Map(L"Setting.txt", test::OneSectorSetting("textureset\\valley.txt",
+                                                          bad(f, L"outside\\secret.msenv", L"environment\\day.msenv")));
+         },
+         L"secret.msenv"},
+        {"a property's building file",
+         property(L"building\\house.prb", 101, "buildingfile", L"outside\\secret.gr2", L"object\\house\\house.gr2"),
+         nullptr, {L"Property-ID 101"}},
         {"a property's effect file",
-         property(L"effect\\fire.pre", 301, "effectfile", L"outside\\secret.mse", L"effect\\fire.mse"),
+         property(L"effect\\fire.pre", 301, "effectfile", L"outside\\secret.mse", L"effect\\fire.mse"), nullptr,
          {L"Property-ID 301"}},
         {"a property's tree file",
-         property(L"tree\\pine.prt", 201, "treefile", L"outside\\secret.spt", L"tree\\pine.spt"),
+         property(L"tree\\pine.prt", 201, "treefile", L"outside\\secret.spt", L"tree\\pine.spt"), nullptr,
          {L"Property-ID 201"}},
+        {"a model's texture",
+         [&](ExportFixture& f) {
+             Gr2FileContent house;
+             house.textures = {"wall.tga", bad(f, L"outside\\secret.dds", L"object\\house\\wall.dds")};
+             f.Asset(L"object\\house\\house.gr2", EncodeGr2File(house));
+         },
+         L"secret.dds", {}, nullptr, false, Ways::kNetworkOnly},
+        {"a tree's texture",
+         [&](ExportFixture& f) {
+             SptFileContent pine;
+             pine.branchTexture = bad(f, L"outside\\secret.dds", L"tree\\pine_bark.dds");
+             f.Asset(L"tree\\pine.spt", EncodeSptFile(pine));
+         },
+         L"secret.dds", {}, nullptr, false, Ways::kNetworkOnly},
         {"an effect script",
          [&](ExportFixture& f) {
              f.Asset(L"effect\\fire.mse",
-                     "Texture \"flame.dds\"\r\nGlow \"" +
-                         NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"effect\\flame.dds")) + "\"\r\n");
+                     "Texture \"flame.dds\"\r\nGlow \"" + bad(f, L"outside\\secret.dds", L"effect\\flame.dds") + "\"\r\n");
          },
-         {L"secret.dds" + nul},
-         L"effect\\flame.dds"},
+         L"secret.dds", {}, L"effect\\flame.dds"},
         {"an environment's sky",
          [&](ExportFixture& f) {
-             f.Asset(
-                 L"environment\\day.msenv",
-                 "SkyBox \"" + NameCutByNul(f.Path(L"outside\\secret.dds"), inside(f, L"skybox\\sky.dds")) + "\"\r\n");
+             f.Asset(L"environment\\day.msenv",
+                     "SkyBox \"" + bad(f, L"outside\\secret.dds", L"skybox\\sky.dds") + "\"\r\n");
          },
-         {L"secret.dds" + nul}},
-        {"the catalogue cache", [](ExportFixture&) {}, {L"secret.mse" + nul}, nullptr, true},
+         L"secret.dds"},
+        {"the catalogue cache", [](ExportFixture&) {}, L"secret.mse", {}, nullptr, true},
         {"a device as the texture set's export name",
          [](ExportFixture& f) {
              f.Map(L"Setting.txt",
                    test::OneSectorSetting(std::string("textureset\\nul") + '\0' + "x.txt", "environment\\day.msenv"));
          },
-         {L"/nul" + nul + L"x.txt"}},
+         nullptr, {L"/nul" + std::wstring(1, L'\0') + L"x.txt"}, nullptr, false, Ways::kNulOnly},
         {"device names",
          [](ExportFixture& f) {
              f.Asset(L"effect\\fire.mse", "A \"com1.dds\"\r\nB \"x\\..\\aux.mse\"\r\n");
              f.Map(L"Setting.txt", test::OneSectorSetting("textureset\\valley.txt", "environment\\con.msenv"));
          },
-         {L"com1.dds", L"aux.mse", L"con.msenv"}},
+         nullptr, {L"com1.dds", L"aux.mse", L"con.msenv"}, nullptr, false, Ways::kNulOnly},
     };
     for (const Case& c : cases) {
+        if (c.ways == (way.network ? Ways::kNulOnly : Ways::kNetworkOnly)) continue;
         SCOPED_TRACE(c.what);
         ExportFixture fixture;
         // Every file outside the root says so, so that any trace of one in an export shows.
-        fixture.Write(L"outside\\secret.dds", "OUTSIDE secret");
-        fixture.Write(L"outside\\plain.dds", "OUTSIDE plain");
-        const std::string plain = Narrow(fixture.Path(L"outside\\plain.dds"));
-        fixture.Write(L"outside\\secret.txt", "OUTSIDE\r\n" + ExportFixture::TextureSetWith(plain, plain));
-        fixture.Write(L"outside\\secret.mse", "OUTSIDE\r\nTexture \"" + plain + "\"\r\n");
-        fixture.Write(L"outside\\secret.spt", "OUTSIDE tree");
+        const std::wstring outside = JoinPath(way.outsideFolder.empty() ? fixture.Path(L"") : way.outsideFolder,
+                                              L"outside\\");
+        const auto writeOutside = [&](const wchar_t* name, const std::string& bytes) {
+            ASSERT_TRUE(test::WriteFileBytes(outside + name, bytes));
+        };
+        writeOutside(L"secret.dds", "OUTSIDE secret");
+        writeOutside(L"plain.dds", "OUTSIDE plain");
+        const std::string plain = Narrow(outside + L"plain.dds");
+        writeOutside(L"secret.txt", "OUTSIDE\r\n" + ExportFixture::TextureSetWith(plain, plain));
+        writeOutside(L"secret.mse", "OUTSIDE\r\nTexture \"" + plain + "\"\r\n");
+        writeOutside(L"secret.msenv", "OUTSIDE\r\nSkyBox \"" + plain + "\"\r\n");
+        writeOutside(L"secret.spt", "OUTSIDE tree");
+        writeOutside(L"secret.gr2", "OUTSIDE model");
         c.write(fixture);
         // The first load writes the cache into the user folder when that exists.
         if (c.cached) {
@@ -513,10 +579,7 @@ TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
             const std::string model = "\teffect/fire.mse\r\n";
             const std::size_t at = text.find(model);
             ASSERT_NE(at, std::string::npos) << text;
-            text.replace(
-                at, model.size(),
-                "\t" + NameCutByNul(fixture.Path(L"outside\\secret.mse"), fixture.Root() + L"\\effect\\fire.mse") +
-                    "\r\n");
+            text.replace(at, model.size(), "\t" + bad(fixture, L"outside\\secret.mse", L"effect\\fire.mse") + "\r\n");
             fixture.Write(L"user\\DivozeAssetCache.tsv", text);
             std::wstring status;
             ASSERT_TRUE(catalogue.Load(fixture.Root(), fixture.Path(L"user\\DivozeFavorites.txt"), status, false));
@@ -537,7 +600,9 @@ TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
             Lines listed = result.missing;
             if (!package)
                 listed.insert(listed.end(), result.removedDependencies.begin(), result.removedDependencies.end());
-            for (const std::wstring& part : c.reported) {
+            Lines reported = c.reported;
+            if (c.listedName != nullptr) reported.push_back(c.listedName + way.after);
+            for (const std::wstring& part : reported) {
                 EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const std::wstring& line) {
                     return line.find(part) != std::wstring::npos;
                 })) << Narrow(part);
@@ -554,6 +619,95 @@ TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) {
             }
         }
     }
+}
+
+TEST(MapExport, NamesThatNameNoFileAreListedAndNothingIsTakenFromThem) { ExpectNamesThatNameNoFileAreListed(NulWay()); }
+
+TEST(MapExportOnAShare, NetworkNamesAreListedAndNothingIsTakenFromThem) {
+    const std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP();
+    for (const NoFileWay& way : NetworkWays(*share)) ExpectNamesThatNameNoFileAreListed(way);
+}
+
+// What the object library holds of each entry: id, type, model below the root, present.
+std::vector<std::wstring> CatalogueSummary(const AssetCatalogue& catalogue) {
+    std::vector<std::wstring> summary;
+    for (const AssetEntry& entry : catalogue.entries) {
+        summary.push_back(std::to_wstring(entry.id) + L" " + entry.type + L" " + entry.modelRelativePath +
+                          (entry.modelPresent ? L" present" : L" hidden"));
+    }
+    return summary;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// The exported files with the text of `base` made neutral, and so the name that the map's own
+// rock.dds is imported under: it is made from the texture's path as the map was reached.
+test::TreeSnapshot ExportedWithoutBase(const std::wstring& folder, const std::wstring& base,
+                                       const std::wstring& mapFolder, const std::wstring& root) {
+    const std::string imported = Narrow(ExportNameForSource(mapFolder + L"\\rock.dds", root, ExportNameOverrides{}));
+    test::TreeSnapshot snapshot;
+    for (auto& [path, bytes] : SnapshotTree(folder)) {
+        std::string name = Narrow(path);
+        ReplaceAll(name, imported, "<imported rock>");
+        ReplaceAll(bytes, imported, "<imported rock>");
+        if (path == L"export_report.txt") ReplaceAll(bytes, Narrow(base), "<base>");
+        snapshot[Utf8ToWide(name)] = bytes;
+    }
+    return snapshot;
+}
+
+// The same asset root and map, reached through a share and under a drive letter, give the same
+// object library (scanned and from its cache) and the same package and single-map exports.
+TEST(MapExportOnAShare, ARootOnAShareWorksAsUnderADriveLetter) {
+    const std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP();
+    const ExportFixture fixture(share->Local());
+    TempFolder out;
+    struct Seen {
+        std::vector<std::wstring> scanned, cached;
+        test::TreeSnapshot package, single;
+    };
+    std::vector<Seen> seen;
+    for (const std::wstring& base : {share->Local(), share->Network()}) {
+        SCOPED_TRACE(Narrow(base));
+        const std::wstring root = base + L"\\assets";
+        const std::wstring user = out / (L"user" + std::to_wstring(seen.size()));
+        ASSERT_TRUE(CreateDirectoryW(user.c_str(), nullptr));
+        Seen now;
+        AssetCatalogue catalogue = test::LoadTestCatalogue(root, user);
+        now.scanned = CatalogueSummary(catalogue);
+        std::wstring status;
+        ASSERT_TRUE(catalogue.Load(root, JoinPath(user, L"DivozeFavorites.txt"), status, false));
+        ASSERT_NE(status.find(L"Cache"), std::wstring::npos) << Narrow(status);
+        now.cached = CatalogueSummary(catalogue);
+
+        const std::wstring mapFolder = base + L"\\maps\\Valley";
+        MapExportResult result;
+        catalogue.ExportMapPackage(result, mapFolder, out / (L"package" + std::to_wstring(seen.size())), {}, false);
+        now.package = ExportedWithoutBase(result.outputFolder, base, mapFolder, root);
+        const std::wstring single = out / (L"single" + std::to_wstring(seen.size()));
+        ASSERT_TRUE(CreateDirectoryW(single.c_str(), nullptr));
+        catalogue.ExportMap(result, mapFolder, single, false);
+        EXPECT_TRUE(result.ok) << Narrow(result.message);
+        now.single = ExportedWithoutBase(result.outputFolder, base, mapFolder, root);
+        seen.push_back(std::move(now));
+    }
+    const Seen& local = seen[0];
+    const Seen& network = seen[1];
+    EXPECT_EQ(local.scanned.size(), 4u);  // the broken building is catalogued; its texture is what it lacks
+    EXPECT_EQ(network.scanned, local.scanned);
+    EXPECT_EQ(local.cached.size(), 4u);
+    EXPECT_EQ(network.cached, local.cached);
+    EXPECT_GT(local.package.size(), 15u);
+    EXPECT_EQ(TreePaths(network.package), TreePaths(local.package));
+    EXPECT_EQ(network.package, local.package);
+    EXPECT_EQ(TreePaths(network.single), TreePaths(local.single));
+    EXPECT_EQ(network.single, local.single);
 }
 
 // Properties whose own file or model lies outside the asset root, reached by climbing, by an

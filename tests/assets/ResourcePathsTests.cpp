@@ -25,6 +25,7 @@ TEST(ResolveResourcePath, Cases) {
         {"C:/other/x.dds", kBase, L"C:/other/x.dds"},
         {"C:\\other\\x.dds", kBase, L"C:/other/x.dds"},
         {"\\\\server\\share\\x.dds", kBase, L"//server/share/x.dds"},
+        {"\\\\nas\\share\\vira work\\terrain\\g.dds", kBase, kRoot + L"\\terrain/g.dds"},  // saved on a share
         {"C:x.dds", L"", kRoot + L"\\C:x.dds"},
         {"texture\\vira work", L"", kRoot + L"\\texture/vira work"},
         {"Gr\xFC"
@@ -32,7 +33,10 @@ TEST(ResolveResourcePath, Cases) {
          L"", kRoot + L"\\Gr\u00FCn.dds"},  // ANSI bytes
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ResolveResourcePath(c.value, kRoot, c.base), c.expected) << c.value;
+        const WrittenPath resolved = ResolveResourcePath(c.value, kRoot, c.base);
+        EXPECT_EQ(resolved.Shown(), c.expected) << c.value;
+        // Only the share that the value names itself is no file here.
+        EXPECT_EQ(resolved.NamesFile(), c.expected.rfind(L"//", 0) != 0) << c.value;
     }
 }
 

@@ -174,6 +174,7 @@ TEST(ResourceReaders, ModelTextureNamesFromFoldersNamedOutsideTheCodePage) {
     AssetEntry entry;
     entry.propertyPath = folder / L"thing.prb";
     entry.modelPath = mixed;
+    entry.modelPresent = true;
     EXPECT_EQ(catalogue.FindMissingDependencies(entry), std::vector<std::wstring>{mixed});
 }
 
@@ -230,7 +231,9 @@ protected:
             ASSERT_TRUE(WriteFileBytes(JoinPath(root, file), "x"));
         }
     }
-    std::wstring Resolve(const char* name, bool tree) const { return ResolveNamedFile(name, root, model, tree); }
+    std::wstring Resolve(const char* name, bool tree) const {
+        return ResolveNamedFile(name, root, model, tree).Shown();
+    }
 
     TempFolder folder;
     const std::wstring root = folder / L"vira work";
@@ -259,6 +262,7 @@ protected:
         AssetEntry entry;
         entry.propertyPath = JoinPath(root, L"property\\thing.prb");
         entry.modelPath = JoinPath(root, modelRelative);
+        entry.modelPresent = true;  // as the catalogue holds it: the model is looked at again
         return entry;
     }
     void Write(const std::wstring& relative, const std::string& bytes) const {
