@@ -77,8 +77,8 @@ TEST_F(GfxPathFixture, NamesOfSharesAndDevicesAreNeverTested) {
     const std::wstring existing = Root() + L"\\pc\\warrior\\w.gr2";
     for (const wchar_t* prefix : {L"\\\\?\\", L"\\??\\", L"\\\\.\\"}) {
         const std::wstring text = std::wstring(prefix) + existing;
-        // The name is not tried on its own; with a folder the joined first candidate comes back.
-        EXPECT_EQ(ResolveGfxPath(Root(), Folder(), text), Folder() + L"\\" + text);
+        // Judged as written, the name makes no candidate, joined to a folder or not.
+        EXPECT_EQ(ResolveGfxPath(Root(), Folder(), text), L"");
         EXPECT_EQ(ResolveGfxPath(L"", L"", text), L"");
         EXPECT_EQ(ResolveMsmPath(true, L"", L"", L"", text), L"");
         const std::string narrow(text.begin(), text.end());
