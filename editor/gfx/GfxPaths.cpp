@@ -157,8 +157,9 @@ std::wstring ResolveMsmPath(FolderListings& files, bool classFolderRule, const s
             const std::wstring classFolder = ToLowerCase(rest.substr(first + 1, second - first - 1));
             const std::wstring baseClass = ToLowerCase(FileNameOfPath(baseFolder));
             if ((tree == L"pc" || tree == L"pc2") && !classFolder.empty() && classFolder == baseClass) {
-                const WrittenPath candidate = WrittenPath::FromText(
-                    text, WorkFolderAnchor::kAnchored, JoinPath(baseFolder, Replaced(rest.substr(second + 1), L'/', L'\\')));
+                const WrittenPath candidate =
+                    WrittenPath::FromText(text, WorkFolderAnchor::kAnchored,
+                                          JoinPath(baseFolder, Replaced(rest.substr(second + 1), L'/', L'\\')));
                 if (files.Exists(candidate.Openable())) return candidate.Openable();
             }
         }

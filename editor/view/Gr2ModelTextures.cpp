@@ -67,7 +67,8 @@ std::wstring ResolveModelTexturePath(const std::wstring& modelPath, const char* 
     const std::size_t slash = name.find_last_of(L'\\');
     const std::wstring fileName = slash == std::wstring::npos ? name : name.substr(slash + 1);
     const std::wstring modelFolder = std::filesystem::path(modelPath).parent_path().native();
-    if (!fileName.empty() && !(found = ExistingFileOrDds(FromModelText(fileName, JoinPath(modelFolder, fileName)))).empty()) {
+    if (!fileName.empty() &&
+        !(found = ExistingFileOrDds(FromModelText(fileName, JoinPath(modelFolder, fileName)))).empty()) {
         return found;
     }
 

@@ -80,8 +80,7 @@ IDirect3DTexture9* LoadTreeTexture(IDirect3DDevice9* device, const std::wstring&
     std::filesystem::path beside = std::filesystem::path(treePath).parent_path() / fileName;
     beside.replace_extension(L".dds");
     // The name is judged as the tree wrote it: beside the tree only its file part counts.
-    std::wstring chosen =
-        WrittenPath::FromText(fileName, WorkFolderAnchor::kNotAnchored, beside.native()).Openable();
+    std::wstring chosen = WrittenPath::FromText(fileName, WorkFolderAnchor::kNotAnchored, beside.native()).Openable();
     if (!IsRegularFile(chosen)) chosen = WrittenPath::FromText(wide, WorkFolderAnchor::kNotAnchored, wide).Openable();
     if (chosen.empty()) return nullptr;
     IDirect3DTexture9* texture = nullptr;

@@ -14,9 +14,9 @@
 #include "editor/effects/MseEffect.h"
 #include "tests/editor/effects/MdeBytes.h"
 #include "tests/support/DeviceNames.h"
-#include "tests/support/TestShare.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {

@@ -103,9 +103,9 @@ TEST_F(GfxPathFixture, NamesOfSharesAndDevicesAreNeverTested) {
 TEST(GfxReadersOnAShare, FindTheSameFilesAsUnderTheDriveLetterAndNothingNamedOnTheShare) {
     std::optional<test::TestShare> share = test::TestShare::Open();
     if (!share) GTEST_SKIP() << "no test share";
-    for (const wchar_t* file : {L"\\vira\\npc\\guard\\guard.gr2", L"\\vira\\pc\\warrior\\armor_1.gr2",
-                                L"\\vira\\pc\\warrior\\a.dds", L"\\npc2\\npc2.gr2", L"\\armor_9.gr2", L"\\skin.dds",
-                                L"\\walk.gr2"}) {
+    for (const wchar_t* file :
+         {L"\\vira\\npc\\guard\\guard.gr2", L"\\vira\\pc\\warrior\\armor_1.gr2", L"\\vira\\pc\\warrior\\a.dds",
+          L"\\npc2\\npc2.gr2", L"\\armor_9.gr2", L"\\skin.dds", L"\\walk.gr2"}) {
         ASSERT_TRUE(WriteFileBytes(share->Local() + file, "x"));
     }
     std::string npcList = "101 guard\r\n";
@@ -135,7 +135,8 @@ TEST(GfxReadersOnAShare, FindTheSameFilesAsUnderTheDriveLetterAndNothingNamedOnT
         EXPECT_EQ(race.ArmorParts[0].ModelFile, warrior + L"\\armor_1.gr2");
         EXPECT_TRUE(race.ArmorParts[0].Skins.empty());
 
-        EXPECT_EQ(ResolveMsaPath(root, warrior, "vira work/pc/warrior/armor_1.gr2"), root + L"\\pc/warrior/armor_1.gr2");
+        EXPECT_EQ(ResolveMsaPath(root, warrior, "vira work/pc/warrior/armor_1.gr2"),
+                  root + L"\\pc/warrior/armor_1.gr2");
         for (const std::string& form : test::NetworkForms(*share, "walk.gr2")) {
             EXPECT_EQ(ResolveMsaPath(root, warrior, form), L"") << form;
             EXPECT_EQ(ResolveGfxPath(root, warrior, std::wstring(form.begin(), form.end())), L"") << form;
