@@ -41,7 +41,7 @@ std::string RoundTripAnsi(const std::wstring& path) {
 std::string NarrowPathReaching(const std::wstring& path) {
     if (path.empty() || NamesNoFile(path)) return {};
     std::string narrow = RoundTripAnsi(path);
-    if (!narrow.empty() || IsOffLimitsPath(path)) return narrow;
+    if (!narrow.empty()) return narrow;
     return RoundTripAnsi(g_shortPathSource(path));
 }
 

@@ -10,7 +10,9 @@ namespace qor {
 // A narrow form of the path that names the same file: the path itself when it converts to the
 // ANSI code page and back unchanged, else its short (8.3) form when the file system has one
 // that does. Empty when no narrow form reaches the file, also for a missing file whose own
-// path does not convert. The short form of a network or device path is never asked for.
+// path does not convert. The short form of a device path is never asked for. `path` is one
+// that may be looked at: a user's folder (a share among them) or made from one, or a
+// `WrittenPath`'s `Openable()`; the text of a game file is judged before it gets here.
 std::string NarrowPathReaching(const std::wstring& path);
 
 // Where short forms come from: GetShortPathNameW, or a test's stand-in. Returns the short

@@ -3,16 +3,19 @@
 #include <filesystem>
 
 #include "core/AsciiCase.h"
-#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
 namespace {
 
-// The candidate, or the candidate with ".dds" for its extension, when that is a regular file.
-std::wstring ExistingForm(const std::filesystem::path& candidate, bool extensionInAnyCase) {
+// The candidate, or the candidate with ".dds" for its extension, when that is a regular file;
+// empty for a candidate that may not be looked at.
+std::wstring ExistingForm(const WrittenPath& written, bool extensionInAnyCase) {
+    if (written.Openable().empty()) return {};
+    const std::filesystem::path candidate(written.Openable());
     if (IsRegularFile(candidate.native())) return candidate.native();
     std::wstring extension = candidate.extension().native();
     if (extensionInAnyCase) extension = FoldAscii(extension);
@@ -34,16 +37,18 @@ std::wstring Resolve(const std::wstring& assetRoot, const std::wstring& baseFold
 
     const std::wstring wideName = AnsiToWideWithFallback(slashed);
     const std::wstring wideRelative = AnsiToWideWithFallback(relative);
-    // A network name would make the machine connect (and offer its credentials) to any host
-    // that a downloaded effect names. The asset root and base folder are the user's own.
-    if (wideName.empty() || IsOffLimitsPath(wideName) || IsOffLimitsPath(wideRelative)) return {};
+    if (wideName.empty()) return {};
 
-    const std::filesystem::path candidates[] = {
-        std::filesystem::path(baseFolder) / wideName,
-        std::filesystem::path(assetRoot) / wideRelative,
-        std::filesystem::path(wideName),
+    // The name is judged as the effect wrote it; under the asset root only its part after the
+    // work folder, so a name saved with the root on a share still finds its file.
+    const WrittenPath candidates[] = {
+        WrittenPath::FromText(wideName, WorkFolderAnchor::kNotAnchored,
+                              (std::filesystem::path(baseFolder) / wideName).native()),
+        WrittenPath::FromText(wideName, WorkFolderAnchor::kAnchored,
+                              (std::filesystem::path(assetRoot) / wideRelative).native()),
+        WrittenPath::FromText(wideName, WorkFolderAnchor::kNotAnchored, wideName),
     };
-    for (const std::filesystem::path& candidate : candidates) {
+    for (const WrittenPath& candidate : candidates) {
         std::wstring existing = ExistingForm(candidate, extensionInAnyCase);
         if (!existing.empty()) return existing;
     }

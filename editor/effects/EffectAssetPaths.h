@@ -9,8 +9,9 @@ namespace qor {
 // The first existing regular file among: the name joined to the base folder (an absolute
 // name stands for itself), the part after "vira work\" joined to the asset root, and the
 // name itself; each also tried with ".dds" for its extension unless that is ".mde" or ".ifl".
-// Empty when none exists. Names that begin with two slashes or backslashes (network and
-// device paths) are never opened.
+// Empty when none exists. A name that leads to another machine or a device namespace is never
+// looked at; under the asset root only the part after the work folder counts, so a name written
+// on another machine ("\\nas\share\vira work\x.dds") finds x.dds under this root.
 std::wstring ResolveEffectAssetPath(const std::wstring& assetRoot, const std::wstring& baseFolder,
                                     std::string_view name);
 

@@ -11,6 +11,7 @@
 #include "core/FileIo.h"
 #include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -18,12 +19,19 @@ namespace {
 
 constexpr std::wstring_view kViraWork = L"vira work";
 
-// folder / text, or empty when a text from a game file would make it name a share or a device,
-// or make it longer than any path.
-std::wstring Candidate(const std::wstring& folder, const std::wstring& text) {
-    if (folder.size() + text.size() > kLongestWindowsPath) return {};
-    const std::wstring path = JoinPath(folder, text);
-    return (folder.empty() && IsOffLimitsPath(path)) || path.size() > kLongestWindowsPath ? std::wstring() : path;
+// folder / joined, where `joined` is `text` of a game file or the part of it after the work
+// folder (kAnchored) or its file name: judged as the file wrote it. Names nothing when it would
+// be longer than any path.
+WrittenPath Candidate(const std::wstring& folder, const std::wstring& text, WorkFolderAnchor anchor,
+                      const std::wstring& joined) {
+    if (folder.size() + joined.size() > kLongestWindowsPath) return {};
+    std::wstring path = JoinPath(folder, joined);
+    if (path.size() > kLongestWindowsPath) return {};
+    return WrittenPath::FromText(text, anchor, std::move(path));
+}
+
+WrittenPath Candidate(const std::wstring& folder, const std::wstring& text) {
+    return Candidate(folder, text, WorkFolderAnchor::kNotAnchored, text);
 }
 
 std::wstring Replaced(std::wstring text, wchar_t from, wchar_t to) {
@@ -53,17 +61,19 @@ std::size_t ExtensionStart(const std::wstring& path) {
 }
 
 // ResolveGfxPath's candidates, in order.
-std::array<std::wstring, 4> GfxCandidates(const std::wstring& assetRoot, const std::wstring& folder,
-                                          const std::wstring& text) {
+std::array<WrittenPath, 4> GfxCandidates(const std::wstring& assetRoot, const std::wstring& folder,
+                                         const std::wstring& text) {
     // The file-name candidate would drop the NUL with the folder part before it.
     if (HoldsNul(text)) return {};
     const std::wstring name = Replaced(text, L'/', L'\\');
     std::wstring rest;
+    const std::wstring fileName = FileNameOfPath(name);
     return {
-        AfterViraWork(name, L'\\', rest) ? Candidate(assetRoot, rest) : Candidate(folder, name),
+        AfterViraWork(name, L'\\', rest) ? Candidate(assetRoot, name, WorkFolderAnchor::kAnchored, rest)
+                                         : Candidate(folder, name),
         Candidate(std::wstring(), name),
         Candidate(assetRoot, name),
-        Candidate(folder, FileNameOfPath(name)),
+        Candidate(folder, fileName, WorkFolderAnchor::kNotAnchored, fileName),
     };
 }
 
@@ -81,21 +91,23 @@ std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& m
     // The file-name candidate would drop the NUL with the folder part before it.
     if (HoldsNul(name)) return {};
     std::wstring rest;
-    const std::wstring candidates[] = {
-        AfterViraWork(name, L'/', rest) ? Candidate(assetRoot, rest) : Candidate(motionFolder, name),
-        Candidate(motionFolder, FileNameOfPath(name)),
+    const std::wstring fileName = FileNameOfPath(name);
+    const WrittenPath candidates[] = {
+        AfterViraWork(name, L'/', rest) ? Candidate(assetRoot, name, WorkFolderAnchor::kAnchored, rest)
+                                        : Candidate(motionFolder, name),
+        Candidate(motionFolder, fileName, WorkFolderAnchor::kNotAnchored, fileName),
     };
-    for (const std::wstring& candidate : candidates) {
-        if (!candidate.empty() && IsRegularFile(candidate)) return candidate;
+    for (const WrittenPath& candidate : candidates) {
+        if (IsRegularFile(candidate.Openable())) return candidate.Openable();
     }
     return {};
 }
 
 std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
                             const std::wstring& text, GfxPathPick& pick) {
-    const std::array<std::wstring, 4> candidates = GfxCandidates(assetRoot, folder, text);
+    const std::array<WrittenPath, 4> candidates = GfxCandidates(assetRoot, folder, text);
     for (unsigned char i = 0; i < candidates.size(); ++i) {
-        const std::wstring& candidate = candidates[i];
+        const std::wstring& candidate = candidates[i].Openable();
         if (candidate.empty()) continue;
         pick = {i, false};
         if (files.Exists(candidate)) return candidate;
@@ -106,7 +118,7 @@ std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot
         if (files.IsFile(texture)) return texture;
     }
     pick = {0, false};
-    return candidates[0];
+    return candidates[0].Openable();
 }
 
 std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
@@ -117,7 +129,7 @@ std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot
 
 std::wstring GfxPathOfPick(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text,
                            GfxPathPick pick) {
-    std::wstring path = std::move(GfxCandidates(assetRoot, folder, text)[pick.candidate]);
+    std::wstring path = GfxCandidates(assetRoot, folder, text)[pick.candidate].Openable();
     if (pick.texture) path = path.substr(0, ExtensionStart(path)) + L".dds";
     return path;
 }
@@ -145,8 +157,10 @@ std::wstring ResolveMsmPath(FolderListings& files, bool classFolderRule, const s
             const std::wstring classFolder = ToLowerCase(rest.substr(first + 1, second - first - 1));
             const std::wstring baseClass = ToLowerCase(FileNameOfPath(baseFolder));
             if ((tree == L"pc" || tree == L"pc2") && !classFolder.empty() && classFolder == baseClass) {
-                const std::wstring candidate = JoinPath(baseFolder, Replaced(rest.substr(second + 1), L'/', L'\\'));
-                if (files.Exists(candidate)) return candidate;
+                const WrittenPath candidate =
+                    WrittenPath::FromText(text, WorkFolderAnchor::kAnchored,
+                                          JoinPath(baseFolder, Replaced(rest.substr(second + 1), L'/', L'\\')));
+                if (files.Exists(candidate.Openable())) return candidate.Openable();
             }
         }
     }

@@ -1,9 +1,10 @@
 #pragma once
 // How the file names written in motion scripts, race data and the NPC list become existing
 // files: under the asset root (after "vira work"), beside the referring file, or beside the
-// current base model. The names come from game files: a name that would reach a network
-// share or a device on its own (two slashes or backslashes first), and a name that holds a NUL,
-// is never tested nor returned.
+// current base model. The names come from game files and are judged as written: a candidate
+// whose text leads to another machine, a device namespace or a device (under the asset root the
+// part after "vira work", beside a file its file name), and any made of a name that holds a
+// NUL, is never tested nor returned. The folders (asset root, client root) are the user's own.
 
 #include <string>
 #include <string_view>

@@ -155,7 +155,8 @@ private:
         for (const SkinLines& skin : frame.skins) {
             std::wstring source =
                 Resolve(*frame.places[skin.sourcePlace].folder, frame.SkinValue(skin.source, skin.sourceSize));
-            if (source.empty()) continue;  // no source waited for this target
+            // No source waited for this target, or its text names no file.
+            if (source.empty()) continue;
             const SkinPlace& targetPlace = frame.places[skin.targetPlace];
             const std::wstring targetText = frame.SkinValue(skin.target, skin.targetSize);
             // A target that holds a NUL names no file, as a device below does: the skin is dropped.
@@ -165,9 +166,9 @@ private:
             if (!files_.IsFile(target) && targetPlace.modelFolder != nullptr) {
                 target = Resolve(*targetPlace.modelFolder, targetText);
             }
-            // A skin is kept though its file is missing, but never when it names a device: the
-            // studio would open that as a texture.
-            if (NamesWindowsDevice(source) || NamesWindowsDevice(target)) continue;
+            // A skin is kept though its file is missing, but never when its text names no file (a
+            // device, another machine): the studio would open that as a texture.
+            if (target.empty()) continue;
             part.Skins.push_back({std::move(source), std::move(target)});
         }
         list->push_back(std::move(part));

@@ -46,8 +46,8 @@ private:
 
 // The first existing regular file among: base joined with the name, the root joined with the
 // part after "vira work\" (or the whole name), the name alone; each also tried with ".dds" for
-// its extension. Empty when none exists, and for names that begin with two slashes or
-// backslashes: a name read from a file never opens a network or device path.
+// its extension. Empty when none exists. A name read from a file never leads to another machine
+// or a device namespace; under the root only its part after the work folder is judged.
 std::wstring ResolveEnvironmentFile(const std::wstring& root, const std::wstring& base, const std::wstring& name);
 
 // Reads the known keys of `text` into `environment`; every other line is ignored. A face line

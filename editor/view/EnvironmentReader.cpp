@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
+#include "core/WrittenPaths.h"
 #include "editor/view/EnvironmentFile.h"
 
 namespace qor {
@@ -25,8 +25,11 @@ std::wstring Joined(const std::wstring& folder, const std::wstring& name) {
     return folder.empty() || IsAbsolute(name) ? name : JoinPath(folder, name);
 }
 
-// The candidate, or the candidate with ".dds" for its extension, when that is a regular file.
-std::wstring ExistingForm(const std::wstring& candidate) {
+// The candidate, or the candidate with ".dds" for its extension, when that is a regular file;
+// empty for a candidate that may not be looked at.
+std::wstring ExistingForm(const WrittenPath& written) {
+    const std::wstring& candidate = written.Openable();
+    if (candidate.empty()) return {};
     if (IsRegularFile(candidate)) return candidate;
     const std::size_t nameStart = candidate.find_last_of(L"\\/:") + 1;
     const std::size_t dot = candidate.rfind(L'.');
@@ -113,10 +116,15 @@ std::wstring ResolveEnvironmentFile(const std::wstring& root, const std::wstring
     }
     const std::size_t found = LowerAscii(slashed).find(L"vira work\\");
     const std::wstring relative = found == std::wstring::npos ? slashed : slashed.substr(found + 10);
-    // A network name would make the machine connect (and offer its credentials) to any host
-    // that a downloaded environment names. The root and base folder are the user's own.
-    if (slashed.empty() || IsOffLimitsPath(slashed) || IsOffLimitsPath(relative)) return {};
-    for (const std::wstring& candidate : {Joined(base, slashed), Joined(root, relative), slashed}) {
+    if (slashed.empty()) return {};
+    // The name is judged as the file wrote it; under the root only its part after the work
+    // folder, which drops a drive or share written before it.
+    const WrittenPath candidates[] = {
+        WrittenPath::FromText(slashed, WorkFolderAnchor::kNotAnchored, Joined(base, slashed)),
+        WrittenPath::FromText(slashed, WorkFolderAnchor::kAnchored, Joined(root, relative)),
+        WrittenPath::FromText(slashed, WorkFolderAnchor::kNotAnchored, slashed),
+    };
+    for (const WrittenPath& candidate : candidates) {
         std::wstring existing = ExistingForm(candidate);
         if (!existing.empty()) return existing;
     }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "assets/WideText.h"
-#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
+#include "core/WrittenPaths.h"
 #include "editor/view/Gr2Model.h"
 
 namespace qor {
@@ -29,6 +29,11 @@ std::filesystem::path ViraWorkFolder(const std::filesystem::path& modelPath) {
     return std::filesystem::path();
 }
 
+// `path`, made from `text` of a model file, when it may be looked at; else empty.
+std::wstring FromModelText(const std::wstring& text, std::wstring path) {
+    return WrittenPath::FromText(text, WorkFolderAnchor::kNotAnchored, std::move(path)).Openable();
+}
+
 }  // namespace
 
 std::wstring ExistingFileOrDds(const std::wstring& path) {
@@ -46,28 +51,29 @@ std::wstring ResolveModelTexturePath(const std::wstring& modelPath, const char* 
     for (wchar_t& c : name) {
         if (c == L'/') c = L'\\';
     }
-    // Names come from the model file: a share or device path is never opened as written, only
-    // remapped into the model's own folders.
-    const bool openAsWritten = !IsOffLimitsPath(name);
-
+    // The name is judged as the model wrote it: a share or device is never opened as written,
+    // only remapped into the model's own folders by the part of it that is joined there.
     std::wstring found;
-    if (openAsWritten && !(found = ExistingFileOrDds(name)).empty()) return found;
+    if (!(found = ExistingFileOrDds(FromModelText(name, name))).empty()) return found;
 
     const std::filesystem::path viraWork = ViraWorkFolder(std::filesystem::path(modelPath));
-    const std::wstring lowerName = ToLowerCase(name);
-    const std::size_t inside = lowerName.find(L"vira work\\");
+    const std::size_t inside = AfterWorkFolderStart(name);
     if (!viraWork.empty() && inside != std::wstring::npos) {
-        const std::wstring rest = name.substr(inside + 10);
-        if (!(found = ExistingFileOrDds(JoinPath(viraWork.native(), rest))).empty()) return found;
+        const std::wstring below = JoinPath(viraWork.native(), name.substr(inside));
+        const WrittenPath candidate = WrittenPath::FromText(name, WorkFolderAnchor::kAnchored, below);
+        if (!(found = ExistingFileOrDds(candidate.Openable())).empty()) return found;
     }
 
     const std::size_t slash = name.find_last_of(L'\\');
     const std::wstring fileName = slash == std::wstring::npos ? name : name.substr(slash + 1);
     const std::wstring modelFolder = std::filesystem::path(modelPath).parent_path().native();
-    if (!fileName.empty() && !(found = ExistingFileOrDds(JoinPath(modelFolder, fileName))).empty()) return found;
+    if (!fileName.empty() &&
+        !(found = ExistingFileOrDds(FromModelText(fileName, JoinPath(modelFolder, fileName)))).empty()) {
+        return found;
+    }
 
-    if (openAsWritten && !viraWork.empty() && !std::filesystem::path(name).is_absolute()) {
-        if (!(found = ExistingFileOrDds(JoinPath(viraWork.native(), name))).empty()) return found;
+    if (!viraWork.empty() && !std::filesystem::path(name).is_absolute()) {
+        if (!(found = ExistingFileOrDds(FromModelText(name, JoinPath(viraWork.native(), name)))).empty()) return found;
     }
     return std::wstring();
 }

@@ -13,7 +13,7 @@
 #include "assets/PropertyCatalogue.h"
 #include "assets/WideText.h"
 #include "core/DdsHeader.h"
-#include "core/DevicePaths.h"
+#include "core/FileIo.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
@@ -101,12 +101,6 @@ std::wstring AreaFilePath(const std::wstring& folder) {
     return folder + L"\\AreaData.txt";
 }
 
-// A model path from a property file; a share or device is never looked at.
-bool FileExists(const std::wstring& path) {
-    if (IsOffLimitsPath(path)) return false;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 }  // namespace
 
@@ -218,11 +212,12 @@ void ShadowBakeJob::ReportMissingCasters(const std::unordered_set<std::uint32_t>
             propertyPath = declarations->front().propertyPath;
             modelPath = declarations->front().modelPath;
         }
+        // The catalogue's readers judged the property's text: a model path it gives may be looked at.
         std::wstring reason;
         if (entry == nullptr) {
-            reason = !modelPath.empty() && !FileExists(modelPath) ? L"Model file is missing."
+            reason = !modelPath.empty() && !IsRegularFile(modelPath) ? L"Model file is missing."
                                                                    : L"Property was not found in the object library.";
-        } else if (!FileExists(modelPath)) {
+        } else if (!IsRegularFile(modelPath)) {
             reason = L"Model file is missing.";
         } else {
             const std::wstring extension = LowerExtension(modelPath);

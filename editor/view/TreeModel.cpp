@@ -10,9 +10,9 @@
 #include <new>
 #include <sstream>
 
-#include "core/DevicePaths.h"
 #include "core/FileIo.h"
 #include "core/NumberText.h"
+#include "core/WrittenPaths.h"
 #include "editor/app/ReleaseInterface.h"
 
 namespace qor {
@@ -76,14 +76,13 @@ IDirect3DTexture9* LoadTreeTexture(IDirect3DDevice9* device, const std::wstring&
     if (device == nullptr || name == nullptr || name[0] == '\0') return nullptr;
     std::wstring wide = WideFromBytes(name);
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
-    std::filesystem::path beside = std::filesystem::path(treePath).parent_path() /
-                                   std::filesystem::path(wide).filename();
+    const std::wstring fileName = std::filesystem::path(wide).filename().native();
+    std::filesystem::path beside = std::filesystem::path(treePath).parent_path() / fileName;
     beside.replace_extension(L".dds");
-    std::wstring chosen = beside.native();
-    if (!IsRegularFile(chosen)) {
-        if (IsOffLimitsPath(wide)) return nullptr;
-        chosen = wide;
-    }
+    // The name is judged as the tree wrote it: beside the tree only its file part counts.
+    std::wstring chosen = WrittenPath::FromText(fileName, WorkFolderAnchor::kNotAnchored, beside.native()).Openable();
+    if (!IsRegularFile(chosen)) chosen = WrittenPath::FromText(wide, WorkFolderAnchor::kNotAnchored, wide).Openable();
+    if (chosen.empty()) return nullptr;
     IDirect3DTexture9* texture = nullptr;
     if (FAILED(D3DXCreateTextureFromFileW(device, chosen.c_str(), &texture))) return nullptr;
     return texture;

@@ -87,9 +87,12 @@ TEST_F(NarrowPaths, AShortFormMustExistAndConvert) {
         EXPECT_EQ(NarrowPathReaching(mixed), "");
         EXPECT_EQ(g_asked, mixed);
         EXPECT_EQ(ReadNarrow(NarrowPathReaching(plain)), "plain");  // needs no short form
-        // A network name is never looked up: that alone could reach its server.
+        // A share is a folder the user chose, asked like a drive's; a device is never asked.
         g_asked.clear();
         EXPECT_EQ(NarrowPathReaching(L"\\\\server\\share\\\u0142\u00f3d\u017a.gr2"), "");
+        EXPECT_EQ(g_asked, L"\\\\server\\share\\\u0142\u00f3d\u017a.gr2");
+        g_asked.clear();
+        EXPECT_EQ(NarrowPathReaching(folder / L"\u0142\u00f3d\u017a\\con.gr2"), "");
         EXPECT_EQ(g_asked, L"");
     }
     {

@@ -8,6 +8,7 @@
 
 #include "editor/effects/EffectAssetPaths.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -68,6 +69,37 @@ TEST(EffectAssetPaths, NamesWithTwoLeadingSeparatorsAreNeverOpened) {
         EXPECT_EQ(ResolveEffectAssetPath(folder.Path(), folder.Path(), name), L"");
     }
     EXPECT_EQ(ResolveEffectAssetPath(folder.Path(), folder.Path(), Narrow(file)), file);
+}
+
+// A root and an effect on the share find the same files as under the drive letter, also by a
+// name written with the root on another share. A name of a file on the share in a network form
+// finds nothing, though the file exists.
+TEST(EffectAssetPathsOnAShare, ResolveAsUnderTheDriveLetterAndNeverByANetworkName) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    for (const wchar_t* file : {L"\\vira work\\effect\\fire.dds", L"\\effects\\ring.dds", L"\\secret.dds"}) {
+        ASSERT_TRUE(test::WriteFileBytes(share->Local() + file, "x"));
+    }
+    const struct {
+        std::string name;
+        const wchar_t* below;  // under the share's folder; nullptr: nothing found
+    } cases[] = {
+        {"d:/vira work/effect/fire.tga", L"\\vira work\\effect\\fire.dds"},
+        {"\\\\nas\\share\\vira work\\effect\\fire.dds", L"\\vira work\\effect\\fire.dds"},
+        {"ring.tga", L"\\effects\\ring.dds"},
+        {test::NetworkForms(*share, "secret.dds")[0], nullptr},
+        {test::NetworkForms(*share, "secret.dds")[1], nullptr},
+        {test::NetworkForms(*share, "secret.dds")[2], nullptr},
+        {test::NetworkForms(*share, "secret.dds")[3], nullptr},
+    };
+    for (const std::wstring& top : {share->Local(), share->Network()}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::wstring expected = c.below == nullptr ? L"" : top + c.below;
+            EXPECT_EQ(ResolveEffectAssetPath(top + L"\\vira work", top + L"\\effects", c.name), expected);
+            EXPECT_EQ(ResolveMseAssetPath(top + L"\\vira work", top + L"\\effects", c.name), expected);
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -32,6 +33,15 @@ protected:
     }
     void WriteText(const std::wstring& name, const std::string& text) {
         ASSERT_TRUE(test::WriteFileBytes(folder / name, text));
+    }
+    // Each name, as the script's only mesh, loads nothing.
+    void ExpectMeshesMissing(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            MseEffect effect;
+            EXPECT_FALSE(Load(effect, "Group Mesh\r\n{\r\nMeshFileName \"" + name + "\"\r\n}\r\n"));
+            EXPECT_TRUE(effect.meshElements.empty());
+        }
     }
     bool Load(MseEffect& effect, const std::string& script) {
         EXPECT_TRUE(test::WriteFileBytes(folder / L"test.mse", script));
@@ -392,10 +402,25 @@ TEST_F(EffectLoading, DamagedScriptsAndMeshesLoadPartlyOrNotAtAll) {
     // A mesh named by a device, or by a name cut at a NUL before an existing mesh, is missing;
     // "x.mde", which the system would open for the cut name, is a good mesh too.
     WriteMde(L"x.mde", {"a.dds"});
-    for (const std::string& name : test::NamesOfNoFile(".mde", "good.mde")) {
-        SCOPED_TRACE(name);
+    ExpectMeshesMissing(test::NamesOfNoFile(".mde", "good.mde"));
+}
+
+using EffectLoadingOnAShare = EffectLoading;
+
+// A mesh on the share, and a texture there, named in a network form: missing, never loaded.
+TEST_F(EffectLoadingOnAShare, MeshesAndTexturesNamedOnTheShareAreMissing) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    WriteTexture(L"a.dds");
+    WriteMde(L"good.mde", {"a.dds"});
+    ASSERT_TRUE(CopyFileW((folder / L"good.mde").c_str(), (share->Local() + L"\\good.mde").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((folder / L"a.dds").c_str(), (share->Local() + L"\\a.dds").c_str(), FALSE));
+    ExpectMeshesMissing(test::NetworkForms(*share, "good.mde"));
+    for (const std::string& form : test::NetworkForms(*share, "a.dds")) {
+        SCOPED_TRACE(form);
+        WriteMde(L"named.mde", {form});
         MseEffect effect;
-        EXPECT_FALSE(Load(effect, "Group Mesh\r\n{\r\nMeshFileName \"" + name + "\"\r\n}\r\n"));
+        EXPECT_FALSE(Load(effect, "Group Mesh\r\n{\r\nMeshFileName named.mde\r\n}\r\n"));
         EXPECT_TRUE(effect.meshElements.empty());
     }
 }

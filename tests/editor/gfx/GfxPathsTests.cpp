@@ -7,7 +7,10 @@
 #include <string>
 
 #include "editor/gfx/GfxPaths.h"
+#include "editor/gfx/MsmRaceData.h"
+#include "editor/gfx/NpcCatalogue.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -77,8 +80,8 @@ TEST_F(GfxPathFixture, NamesOfSharesAndDevicesAreNeverTested) {
     const std::wstring existing = Root() + L"\\pc\\warrior\\w.gr2";
     for (const wchar_t* prefix : {L"\\\\?\\", L"\\??\\", L"\\\\.\\"}) {
         const std::wstring text = std::wstring(prefix) + existing;
-        // The name is not tried on its own; with a folder the joined first candidate comes back.
-        EXPECT_EQ(ResolveGfxPath(Root(), Folder(), text), Folder() + L"\\" + text);
+        // Judged as written, the name makes no candidate, joined to a folder or not.
+        EXPECT_EQ(ResolveGfxPath(Root(), Folder(), text), L"");
         EXPECT_EQ(ResolveGfxPath(L"", L"", text), L"");
         EXPECT_EQ(ResolveMsmPath(true, L"", L"", L"", text), L"");
         const std::string narrow(text.begin(), text.end());
@@ -92,6 +95,53 @@ TEST_F(GfxPathFixture, NamesOfSharesAndDevicesAreNeverTested) {
     const std::string cut = "x.gr2" + std::string(1, '\0') + "\\..\\y.dds";
     EXPECT_EQ(ResolveGfxPath(Root(), Folder(), std::wstring(cut.begin(), cut.end())), L"");
     EXPECT_EQ(ResolveMsaPath(Root(), Folder(), cut), L"");
+}
+
+// The GFX studio's readers with the asset root and the client root on the share: the same NPC
+// catalogue, race data and motion files as under the drive letter. Names of files on the share
+// in a network form find nothing: no NPC model, no armour, no skin, no motion.
+TEST(GfxReadersOnAShare, FindTheSameFilesAsUnderTheDriveLetterAndNothingNamedOnTheShare) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    for (const wchar_t* file :
+         {L"\\vira\\npc\\guard\\guard.gr2", L"\\vira\\pc\\warrior\\armor_1.gr2", L"\\vira\\pc\\warrior\\a.dds",
+          L"\\npc2\\npc2.gr2", L"\\armor_9.gr2", L"\\skin.dds", L"\\walk.gr2"}) {
+        ASSERT_TRUE(WriteFileBytes(share->Local() + file, "x"));
+    }
+    std::string npcList = "101 guard\r\n";
+    for (const std::string& form : test::NetworkForms(*share, "npc2")) npcList += "102 npc2 " + form + "\r\n";
+    std::string raceData = "Group ShapeData00\r\n{\r\nModel \"vira work/pc/warrior/armor_1.gr2\"\r\n";
+    for (const std::string& form : test::NetworkForms(*share, "skin.dds")) {
+        raceData += "SourceSkin \"a.dds\"\r\nTargetSkin \"" + form + "\"\r\n";
+    }
+    raceData += "}\r\n";
+    for (const std::string& form : test::NetworkForms(*share, "armor_9.gr2")) {
+        raceData += "Group ShapeData01\r\n{\r\nModel \"" + form + "\"\r\n}\r\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\client\\npclist.txt", npcList));
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\client\\warrior_m.msm", raceData));
+
+    for (const std::wstring& top : {share->Local(), share->Network()}) {
+        SCOPED_TRACE(std::string(top.begin(), top.end()));
+        const std::wstring root = top + L"\\vira";
+        const std::vector<NpcCatalogEntry> npcs = ReadNpcList(top + L"\\client\\npclist.txt", root);
+        ASSERT_EQ(npcs.size(), 1u);
+        EXPECT_EQ(npcs[0].ModelFile, root + L"\\npc\\guard\\guard.gr2");
+
+        const std::wstring warrior = root + L"\\pc\\warrior";
+        const MsmRaceData race =
+            ReadMsmRaceData(top + L"\\client\\warrior_m.msm", true, root, warrior + L"\\warrior.gr2");
+        ASSERT_EQ(race.ArmorParts.size(), 1u);
+        EXPECT_EQ(race.ArmorParts[0].ModelFile, warrior + L"\\armor_1.gr2");
+        EXPECT_TRUE(race.ArmorParts[0].Skins.empty());
+
+        EXPECT_EQ(ResolveMsaPath(root, warrior, "vira work/pc/warrior/armor_1.gr2"),
+                  root + L"\\pc/warrior/armor_1.gr2");
+        for (const std::string& form : test::NetworkForms(*share, "walk.gr2")) {
+            EXPECT_EQ(ResolveMsaPath(root, warrior, form), L"") << form;
+            EXPECT_EQ(ResolveGfxPath(root, warrior, std::wstring(form.begin(), form.end())), L"") << form;
+        }
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/DeviceNames.h"
 #include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -104,6 +105,16 @@ protected:
         app_->LoadEnvironment();
         if (edit) edit(app_->Environment);
         return app_->EnvironmentBytes();
+    }
+
+    // Each name, as a face, leaves the face missing; none reaches a file.
+    void ExpectFacesMissing(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            Rewrite("Group SkyBox\n{\nfrontfacefilename \"" + name + "\"\n}\n");
+            EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], L"");
+            EXPECT_EQ(app_->Environment.SkyboxTextures[0], nullptr);
+        }
     }
 
     TempFolder root_;
@@ -289,12 +300,45 @@ TEST_F(EnvironmentText, FaceNamesResolveUnderTheConfiguredRoot) {
     // "x.dds" is what the system would open for the cut name.
     ASSERT_TRUE(WriteFileBytes(map_ / L"x.dds", "x"));
     ASSERT_TRUE(WriteFileBytes(map_ / L"front.dds", "x"));
-    for (const std::string& name : test::NamesOfNoFile(".dds", "front.dds")) {
-        SCOPED_TRACE(name);
-        Rewrite("Group SkyBox\n{\nfrontfacefilename \"" + name + "\"\n}\n");
-        EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], L"");
-        EXPECT_EQ(app_->Environment.SkyboxTextures[0], nullptr);
+    ExpectFacesMissing(test::NamesOfNoFile(".dds", "front.dds"));
+}
+
+using EnvironmentTextOnAShare = EnvironmentText;
+
+// The root on a share finds the Setting.txt environment and its faces as under the drive letter.
+TEST_F(EnvironmentTextOnAShare, ARootOnTheShareLoadsAsUnderItsDriveLetter) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    const std::wstring below = L"\\vira work";
+    ASSERT_TRUE(WriteFileBytes(share->Local() + below + L"\\environment\\shared.msenv",
+                               "Group Fog\n{\nneardistance 7\n}\nGroup SkyBox\n{\n"
+                               "frontfacefilename \"D:\\Vira Work\\sky\\front.tga\"\n}\n"));
+    ASSERT_TRUE(WriteFileBytes(share->Local() + below + L"\\sky\\front.dds", "x"));
+    app_->Document.settings.Environment = "environment\\shared.msenv";
+    for (const std::wstring& root : {share->Local() + below, share->Network() + below}) {
+        SCOPED_TRACE(WideToAnsi(root));
+        app_->MapRoot = root;
+        app_->LoadEnvironment();
+        EXPECT_EQ(app_->Environment.FogNear, 7.0f);
+        EXPECT_EQ(app_->Environment.DisplayName, L"shared.msenv");
+        EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], root + L"\\sky\\front.dds");
     }
+}
+
+// Setting.txt and a face naming a file on the share in any network form: missing, never read.
+TEST_F(EnvironmentTextOnAShare, NamesOfTheShareAreMissing) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\env.msenv", "Group Fog\n{\nneardistance 77\n}\n"));
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\front.dds", "x"));
+    for (const std::string& form : test::NetworkForms(*share, "env.msenv")) {
+        SCOPED_TRACE(form);
+        app_->Document.settings.Environment = form;
+        app_->LoadEnvironment();
+        EXPECT_EQ(app_->Environment.SourceText, "");
+        EXPECT_EQ(app_->Environment.DisplayName, L"Standard (kein Environment)");
+    }
+    ExpectFacesMissing(test::NetworkForms(*share, "front.dds"));
 }
 
 // ---- Writer ----

@@ -14,6 +14,7 @@
 #include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -345,6 +346,47 @@ TEST(ModelTexturePaths, ResolveInTemporaryTrees) {
     EXPECT_EQ(ExistingFileOrDds(work + L"\\textures\\roof"), work + L"\\textures\\roof.dds");
     EXPECT_EQ(ExistingFileOrDds(work + L"\\textures\\door.DDS"), L"");
     EXPECT_EQ(ExistingFileOrDds(work + L"\\textures"), L"");
+}
+
+// A model under a root on the share finds its textures as under the drive letter: by the part
+// after "vira work" (whatever share the name was saved on) and beside the model. A texture
+// named by a network form of a file on the share is missing and never loaded.
+TEST(Gr2ModelLoadOnAShare, TexturesLoadAsUnderTheDriveLetterAndNamesOfTheShareAreMissing) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    test::TestDevice device;
+    ASSERT_NE(device.Get(), nullptr);
+    const std::wstring work = L"\\vira work";
+    ASSERT_TRUE(WriteDxt1Dds(share->Local() + work + L"\\textures\\roof.dds", 0xFFFF, 0x0000, 0xFFFFFFFFu));
+    ASSERT_TRUE(WriteDxt1Dds(share->Local() + work + L"\\object\\wall.dds", 0xFFFF, 0x0000, 0xFFFFFFFFu));
+    ASSERT_TRUE(WriteDxt1Dds(share->Local() + L"\\secret.dds", 0xFFFF, 0x0000, 0xFFFFFFFFu));
+
+    Gr2FileContent content = test::MakeQuadModel({0});
+    content.textures = {std::string("D:\\vira work\\textures\\roof.tga"), std::string("wall.dds"),
+                        std::string("\\\\nas\\share\\Vira Work\\textures\\roof.dds")};
+    for (const std::string& form : test::NetworkForms(*share, "secret.dds")) content.textures.emplace_back(form);
+    const Gr2FileContent::Mesh mesh = content.meshes[0];
+    content.meshes.clear();
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(content.textures.size()); ++i) {
+        Gr2FileContent::Material material;
+        material.name = std::string("m") + std::to_string(i);
+        material.texture = i;
+        content.materials.push_back(material);
+        content.meshes.push_back(mesh);
+        content.meshes.back().materialBindings = {i};
+    }
+    ASSERT_TRUE(test::WriteGr2(share->Local() + work + L"\\object\\hut.gr2", content));
+
+    for (const std::wstring& root : {share->Local() + work, share->Network() + work}) {
+        SCOPED_TRACE(WideToAnsi(root));
+        Gr2Model model;
+        std::wstring error;
+        ASSERT_TRUE(model.Load(device.Get(), root + L"\\object\\hut.gr2", error)) << WideToAnsi(error);
+        EXPECT_EQ(model.texturePaths,
+                  (std::vector<std::wstring>{root + L"\\textures\\roof.dds", root + L"\\object\\wall.dds"}));
+        ASSERT_EQ(model.subsets.size(), content.meshes.size());
+        for (std::size_t i = 3; i < model.subsets.size(); ++i) EXPECT_EQ(model.subsets[i].texture, nullptr) << i;
+    }
 }
 
 TEST(ModelTexturePaths, FindMaterialTextureSearchesMapsToDepthEight) {

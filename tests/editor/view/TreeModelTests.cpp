@@ -15,6 +15,7 @@
 #include "tests/editor/view/OffscreenTarget.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -172,6 +173,29 @@ TEST_F(TreeDrawing, TextureNamesPreferTheDdsBesideTheTree) {
         if (texture != nullptr) texture->Release();
     }
     EXPECT_EQ(LoadTreeTexture(device.Get(), tree, nullptr), nullptr);
+}
+
+using TreeDrawingOnAShare = TreeDrawing;
+
+// A tree on the share loads with its textures as under the drive letter; a texture named by a
+// network form of a file on the share is never loaded.
+TEST_F(TreeDrawingOnAShare, TreesLoadAsUnderTheDriveLetterAndNamesOfTheShareAreMissing) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    for (const wchar_t* file : {L"oak.spt", L"oak.prb", L"bark.dds", L"leaves.dds"}) {
+        ASSERT_TRUE(CopyFileW((folder / file).c_str(), (share->Local() + L"\\" + file).c_str(), FALSE));
+    }
+    ASSERT_TRUE(test::WriteCheckerBmp(share->Local() + L"\\moss.bmp", 8, 4, 0x00FF00, 0x00FF00));
+    for (const std::wstring& where : {share->Local(), share->Network()}) {
+        SCOPED_TRACE(std::string(where.begin(), where.end()));
+        std::unique_ptr<TreeModel> tree = MakeTreeModel();
+        ASSERT_TRUE(tree->Load(device.Get(), where + L"\\oak.spt", where + L"\\oak.prb"));
+        EXPECT_NE(tree->branchTexture, nullptr);
+        EXPECT_NE(tree->leafTexture, nullptr);
+    }
+    for (const std::string& form : test::NetworkForms(*share, "moss.bmp")) {
+        EXPECT_EQ(LoadTreeTexture(device.Get(), folder / L"oak.spt", form.c_str()), nullptr) << form;
+    }
 }
 
 TEST_F(TreeDrawing, LeafCardsFaceTheCameraOfATurnedPlacement) {
