@@ -120,7 +120,7 @@ bool ReadPropertyCatalogueFile(const std::wstring& path, const std::wstring& ass
     return true;
 }
 
-std::wstring ResolveModelPath(std::string_view value, const std::wstring& assetRoot) {
+WrittenPath ResolveModelPath(std::string_view value, const std::wstring& assetRoot) {
     // An empty value names no file; joined to the root it would name the root folder.
     if (value.empty()) return {};
     // The value arrives unquoted and is taken as it is: in quotes, the resource rule's own
@@ -130,7 +130,7 @@ std::wstring ResolveModelPath(std::string_view value, const std::wstring& assetR
     quoted += '"';
     quoted += value;
     quoted += '"';
-    return ResolveResourcePath(quoted, assetRoot, std::wstring()).Shown();
+    return ResolveResourcePath(quoted, assetRoot, std::wstring());
 }
 
 bool IsEffectOrAmbienceType(const std::wstring& type) {

@@ -9,12 +9,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/WrittenPaths.h"
+
 namespace qor {
 
 struct PropertyCatalogueEntry {
     std::uint32_t id = 0;
     std::wstring propertyPath;  // full path of the property file
-    std::wstring modelPath;     // resolved; empty when the file names no model
+    WrittenPath modelPath;      // resolved; empty when the file names no model
     std::wstring type;          // propertytype as written; empty when absent
 };
 
@@ -32,7 +34,7 @@ bool ReadPropertyCatalogueFile(const std::wstring& path, const std::wstring& ass
                                PropertyCatalogueEntry& entry);
 
 // The model file that an unquoted model value (ANSI bytes) names.
-std::wstring ResolveModelPath(std::string_view value, const std::wstring& assetRoot);
+WrittenPath ResolveModelPath(std::string_view value, const std::wstring& assetRoot);
 
 // Effects and ambience sounds cast no shadow: true for exactly "effect" or "ambience", ASCII
 // case ignored.

@@ -204,23 +204,25 @@ void ShadowBakeJob::ReportMissingCasters(const std::unordered_set<std::uint32_t>
         const std::vector<PropertyCatalogueEntry>* declarations =
             found == declared.end() ? nullptr : &found->second;
         std::wstring propertyPath;
-        std::wstring modelPath;
+        std::wstring modelPath;      // shown in the report
+        std::wstring openableModel;  // empty when the property file's text names no file
         if (entry != nullptr) {
             propertyPath = entry->propertyPath;
             modelPath = entry->modelPath;
+            if (entry->modelPresent) openableModel = modelPath;
         } else if (declarations != nullptr && !declarations->empty()) {
             propertyPath = declarations->front().propertyPath;
-            modelPath = declarations->front().modelPath;
+            modelPath = declarations->front().modelPath.Shown();
+            openableModel = declarations->front().modelPath.Openable();
         }
-        // The catalogue's readers judged the property's text: a model path it gives may be looked at.
         std::wstring reason;
         if (entry == nullptr) {
-            reason = !modelPath.empty() && !IsRegularFile(modelPath) ? L"Model file is missing."
-                                                                   : L"Property was not found in the object library.";
-        } else if (!IsRegularFile(modelPath)) {
+            reason = !modelPath.empty() && !IsRegularFile(openableModel) ? L"Model file is missing."
+                                                                       : L"Property was not found in the object library.";
+        } else if (!IsRegularFile(openableModel)) {
             reason = L"Model file is missing.";
         } else {
-            const std::wstring extension = LowerExtension(modelPath);
+            const std::wstring extension = LowerExtension(openableModel);
             reason = extension == L".gr2" || extension == L".spt" ? L"Model could not be loaded."
                                                                   : L"Unsupported static model format.";
         }
@@ -240,7 +242,7 @@ void ShadowBakeJob::ReportMissingCasters(const std::unordered_set<std::uint32_t>
         if (sector != nullptr && sector->heightPresent) report << L"Area file: " << AreaFilePath(sector->sectorFolder) << L"\n";
         if (declarations != nullptr) {
             for (const PropertyCatalogueEntry& e : *declarations) {
-                report << L"Declared property: " << e.propertyPath << L" -> " << e.modelPath << L"\n";
+                report << L"Declared property: " << e.propertyPath << L" -> " << e.modelPath.Shown() << L"\n";
             }
         }
         report << L"\n";

@@ -84,12 +84,12 @@ TEST(PropertyCatalogueFile, ReadsTypeAndLastModelKey) {
     EXPECT_EQ(entry.id, 5u);
     EXPECT_EQ(entry.propertyPath, file);
     EXPECT_EQ(entry.type, L"Tree");
-    EXPECT_EQ(entry.modelPath, root + L"\\tree/oak.spt");
+    EXPECT_EQ(entry.modelPath.Shown(), root + L"\\tree/oak.spt");
 
     // Neither model nor type: still a property file, with both left empty.
     ASSERT_TRUE(WriteFileBytes(file, "YPRT\n5\npropertyname x\n"));
     ASSERT_TRUE(ReadPropertyCatalogueFile(file, root, {5}, entry));
-    EXPECT_EQ(entry.modelPath, L"");
+    EXPECT_EQ(entry.modelPath.Shown(), L"");
     EXPECT_EQ(entry.type, L"");
     EXPECT_FALSE(IsEffectOrAmbienceType(entry.type));
 }
@@ -101,14 +101,18 @@ TEST(PropertyCatalogueFile, ResolvesModelValues) {
         {"D:\\client\\vira work\\tree\\oak.spt", root + L"\\tree/oak.spt"},
         {"C:/models/oak.gr2", L"C:/models/oak.gr2"},
         {"c:\\models\\oak.gr2", L"c:/models/oak.gr2"},
-        {"//server/share/oak.gr2", L"//server/share/oak.gr2"},
+        {"//server/share/oak.gr2", L"//server/share/oak.gr2"},  // shown, but names no file
         {"tree/oak.spt", root + L"\\tree/oak.spt"},
         // Already unquoted by the reader: blanks and quotes that remain are part of the name.
         {" tree/oak.spt", root + L"\\ tree/oak.spt"},
         {"\"oak.spt\"", root + L"\\\"oak.spt\""},
         {"", L""},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(ResolveModelPath(value, root), expected) << value;
+    for (const auto& [value, expected] : cases) {
+        const WrittenPath path = ResolveModelPath(value, root);
+        EXPECT_EQ(path.Shown(), expected) << value;
+        EXPECT_EQ(path.NamesFile(), !value.empty() && value.rfind("//", 0) != 0) << value;
+    }
 }
 
 TEST(PropertyCatalogue, EffectAndAmbienceTypes) {
@@ -157,7 +161,7 @@ TEST(PropertyCatalogue, WalkFindsEveryFileOfWantedIdsBreadthFirst) {
     EXPECT_EQ(ones[0], root + L"\\property\\z.pra");
     EXPECT_EQ(ones[1], root + L"\\property\\a_sub\\x.prd");
     EXPECT_EQ(ones[2], root + L"\\property\\a_sub\\deeper\\y.PRB");
-    EXPECT_EQ(found.at(1)[0].modelPath, root + L"\\a.wav");
+    EXPECT_EQ(found.at(1)[0].modelPath.Shown(), root + L"\\a.wav");
     EXPECT_EQ(found.at(1)[0].type, L"ambience");
     EXPECT_EQ(PathsOf(found, 2), std::vector<std::wstring>{root + L"\\property\\a_sub\\two.pre"});
 
