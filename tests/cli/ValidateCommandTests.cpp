@@ -58,7 +58,7 @@ struct ValidateFixture : qor::cli::test::MapQueryFixture {
 
     void WriteTextureSet(const std::wstring& map, const std::vector<std::wstring>& files) const {
         std::vector<TextureSlot> slots(files.size());
-        for (std::size_t i = 0; i < files.size(); ++i) slots[i].texturePath = files[i];
+        for (std::size_t i = 0; i < files.size(); ++i) slots[i].texturePath = WrittenPath::ChosenByUser(files[i]);
         std::string text;
         ASSERT_TRUE(BuildTextureSetText(slots, text));
         ASSERT_TRUE(WriteFileBytes(Folder(map) + L"\\TextureSet.txt", text));

@@ -228,25 +228,25 @@ TEST_F(TextureSetLoading, FollowsSettingsUnderTheAssetRootAndReadsEachSlot) {
 
     ASSERT_EQ(document_.textureSlots.size(), 4u);
     const TextureSlot& grass = document_.textureSlots[0];
-    EXPECT_EQ(grass.texturePath, assets_ / L"terrainmaps\\grass.dds");
+    EXPECT_EQ(grass.texturePath.Shown(), assets_ / L"terrainmaps\\grass.dds");
     EXPECT_EQ(grass.floatParams, (std::array<float, 4>{2.5f, 4.0f, 0.0f, -1.25f}));
     EXPECT_EQ(grass.intParams, (std::array<std::int32_t, 3>{7, 0, -3}));
-    EXPECT_EQ(document_.textureSlots[1].texturePath, assets_ / L"terrainmaps\\rock.dds");
+    EXPECT_EQ(document_.textureSlots[1].texturePath.Shown(), assets_ / L"terrainmaps\\rock.dds");
     EXPECT_EQ(document_.textureSlots[1].intParams[2], 1);
-    EXPECT_EQ(document_.textureSlots[2].texturePath, L"C:\\elsewhere\\sand.dds");
+    EXPECT_EQ(document_.textureSlots[2].texturePath.Shown(), L"C:\\elsewhere\\sand.dds");
     // The file ends before the slot's values: the rest keep their defaults.
     const TextureSlot& snow = document_.textureSlots[3];
-    EXPECT_EQ(snow.texturePath, L"\\\\server\\share\\snow.dds");
+    EXPECT_EQ(snow.texturePath.Shown(), L"\\\\server\\share\\snow.dds");
     EXPECT_EQ(snow.floatParams, (std::array<float, 4>{9.0f, 4.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(document_.textureSlotsChanged);
 }
 
 TEST_F(TextureSetLoading, MapOwnFileWinsAndSlotsAlreadyHeldStay) {
     std::string text;
-    TextureSlot slot{L"C:\\t\\a.dds"};
+    TextureSlot slot{WrittenPath::ChosenByUser(L"C:\\t\\a.dds")};
     slot.floatParams = {1.0f, 2.0f, 3.0f, 4.0f};
     slot.intParams = {5, 6, 7};
-    ASSERT_TRUE(BuildTextureSetText({slot, TextureSlot{L"C:\\t\\b.dds"}}, text));
+    ASSERT_TRUE(BuildTextureSetText({slot, TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\b.dds")}}, text));
     ASSERT_TRUE(WriteFileBytes(map_ / L"TextureSet.txt", text));
     ASSERT_TRUE(WriteFileBytes(assets_ / L"terrainmaps\\set.txt", "\"C:\\other.dds\"\r\n"));
 
@@ -267,7 +267,7 @@ TEST_F(TextureSetLoading, StopsAtTheSlotLimitAndKeepsNoneWithoutAFile) {
     ASSERT_TRUE(WriteFileBytes(assets_ / L"terrainmaps\\set.txt", text));
     document_.LoadTextureSet(assets_.Path());
     ASSERT_EQ(document_.textureSlots.size(), 255u);
-    EXPECT_EQ(document_.textureSlots[254].texturePath, assets_ / L"t254.dds");
+    EXPECT_EQ(document_.textureSlots[254].texturePath.Shown(), assets_ / L"t254.dds");
 
     MapDocument missing;
     missing.folderPath = map_.Path();

@@ -121,7 +121,7 @@ TEST_F(MapOpening, TextureSlotsOfDevicesKeepTheirNamesButNoTexture) {
     EXPECT_NE(app->TerrainTextures[1], nullptr);
     for (std::size_t i = 1; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_EQ(app->Document.textureSlots[i].texturePath, AnsiToWideWithFallback(textures + "\\" + names[i]));
+        EXPECT_EQ(app->Document.textureSlots[i].texturePath.Shown(), AnsiToWideWithFallback(textures + "\\" + names[i]));
         EXPECT_EQ(app->TerrainTextures[i + 1], nullptr);
     }
 }
