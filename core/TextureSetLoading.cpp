@@ -23,17 +23,21 @@ std::wstring ToBackslashes(std::wstring path) {
     return path;
 }
 
-bool HasDriveOrNetworkRoot(const std::wstring& path) {
+// A drive letter, ':' and a separator, two separators (a network root or device namespace) or a
+// raw object name ("\??\"): the text keeps its own root, so a slot that names no file is saved
+// back as it was written.
+bool HasOwnRoot(const std::wstring& path) {
     if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') return true;
+    if (path.compare(0, 4, L"\\??\\") == 0) return true;
     const bool letter =
         path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
     return letter && path[1] == L':' && path[2] == L'\\';
 }
 
-// Joins like a path object, but a value with its own drive or network root replaces the base
-// by the reader's rule, not by how the library reads a root name.
+// Joins like a path object, but a value with its own root replaces the base by the reader's
+// rule, not by how the library reads a root name.
 std::wstring JoinUnder(const std::wstring& base, const std::wstring& relative) {
-    if (HasDriveOrNetworkRoot(relative)) return relative;
+    if (HasOwnRoot(relative)) return relative;
     return (std::filesystem::path(base) / std::filesystem::path(relative)).wstring();
 }
 

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/MapFolderFiles.h"
 #include "core/MapFolderScan.h"
 #include "core/MapLoading.h"
+#include "core/TextHelpers.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -274,6 +278,54 @@ TEST_F(TextureSetLoading, StopsAtTheSlotLimitAndKeepsNoneWithoutAFile) {
     missing.settings.TextureSet = "textureset\\none.txt";
     missing.LoadTextureSet(assets_.Path());
     EXPECT_TRUE(missing.textureSlots.empty());
+}
+
+// A set file and a texture that really lie on the share: named in a network form, the slot keeps
+// its text (with backslashes), which a save writes back, but names no file; Setting.txt's value
+// reads no set. Named
+// after "vira work\", as a save with the asset root on a share writes it, the slot is under the
+// asset root wherever that is.
+TEST(TextureSetLoadingOnAShare, NetworkTextIsKeptButNamesNoFile) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    TempFolder map;
+    TempFolder assets;
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\set.txt", "\"grass.dds\"\r\n"));
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\marker.dds", "DDS share marker"));
+    const auto load = [&](const std::string& setting) {
+        MapDocument document;
+        document.folderPath = map.Path();
+        document.settings.TextureSet = setting;
+        document.LoadTextureSet(assets.Path());
+        return document.textureSlots;
+    };
+
+    for (const std::string& form : test::NetworkForms(*share, "marker.dds")) {
+        SCOPED_TRACE(form);
+        ASSERT_TRUE(WriteFileBytes(map / L"TextureSet.txt", "\"" + form + "\"\r\n"));
+        const std::vector<TextureSlot> slots = load("");
+        ASSERT_EQ(slots.size(), 1u);
+        std::wstring written(form.begin(), form.end());
+        std::replace(written.begin(), written.end(), L'/', L'\\');
+        EXPECT_EQ(slots[0].texturePath.Shown(), written);
+        EXPECT_FALSE(slots[0].texturePath.NamesFile());
+        EXPECT_TRUE(slots[0].texturePath.Openable().empty());
+        std::string saved;
+        ASSERT_TRUE(BuildTextureSetText(slots, saved));
+        EXPECT_NE(saved.find("\"" + WideToAnsi(written) + "\""), std::string::npos) << saved;
+    }
+    const std::string saved = test::NetworkForms(*share, "vira work\\terrain\\grass.dds")[0];
+    ASSERT_TRUE(WriteFileBytes(map / L"TextureSet.txt", "\"" + saved + "\"\r\n"));
+    const std::vector<TextureSlot> slots = load("");
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].texturePath.Openable(), assets / L"terrain\\grass.dds");
+
+    ASSERT_TRUE(DeleteFileW((map / L"TextureSet.txt").c_str()));
+    ASSERT_EQ(load(WideToAnsi(share->Local() + L"\\set.txt")).size(), 1u);  // the same set under the drive letter
+    for (const std::string& form : test::NetworkForms(*share, "set.txt")) {
+        SCOPED_TRACE(form);
+        EXPECT_TRUE(load(form).empty());
+    }
 }
 
 // --- Map folders ---
