@@ -104,7 +104,8 @@ struct MapObject {
 };
 
 struct TextureSlot {
-    WrittenPath texturePath;  // as TextureSet.txt names it, or as the user chose it
+    // As TextureSet.txt names it, or as the user chose it.
+    WrittenPath texturePath;
     std::array<float, 4> floatParams{4.0f, 4.0f, 0.0f, 0.0f};  // scale u, v; offset u, v
     std::array<std::int32_t, 3> intParams{0, 0, 0};
 };

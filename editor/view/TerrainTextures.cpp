@@ -25,9 +25,9 @@ void EditorApp::LoadTerrainTextures() {
         // that names no file is never opened.
         const std::wstring& file = slot.texturePath.Openable();
         if (IsRegularFile(file) &&
-            FAILED(D3DXCreateTextureFromFileExW(Device, file.c_str(), D3DX_DEFAULT, D3DX_DEFAULT,
-                                                D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_LINEAR,
-                                                D3DX_FILTER_BOX, 0, nullptr, nullptr, &texture))) {
+            FAILED(D3DXCreateTextureFromFileExW(Device, file.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_BOX, 0,
+                                                nullptr, nullptr, &texture))) {
             texture = nullptr;
         }
         TerrainTextures.push_back(texture);

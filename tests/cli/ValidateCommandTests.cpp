@@ -202,7 +202,8 @@ TEST(ValidateCommandOnAShare, NetworkTextsInTheMapAreMissing) {
     std::optional<qor::test::TestShare> share = qor::test::TestShare::Open();
     if (!share) GTEST_SKIP() << "no test share";
     ValidateFixture fixture;
-    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\marker.dds", ReadFileBytes(fixture.root + L"\\terrain\\demo_grass.dds")));
+    ASSERT_TRUE(
+        WriteFileBytes(share->Local() + L"\\marker.dds", ReadFileBytes(fixture.root + L"\\terrain\\demo_grass.dds")));
     ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\set.txt", "\"d:\\vira work\\terrain\\demo_grass.dds\"\r\n"));
     ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\day.msenv", "share marker"));
     fixture.SaveMap(L"m", 1, 1, [](MapDocument&) {});
@@ -214,14 +215,16 @@ TEST(ValidateCommandOnAShare, NetworkTextsInTheMapAreMissing) {
         std::wstring slot(textures[i].begin(), textures[i].end());
         fixture.WriteTextureSet(L"m", {fixture.root + L"\\terrain\\demo_grass.dds", slot});
         std::replace(slot.begin(), slot.end(), L'/', L'\\');
-        EXPECT_EQ(fixture.Run({L"validate", L"m"}).output, Result("m", {"texture 2 missing: " + Utf8FromWide(slot)}, {}));
+        EXPECT_EQ(fixture.Run({L"validate", L"m"}).output,
+                  Result("m", {"texture 2 missing: " + Utf8FromWide(slot)}, {}));
 
         ASSERT_TRUE(DeleteFileW((fixture.Folder(L"m") + L"\\TextureSet.txt").c_str()));
         fixture.SetSetting(L"m", "TextureSet", sets[i].c_str());
         fixture.SetSetting(L"m", "Environment", environments[i].c_str());
+        const std::string notLoaded =
+            "TextureSet could not be loaded: " + sets[i] + " (asset root " + Utf8FromWide(fixture.root) + ")";
         EXPECT_EQ(fixture.Run({L"validate", L"m"}).output,
-                  Result("m", {"TextureSet could not be loaded: " + sets[i] + " (asset root " + Utf8FromWide(fixture.root) + ")"},
-                         {"environment file not found: " + environments[i]}));
+                  Result("m", {notLoaded}, {"environment file not found: " + environments[i]}));
         fixture.SetSetting(L"m", "TextureSet", "textureset\\metin2_A1.txt");
         fixture.SetSetting(L"m", "Environment", "environment\\_2nd.msenv");
     }

@@ -116,7 +116,9 @@ TEST(TextureSetFile, WritesEverySlotWithItsParameters) {
 TEST(TextureSetFile, RefusesAPathTheCodePageCannotHold) {
     std::string text = "unchanged";
     std::size_t bad = 99;
-    EXPECT_FALSE(BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(L"a.dds")}, TextureSlot{WrittenPath::ChosenByUser(L"C:\\\x65e5\x672c.dds")}}, text, &bad));
+    EXPECT_FALSE(BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(L"a.dds")},
+                                      TextureSlot{WrittenPath::ChosenByUser(L"C:\\\x65e5\x672c.dds")}},
+                                     text, &bad));
     EXPECT_EQ(bad, 1u);
     EXPECT_EQ(text, "unchanged");
 }

@@ -305,7 +305,8 @@ TEST_F(MapSaving, SettingsFileIsWrittenWhenMissingButNeverReplacedUnread) {
 
 TEST_F(MapSaving, TexturePathOutsideTheCodePageIsRefusedBeforeAnythingIsWritten) {
     const std::string settings = ReadFileBytes(folder_ + L"\\Setting.txt");
-    document_.textureSlots = {TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\a.dds")}, TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\\x65e5\x672c.dds")}};
+    document_.textureSlots = {TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\a.dds")},
+                              TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\\x65e5\x672c.dds")}};
     document_.textureSlotsChanged = true;
     document_.environmentChanged = true;
     std::wstring message;

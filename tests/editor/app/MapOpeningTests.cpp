@@ -124,7 +124,8 @@ TEST_F(MapOpening, TextureSlotsOfDevicesKeepTheirNamesButNoTexture) {
     EXPECT_NE(app->TerrainTextures[1], nullptr);
     for (std::size_t i = 1; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_EQ(app->Document.textureSlots[i].texturePath.Shown(), AnsiToWideWithFallback(textures + "\\" + names[i]));
+        EXPECT_EQ(app->Document.textureSlots[i].texturePath.Shown(),
+                  AnsiToWideWithFallback(textures + "\\" + names[i]));
         EXPECT_EQ(app->TerrainTextures[i + 1], nullptr);
     }
 }
@@ -138,7 +139,9 @@ TEST_F(MapOpeningOnAShare, SlotsNamingTheShareAreMissingAndNeverOpened) {
     std::optional<test::TestShare> share = test::TestShare::Open();
     if (!share) GTEST_SKIP() << "no test share";
     const std::wstring local = share->Local() + L"\\marker.dds";
-    ASSERT_TRUE(test::WriteFileBytes(local, EncodeDds(4, 4, [](float, float, int, int) { return Rgba{9, 99, 199, 255}; })));
+    ASSERT_TRUE(test::WriteFileBytes(local, EncodeDds(4, 4, [](float, float, int, int) {
+                                         return Rgba{9, 99, 199, 255};
+                                     })));
     std::vector<std::string> names = {WideToAnsi(local)};
     for (const std::string& form : test::NetworkForms(*share, "marker.dds")) names.push_back(form);
     std::string text = "TextureSet\r\n\r\nTextureCount " + std::to_string(names.size()) + "\r\n";

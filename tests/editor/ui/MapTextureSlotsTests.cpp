@@ -26,7 +26,8 @@ struct SlotMap {
     explicit SlotMap(int slots) {
         app->Document = test::MakeFlatDocument(2, 1);
         for (int i = 0; i < slots; ++i) {
-            app->Document.textureSlots.emplace_back().texturePath = WrittenPath::ChosenByUser(folder / (std::to_wstring(i + 1) + L".dds"));
+            app->Document.textureSlots.emplace_back().texturePath =
+                WrittenPath::ChosenByUser(folder / (std::to_wstring(i + 1) + L".dds"));
         }
         app->Textures.Open(folder.Path(), folder / L"DivozeTextureFavorites.txt", false, false);
         app->PopupMenuSeam = [this](HMENU menu, POINT) {

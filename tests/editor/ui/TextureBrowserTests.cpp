@@ -80,7 +80,8 @@ struct TextureTab {
     }
     void OpenMap(const std::vector<std::wstring>& slots) {
         app.Document = test::MakeFlatDocument(1, 1);
-        for (const std::wstring& path : slots) app.Document.textureSlots.emplace_back().texturePath = WrittenPath::ChosenByUser(path);
+        for (const std::wstring& path : slots)
+            app.Document.textureSlots.emplace_back().texturePath = WrittenPath::ChosenByUser(path);
     }
 };
 
@@ -161,7 +162,8 @@ TEST(TextureBrowserClick, PaintsWithTheTexturesSlotAndAddsAMissingOneOnce) {
     t.h.ctrl = false;
     EXPECT_EQ(t.app.Document.textureSlots.size(), 3u);
 
-    while (t.app.Document.textureSlots.size() < 255) t.app.Document.textureSlots.emplace_back().texturePath = WrittenPath::ChosenByUser(t.grass);
+    while (t.app.Document.textureSlots.size() < 255)
+        t.app.Document.textureSlots.emplace_back().texturePath = WrittenPath::ChosenByUser(t.grass);
     t.h.Click(t.x, t.RowY(2));
     EXPECT_EQ(t.app.Document.textureSlots.size(), 255u);
     EXPECT_FALSE(t.app.TexturePaintingOn);
