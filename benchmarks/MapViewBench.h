@@ -115,7 +115,7 @@ inline bool WriteMap(const std::wstring& folder, int sectors, const std::vector<
     std::vector<qor::TextureSlot> slots;
     for (const std::wstring& texture : textures) {
         qor::TextureSlot slot;
-        slot.texturePath = texture;
+        slot.texturePath = qor::WrittenPath::ChosenByUser(texture);
         slots.push_back(slot);
     }
     std::string text;

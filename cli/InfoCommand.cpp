@@ -79,13 +79,13 @@ JsonValue HeightRange(const MapDocument& document, const SectorTotals& totals) {
 JsonValue Textures(const CliContext& context, const MapDocument& document, const SectorTotals& totals) {
     JsonValue textures = JsonValue::MakeArray();
     for (std::size_t i = 0; i < document.textureSlots.size(); ++i) {
-        const std::wstring& file = document.textureSlots[i].texturePath;
+        const WrittenPath& file = document.textureSlots[i].texturePath;
         const std::size_t slotNumber = i + 1;
         const std::uint64_t count = slotNumber < totals.tilesPerSlot.size() ? totals.tilesPerSlot[slotNumber] : 0;
         JsonValue entry = JsonValue::MakeObject();
         entry.Set("n", Number(static_cast<double>(slotNumber)));
-        entry.Set("file", TextJson(AssetRootRelativeText(context, file)));
-        if (!IsRegularFile(file)) entry.Set("missing", JsonValue::FromBool(true));
+        entry.Set("file", TextJson(AssetRootRelativeText(context, file.Shown())));
+        if (!IsRegularFile(file.Openable())) entry.Set("missing", JsonValue::FromBool(true));
         const double share = totals.tiles ? static_cast<double>(count) * 100.0 / static_cast<double>(totals.tiles) : 0;
         entry.Set("coverage_pct", Number(RoundToStep(share, 0.1)));
         textures.Push(std::move(entry));

@@ -14,6 +14,7 @@
 #include "core/DdsHeader.h"
 #include "core/FileIo.h"
 #include "core/Translation.h"
+#include "core/WrittenPaths.h"
 
 namespace qor::cli {
 
@@ -47,14 +48,15 @@ void CheckTextures(const CliContext& context, const MapDocument& document, Findi
         return;
     }
     for (std::size_t i = 0; i < document.textureSlots.size(); ++i) {
-        const std::wstring& file = document.textureSlots[i].texturePath;
-        if (!IsRegularFile(file)) {
-            findings.errors.push_back("texture " + std::to_string(i + 1) + " missing: " + Utf8FromWide(file));
+        const WrittenPath& file = document.textureSlots[i].texturePath;
+        if (!IsRegularFile(file.Openable())) {
+            findings.errors.push_back("texture " + std::to_string(i + 1) + " missing: " + Utf8FromWide(file.Shown()));
         }
     }
 }
 
-// A map's own Environment.msenv wins over what Setting.txt names.
+// A map's own Environment.msenv wins over what Setting.txt names. A value that names no file
+// is reported missing without any candidate being asked about.
 void CheckEnvironment(const CliContext& context, const MapDocument& document, const std::wstring& folder,
                       Findings& findings) {
     const std::wstring name = WideFromAnsi(document.settings.Environment);
@@ -65,7 +67,7 @@ void CheckEnvironment(const CliContext& context, const MapDocument& document, co
         JoinPath(JoinPath(context.assetRoot, L"environment"), name),
     };
     for (const std::wstring& candidate : candidates) {
-        if (IsRegularFile(candidate)) return;
+        if (IsRegularFile(WrittenPath::FromText(name, WorkFolderAnchor::kAnchored, candidate).Openable())) return;
     }
     findings.warnings.push_back("environment file not found: " + Utf8FromWide(name));
 }

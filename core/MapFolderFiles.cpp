@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/AsciiCase.h"
 #include "core/ByteView.h"
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
 #include "core/NarrowPaths.h"
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -122,28 +122,21 @@ std::string ReplaceSettingValue(std::string_view text, std::string_view key, std
 
 // --- TextureSet.txt ---
 
-// Paths written on the developers' machines hold this folder; what follows it is relative to
-// the asset root.
-constexpr std::wstring_view kWorkFolder = L"vira work\\";
-
-bool AfterWorkFolder(const std::wstring& path, std::wstring& rest) {
-    const std::size_t at = FoldAscii(path).find(kWorkFolder);
-    if (at == std::wstring::npos) return false;
-    rest = path.substr(at + kWorkFolder.size());
-    return true;
-}
-
 namespace {
 
 // The ANSI form of a slot path, or one the reader resolves to the same file: a texture under
 // an asset root named outside the code page would otherwise be lost on every save.
-bool NarrowSlotPath(const std::wstring& path, std::string& narrow) {
+// A slot that names no file keeps its text, but is never asked for a short form.
+bool NarrowSlotPath(const WrittenPath& slotPath, std::string& narrow) {
+    const std::wstring& path = slotPath.Shown();
     if (WideToAnsiExact(path, narrow)) return true;
-    std::wstring slashed = path;
-    std::replace(slashed.begin(), slashed.end(), L'/', L'\\');
-    std::wstring rest;
-    if (AfterWorkFolder(slashed, rest) && WideToAnsiExact(L"d:\\vira work\\" + rest, narrow)) return true;
-    narrow = NarrowPathReaching(path);
+    const std::size_t rest = AfterWorkFolderStart(path);
+    if (rest != std::wstring::npos) {
+        std::wstring below = path.substr(rest);
+        std::replace(below.begin(), below.end(), L'/', L'\\');
+        if (WideToAnsiExact(L"d:\\vira work\\" + below, narrow)) return true;
+    }
+    narrow = NarrowPathReaching(slotPath.Openable());
     return !narrow.empty();
 }
 
@@ -154,7 +147,7 @@ bool BuildTextureSetText(const std::vector<TextureSlot>& slots, std::string& tex
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const TextureSlot& slot = slots[i];
         std::string path;
-        if (!slot.texturePath.empty() && !NarrowSlotPath(slot.texturePath, path)) {
+        if (!slot.texturePath.Shown().empty() && !NarrowSlotPath(slot.texturePath, path)) {
             if (badSlot != nullptr) *badSlot = i;
             return false;
         }

@@ -45,10 +45,6 @@ std::string ReplaceSettingValue(std::string_view text, std::string_view key, std
 
 // --- TextureSet.txt ---
 
-// The part of `path` after its first "vira work\" (any case), which the texture set reader
-// takes as relative to the asset root wherever the path places that folder.
-bool AfterWorkFolder(const std::wstring& path, std::wstring& rest);
-
 // A path that does not convert to the ANSI code page is written as the reader finds it again:
 // "d:\vira work\" and the part after its work folder, else its short form that reaches the file.
 // False when neither converts: saving it would put '?' into the path and lose the texture.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/WrittenPaths.h"
+
 namespace qor {
 
 struct UndoStep;  // core/UndoStep.h
@@ -102,7 +104,8 @@ struct MapObject {
 };
 
 struct TextureSlot {
-    std::wstring texturePath;
+    // As TextureSet.txt names it, or as the user chose it.
+    WrittenPath texturePath;
     std::array<float, 4> floatParams{4.0f, 4.0f, 0.0f, 0.0f};  // scale u, v; offset u, v
     std::array<std::int32_t, 3> intParams{0, 0, 0};
 };

@@ -288,7 +288,7 @@ bool SaveMap(MapDocument& document, std::wstring& message) {
     std::size_t badSlot = 0;
     if (document.textureSlotsChanged && !BuildTextureSetText(document.textureSlots, textureSetText, &badSlot)) {
         message = L"Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " +
-                  document.textureSlots[badSlot].texturePath;
+                  document.textureSlots[badSlot].texturePath.Shown();
         return false;
     }
 

@@ -9,10 +9,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
-#include "core/MapFolderFiles.h"
 #include "core/MapModel.h"
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -23,35 +23,43 @@ std::wstring ToBackslashes(std::wstring path) {
     return path;
 }
 
-// Joins like a path object: a value with its own drive or network root replaces the base.
-std::wstring JoinUnder(const std::wstring& base, const std::wstring& relative) {
-    return (std::filesystem::path(base) / std::filesystem::path(relative)).wstring();
-}
-
-bool HasDriveOrNetworkRoot(const std::wstring& path) {
+// A drive letter, ':' and a separator, two separators (a network root or device namespace) or a
+// raw object name ("\??\"): the text keeps its own root, so a slot that names no file is saved
+// back as it was written.
+bool HasOwnRoot(const std::wstring& path) {
     if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') return true;
+    if (path.compare(0, 4, L"\\??\\") == 0) return true;
     const bool letter =
         path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
     return letter && path[1] == L':' && path[2] == L'\\';
 }
 
-std::wstring TextureSetFilePath(const MapDocument& document, const std::wstring& assetRoot) {
-    const std::wstring own = JoinPath(document.folderPath, L"TextureSet.txt");
-    if (IsRegularFileOrThrow(own)) return own;
-    const std::wstring value = ToBackslashes(AnsiToWideWithFallback(document.settings.TextureSet));
-    std::wstring rest;
-    return JoinUnder(assetRoot, AfterWorkFolder(value, rest) ? rest : value);
+// Joins like a path object, but a value with its own root replaces the base by the reader's
+// rule, not by how the library reads a root name.
+std::wstring JoinUnder(const std::wstring& base, const std::wstring& relative) {
+    if (HasOwnRoot(relative)) return relative;
+    return (std::filesystem::path(base) / std::filesystem::path(relative)).wstring();
 }
 
-std::wstring SlotTexturePath(std::string_view line, const std::wstring& assetRoot) {
+// The text after "vira work\" is placed under the asset root; a text without it keeps its own
+// root or is joined to the asset root. Either way it is judged as written.
+WrittenPath AnchoredPath(const std::wstring& text, const std::wstring& assetRoot) {
+    const std::size_t rest = AfterWorkFolderStart(text);
+    std::wstring path = JoinUnder(assetRoot, rest == std::wstring::npos ? text : text.substr(rest));
+    return WrittenPath::FromText(text, WorkFolderAnchor::kAnchored, std::move(path));
+}
+
+// The map's own TextureSet.txt, else the file Setting.txt names.
+WrittenPath TextureSetFilePath(const MapDocument& document, const std::wstring& assetRoot) {
+    WrittenPath own = WrittenPath::ChosenByUser(JoinPath(document.folderPath, L"TextureSet.txt"));
+    if (IsRegularFileOrThrow(own.Openable())) return own;
+    return AnchoredPath(ToBackslashes(AnsiToWideWithFallback(document.settings.TextureSet)), assetRoot);
+}
+
+WrittenPath SlotTexturePath(std::string_view line, const std::wstring& assetRoot) {
     const std::size_t first = line.find('"');
     const std::size_t last = line.rfind('"');
-    const std::wstring path = ToBackslashes(AnsiToWideWithFallback(line.substr(first + 1, last - first - 1)));
-    std::wstring rest;
-    if (AfterWorkFolder(path, rest)) return JoinUnder(assetRoot, rest);
-    // Only a path as written is made absolute; one already placed under the root is not
-    // joined a second time.
-    return HasDriveOrNetworkRoot(path) ? path : JoinUnder(assetRoot, path);
+    return AnchoredPath(ToBackslashes(AnsiToWideWithFallback(line.substr(first + 1, last - first - 1))), assetRoot);
 }
 
 // Stream extraction: other text stores 0, an empty or blank line keeps the value.
@@ -67,7 +75,7 @@ void ReadValueLine(std::string_view line, T& value) {
 void MapDocument::LoadTextureSet(const std::wstring& assetRoot) {
     if (!textureSlots.empty()) return;
     std::string text;
-    if (!ReadWholeFile(TextureSetFilePath(*this, assetRoot), text)) return;
+    if (!ReadWholeFile(TextureSetFilePath(*this, assetRoot).Openable(), text)) return;
 
     const std::vector<TextLine> lines = SplitLinesKeepingEnds(text);
     std::size_t i = 0;

@@ -33,10 +33,10 @@ UndoStep MapDocument::SetTextureSlot(const std::wstring& texturePath, int slotIn
     step.slotsChanged = true;
     step.slotsBefore = textureSlots;
     if (replaces) {
-        textureSlots[static_cast<std::size_t>(slotIndex)].texturePath = texturePath;
+        textureSlots[static_cast<std::size_t>(slotIndex)].texturePath = WrittenPath::ChosenByUser(texturePath);
     } else {
         TextureSlot slot;
-        slot.texturePath = texturePath;
+        slot.texturePath = WrittenPath::ChosenByUser(texturePath);
         textureSlots.push_back(std::move(slot));
     }
     step.slotsAfter = textureSlots;

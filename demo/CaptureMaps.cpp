@@ -79,8 +79,9 @@ void ShapeCaptureMap(DemoRootWriter& writer, MapSketch& map) {
     // under whatever folder the root is copied or moved to.
     const std::wstring root = BackslashedLower(writer.Root()) + L"\\";
     for (TextureSlot& slot : document.textureSlots) {
-        if (BackslashedLower(slot.texturePath).rfind(root, 0) == 0) {
-            slot.texturePath = L"d:\\vira work\\" + slot.texturePath.substr(root.size());
+        const std::wstring& path = slot.texturePath.Shown();
+        if (BackslashedLower(path).rfind(root, 0) == 0) {
+            slot.texturePath = WrittenPath::ChosenByUser(L"d:\\vira work\\" + path.substr(root.size()));
         }
     }
     map.Raise({200, 200}, 30, 2400);

@@ -54,7 +54,7 @@ bool WriteDemoTerrainTextures(DemoRootWriter& writer) {
                      }));
         TextureSlot entry;
         // The form the game's own sets use: every reader, the export too, finds it under the asset root.
-        entry.texturePath = L"d:\\vira work\\" + DemoRootWriter::WideRelative(texture.file);
+        entry.texturePath = WrittenPath::ChosenByUser(L"d:\\vira work\\" + DemoRootWriter::WideRelative(texture.file));
         slots.push_back(entry);
     }
     std::string text;

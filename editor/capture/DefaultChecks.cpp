@@ -230,7 +230,7 @@ void EditorApp::RunDefaultChecks() {
         OnLeftButtonUp(first.x, first.y);
         flag("texture_favorites_selection_no_palette_edit", !TexturePaintingOn && Document.textureSlots.size() == slots);
 
-        SelectedTexture = Document.textureSlots.back().texturePath;
+        SelectedTexture = Document.textureSlots.back().texturePath.Openable();
         ActivateTexturePainting(false);
         const Sector::TileGrid tiles = Document.sectorGrid.front().tileGrid;
         const std::size_t steps = UndoList.size();

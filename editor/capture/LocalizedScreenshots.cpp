@@ -127,7 +127,7 @@ void EditorApp::RunLocalizedScreenshots() {
         capture((languageFolder / L"editor-map.png").wstring());
 
         ShowTextureLibrary();
-        if (!Document.textureSlots.empty()) SelectedTexture = Document.textureSlots.front().texturePath;
+        if (!Document.textureSlots.empty()) SelectedTexture = Document.textureSlots.front().texturePath.Openable();
         capture((languageFolder / L"editor-textures.png").wstring());
         LibraryTab = 0;
         TexturePaintingOn = false;

@@ -185,7 +185,8 @@ void EditorApp::RunUiScratchFavouritesChecks(UiCheckRun& run) {
     // catalogues and the user's favourites stay untouched.
     TextureCatalogue textures;
     textures.Open(MapRoot, (fixture / L"texture-favorites.txt").wstring(), false, false);
-    const std::wstring texture = Document.textureSlots.empty() ? std::wstring() : Document.textureSlots[0].texturePath;
+    const std::wstring texture =
+        Document.textureSlots.empty() ? std::wstring() : Document.textureSlots[0].texturePath.Openable();
     textures.AddTexture(texture, true);
     textures.CreateFolder(L"Water");
     textures.AddToFolder(texture, L"Water");

@@ -131,7 +131,7 @@ void EditorApp::OnKeyDown(WPARAM key) {
     }
     if (LibraryTab == 2 && key == VK_F5) {
         Textures.Open(MapRoot, UserFileInExeFolder(UserFileKind::kTextureFavorites), false, true);
-        for (const TextureSlot& slot : Document.textureSlots) Textures.AddTexture(slot.texturePath, false);
+        Textures.AddSlotTextures(Document.textureSlots);
         RebuildLibraryList();
         StatusText = L"Texturen aktualisiert; Katalog lädt bei 'Alle Texturen' schrittweise.";
         return;

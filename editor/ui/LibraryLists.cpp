@@ -38,7 +38,8 @@ void RebuildTextureRows(EditorApp& app) {
     if (allTextures) app.Textures.StartScan();
     std::vector<std::wstring> slotKeys;
     if (app.SelectedTextureFolder.empty() && app.MapTexturesView) {
-        for (const TextureSlot& slot : app.Document.textureSlots) slotKeys.push_back(TextureKey(slot.texturePath));
+        for (const TextureSlot& slot : app.Document.textureSlots)
+            slotKeys.push_back(TextureKey(slot.texturePath.Shown()));
     }
     const std::wstring query = TextureSearchText(app.SearchText);
     for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {

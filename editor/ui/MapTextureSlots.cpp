@@ -66,7 +66,7 @@ void EditorApp::AddOrReplaceMapTexture(bool replace) {
         const HMENU menu = CreatePopupMenu();
         if (menu == nullptr) return;
         for (std::size_t i = 0; i < Document.textureSlots.size(); ++i) {
-            const std::wstring file = FileNameOf(Document.textureSlots[i].texturePath);
+            const std::wstring file = FileNameOf(Document.textureSlots[i].texturePath.Shown());
             const std::wstring item = L"Slot " + std::to_wstring(i + 1) + L": " + file;
             AppendMenuW(menu, MF_STRING, kReplaceSlotCommand + i, TranslateAroundNames(item, {file}).c_str());
         }
@@ -119,7 +119,7 @@ void EditorApp::RemoveSelectedMapTextureSlot() {
     const std::vector<TextureSlot>& slots = Document.textureSlots;
     int slotIndex = -1;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (SameTexturePath(slots[i].texturePath, SelectedTexture)) slotIndex = static_cast<int>(i);
+        if (SameTexturePath(slots[i].texturePath.Shown(), SelectedTexture)) slotIndex = static_cast<int>(i);
     }
     if (slotIndex < 0) {
         StatusText = L"Diese Textur ist kein Map-Slot.";
@@ -145,7 +145,7 @@ void EditorApp::RemoveSelectedMapTextureSlot() {
         AppendMenuTranslated(menu, MF_STRING | MF_GRAYED, 0, L"Bemalte Fläche ersetzen durch:");
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (static_cast<int>(i) == slotIndex) continue;
-            const std::wstring file = FileNameOf(slots[i].texturePath);
+            const std::wstring file = FileNameOf(slots[i].texturePath.Shown());
             const std::wstring item = L"Slot " + std::to_wstring(i + 1) + L" \u00B7 " + file;
             AppendMenuW(menu, MF_STRING, kRepaintSlotCommand + i, TranslateAroundNames(item, {file}).c_str());
         }

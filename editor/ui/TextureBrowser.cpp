@@ -99,7 +99,7 @@ void EditorApp::ShowTextureLibrary() {
     SearchActive = false;
     NamingNewFolder = false;  // the search box no longer names anything
     Textures.Open(MapRoot, UserFileInExeFolder(UserFileKind::kTextureFavorites), false, false);
-    for (const TextureSlot& slot : Document.textureSlots) Textures.AddTexture(slot.texturePath, false);
+    Textures.AddSlotTextures(Document.textureSlots);
     RebuildLibraryList();
     StatusText =
         L"Textur anklicken aktiviert Boden malen. Escape/V: Pinsel aus. DDS hinzufügen / ersetzen im Inspektor.";
@@ -283,7 +283,7 @@ void EditorApp::ActivateTexturePainting(bool toggle) {
     // A texture listed twice paints with its later slot, as removal takes the later one.
     std::size_t slot = 0;
     for (std::size_t i = 0; i < Document.textureSlots.size(); ++i) {
-        if (SameTexturePath(Document.textureSlots[i].texturePath, SelectedTexture)) slot = i + 1;
+        if (SameTexturePath(Document.textureSlots[i].texturePath.Shown(), SelectedTexture)) slot = i + 1;
     }
     if (slot == 0) {
         UndoStep step = Document.SetTextureSlot(SelectedTexture, -1);

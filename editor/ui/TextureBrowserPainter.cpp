@@ -70,7 +70,7 @@ void EditorApp::DrawTextureBrowser() {
     const int visible = LibraryVisibleRows();
     FirstVisibleRow = std::clamp(FirstVisibleRow, 0, std::max(0, rows - visible));
     std::vector<std::wstring> slotKeys;
-    for (const TextureSlot& slot : Document.textureSlots) slotKeys.push_back(TextureKey(slot.texturePath));
+    for (const TextureSlot& slot : Document.textureSlots) slotKeys.push_back(TextureKey(slot.texturePath.Shown()));
     const std::wstring selectedKey = SelectedTexture.empty() ? std::wstring() : TextureKey(SelectedTexture);
     const float T = LibraryListTop();
     const float H = TextureRowHeight;

@@ -180,6 +180,10 @@ bool TextureCatalogue::AddTexture(const std::wstring& texturePath, bool favorite
     return AddEntry(texturePath, favorite, true);
 }
 
+void TextureCatalogue::AddSlotTextures(const std::vector<TextureSlot>& slots) {
+    for (const TextureSlot& slot : slots) AddTexture(slot.texturePath.Openable(), false);
+}
+
 bool TextureCatalogue::AddEntry(const std::wstring& texturePath, bool favorite, bool checkExists) {
     if (texturePath.empty() || !HasDdsExtension(texturePath)) return false;
     std::wstring key = TextureKey(texturePath);

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/MapModel.h"
+
 namespace qor {
 
 struct TextureCatalogueEntry {
@@ -38,6 +40,8 @@ public:
     bool ScanStep(double budgetMs);
     // A path already known, or no such file, is not added.
     bool AddTexture(const std::wstring& texturePath, bool favorite);
+    // The map's slot textures; a slot that names no file is neither added nor asked about.
+    void AddSlotTextures(const std::vector<TextureSlot>& slots);
     // False when refused: an empty path, no ".dds" extension, a known key, or (with
     // `checkExists`) no such regular file.
     bool AddEntry(const std::wstring& texturePath, bool favorite, bool checkExists);

@@ -21,11 +21,13 @@ void EditorApp::LoadTerrainTextures() {
     for (const TextureSlot& slot : Document.textureSlots) {
         TerrainTextureScales.push_back(slot.floatParams);
         IDirect3DTexture9* texture = nullptr;
-        // A missing or unreadable file leaves the slot without a texture, not the map.
-        if (IsRegularFile(slot.texturePath) &&
-            FAILED(D3DXCreateTextureFromFileExW(Device, slot.texturePath.c_str(), D3DX_DEFAULT, D3DX_DEFAULT,
-                                                D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_LINEAR,
-                                                D3DX_FILTER_BOX, 0, nullptr, nullptr, &texture))) {
+        // A missing or unreadable file leaves the slot without a texture, not the map; a slot
+        // that names no file is never opened.
+        const std::wstring& file = slot.texturePath.Openable();
+        if (IsRegularFile(file) &&
+            FAILED(D3DXCreateTextureFromFileExW(Device, file.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_BOX, 0,
+                                                nullptr, nullptr, &texture))) {
             texture = nullptr;
         }
         TerrainTextures.push_back(texture);

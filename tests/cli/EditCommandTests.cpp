@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -8,10 +9,14 @@
 #include "cli/CliText.h"
 #include "cli/MapUnits.h"
 #include "core/FileIo.h"
+#include "core/MapCreation.h"
 #include "core/MapLoading.h"
+#include "core/TextHelpers.h"
+#include "demo/DemoAssetRoot.h"
 #include "tests/cli/EditCommandFixtures.h"
 #include "tests/cli/MapQueryFixtures.h"
 #include "tests/support/HeldFile.h"
+#include "tests/support/TestShare.h"
 
 namespace qor::cli {
 namespace {
@@ -284,6 +289,48 @@ TEST(EditCommand, FailedSaveIsReported) {
         EditErrorOutput(L"Saving failed: Could not replace the file atomically (error 5). Backup preserved: " + heights,
                         "\n"));
     EXPECT_EQ(qor::test::ReadFileBytes(heights), before);
+}
+
+// Saved with the asset root on the share, every slot is written through the share's "vira work";
+// the map reopens whole, texture set included, with that root and with the same folder under the
+// drive letter.
+TEST(EditCommandOnAShare, TextureSetSavedWithTheRootOnAShareReopensWhole) {
+    std::optional<qor::test::TestShare> share = qor::test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    const std::wstring network = share->Network() + L"\\vira work";
+    const std::wstring local = share->Local() + L"\\vira work";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(local, message)) << Utf8FromWide(message);
+    MapDocument created;
+    ASSERT_TRUE(CreateMap(created, local + L"\\m", 1, 1, message)) << Utf8FromWide(message);
+    const qor::test::TempFolder temp;
+    const std::wstring editor = test::WriteFakeEditor(temp / L"editor");
+    const auto run = [&](const std::wstring& root, std::vector<std::wstring> words) {
+        words.insert(words.end(), {L"--assets", root, L"--editor", editor});
+        return test::RunCompact(words);
+    };
+
+    const CliRun added = run(network, {L"edit", L"m", L"--op", L"texture-add terrain/demo_rock.dds"});
+    ASSERT_EQ(added.exitCode, 0) << added.output;
+    const std::string set = qor::test::ReadFileBytes(local + L"\\m\\TextureSet.txt");
+    std::size_t slots = 0;
+    const std::string written = "\"" + WideToAnsi(network) + "\\terrain\\demo_";
+    for (std::size_t at = set.find(written); at != std::string::npos; at = set.find(written, at + 1)) ++slots;
+    EXPECT_EQ(slots, 6u) << set;
+
+    std::string shared;
+    for (const std::wstring& root : {network, local}) {
+        SCOPED_TRACE(Utf8FromWide(root));
+        const CliRun info = run(root, {L"info", L"m"});
+        ASSERT_EQ(info.exitCode, 0) << info.output;
+        const std::size_t start = info.output.find("\"textures\":[");
+        const std::string textures = info.output.substr(start, info.output.find("],\"objects\"") - start);
+        EXPECT_NE(textures.find("{\"n\":6,\"file\":\"terrain/demo_rock.dds\""), std::string::npos) << textures;
+        EXPECT_EQ(textures.find("missing"), std::string::npos) << textures;
+        if (shared.empty()) shared = textures;
+        EXPECT_EQ(textures, shared);
+        EXPECT_EQ(run(root, {L"validate", L"m", L"--no-catalog"}).output.find("texture"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct TerrainFixture {
         Write(L"environment\\bom.msenv", "\xEF\xBB\xBF");
         for (const wchar_t* name : {L"a", L"b", L"c"}) {
             TextureSlot slot;
-            slot.texturePath = cli.assetRoot + L"\\terrainmaps\\" + name + L".dds";
+            slot.texturePath = WrittenPath::ChosenByUser(cli.assetRoot + L"\\terrainmaps\\" + name + L".dds");
             document.textureSlots.push_back(slot);
         }
         for (Sector& sector : document.sectorGrid) sector.tileGrid.fill(1);
@@ -242,16 +242,16 @@ TEST(EditTerrainWords, TextureSlotsAddReplaceAndRemove) {
     EXPECT_EQ(f.RunText(L"texture-add terrainmaps/grass.DDS"),
               R"({"op":"texture-add terrainmaps/grass.DDS","n":4,"file":"terrainmaps/grass.DDS"})");
     ASSERT_EQ(f.document.textureSlots.size(), 4u);
-    EXPECT_EQ(f.document.textureSlots[3].texturePath, grass);
+    EXPECT_EQ(f.document.textureSlots[3].texturePath.Shown(), grass);
 
     EXPECT_EQ(f.RunText(L"texture-replace 2 grass.DDS"),
               R"({"op":"texture-replace 2 grass.DDS","n":2,"file":"terrainmaps/grass.DDS"})");
-    EXPECT_EQ(f.document.textureSlots[1].texturePath, grass);
+    EXPECT_EQ(f.document.textureSlots[1].texturePath.Shown(), grass);
 
     EXPECT_EQ(f.RunText(L"texture-remove 4"), R"({"op":"texture-remove 4","textures":3})");
     // Tile 1 is painted everywhere: its tiles take texture 2, which becomes number 1.
     EXPECT_EQ(f.RunText(L"texture-remove 1 replace=2"), R"({"op":"texture-remove 1 replace=2","textures":2})");
-    EXPECT_EQ(f.document.textureSlots[0].texturePath, grass);
+    EXPECT_EQ(f.document.textureSlots[0].texturePath.Shown(), grass);
     EXPECT_EQ(f.document.sectorGrid[3].tileGrid[kCentreTile], 1);
     EXPECT_TRUE(f.document.textureSlotsChanged);
 }

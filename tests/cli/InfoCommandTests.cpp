@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/MapCreation.h"
 #include "core/MapFolderFiles.h"
@@ -10,6 +11,7 @@
 #include "tests/cli/CliFixtures.h"
 #include "tests/cli/MapQueryFixtures.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor::cli {
 namespace {
@@ -29,7 +31,7 @@ struct InfoFixture : qor::cli::test::MapQueryFixture {
 
     void WriteTextureSet(const std::wstring& name, const std::vector<std::wstring>& files) const {
         std::vector<TextureSlot> slots(files.size());
-        for (std::size_t i = 0; i < files.size(); ++i) slots[i].texturePath = files[i];
+        for (std::size_t i = 0; i < files.size(); ++i) slots[i].texturePath = WrittenPath::ChosenByUser(files[i]);
         std::string text;
         ASSERT_TRUE(BuildTextureSetText(slots, text));
         ASSERT_TRUE(WriteFileBytes(root + L"\\" + name + L"\\TextureSet.txt", text));
@@ -158,6 +160,29 @@ TEST(InfoCommand, ATextureNameHoldingANulIsShownWholeAndMissing) {
         << info.output;
     const auto validate = RunCompact(fixture.Words({L"validate", L"cut"}));
     EXPECT_NE(validate.output.find("texture 1 missing: "), std::string::npos) << validate.output;
+}
+
+// A slot naming a texture that really lies on the share, in each network form: missing, beside a
+// slot under the root that is not.
+TEST(InfoCommandOnAShare, SlotNamingTheShareIsMissing) {
+    std::optional<qor::test::TestShare> share = qor::test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\marker.dds", "DDS share marker"));
+    InfoFixture fixture;
+    fixture.SaveMap(L"m", 1, 1, [](MapDocument&) {});
+    ASSERT_TRUE(WriteFileBytes(fixture.root + L"\\terrain\\grass.dds", "DDS "));
+    for (const std::string& form : qor::test::NetworkForms(*share, "marker.dds")) {
+        SCOPED_TRACE(form);
+        fixture.WriteTextureSet(L"m", {fixture.root + L"\\terrain\\grass.dds", std::wstring(form.begin(), form.end())});
+        const auto run = RunCompact(fixture.Words({L"info", L"m"}));
+        EXPECT_EQ(run.exitCode, 0);
+        const std::size_t second = run.output.find("{\"n\":2,");
+        ASSERT_NE(second, std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\"textures\":[{\"n\":1,\"file\":\"terrain/grass.dds\",\"coverage_pct\":100},"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(",\"missing\":true,\"coverage_pct\":0}],", second), std::string::npos) << run.output;
+    }
 }
 
 TEST(InfoCommand, Failures) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tests/cli/CliFixtures.h"
 #include "tests/cli/MapQueryFixtures.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor::cli {
 namespace {
@@ -58,7 +61,7 @@ struct ValidateFixture : qor::cli::test::MapQueryFixture {
 
     void WriteTextureSet(const std::wstring& map, const std::vector<std::wstring>& files) const {
         std::vector<TextureSlot> slots(files.size());
-        for (std::size_t i = 0; i < files.size(); ++i) slots[i].texturePath = files[i];
+        for (std::size_t i = 0; i < files.size(); ++i) slots[i].texturePath = WrittenPath::ChosenByUser(files[i]);
         std::string text;
         ASSERT_TRUE(BuildTextureSetText(slots, text));
         ASSERT_TRUE(WriteFileBytes(Folder(map) + L"\\TextureSet.txt", text));
@@ -191,6 +194,40 @@ TEST(ValidateCommand, EnvironmentLookup) {
     text.erase(text.find("Environment\t"));
     ASSERT_TRUE(WriteFileBytes(setting, text));
     EXPECT_EQ(fixture.Run({L"validate", L"m1"}).output, Result("m1", {}, {"Environment is missing from setting.txt."}));
+}
+
+// Files that really lie on the share, named in each network form: a texture slot, Setting.txt's
+// TextureSet (a set naming a texture under the root) and its Environment are all missing.
+TEST(ValidateCommandOnAShare, NetworkTextsInTheMapAreMissing) {
+    std::optional<qor::test::TestShare> share = qor::test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    ValidateFixture fixture;
+    ASSERT_TRUE(
+        WriteFileBytes(share->Local() + L"\\marker.dds", ReadFileBytes(fixture.root + L"\\terrain\\demo_grass.dds")));
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\set.txt", "\"d:\\vira work\\terrain\\demo_grass.dds\"\r\n"));
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\day.msenv", "share marker"));
+    fixture.SaveMap(L"m", 1, 1, [](MapDocument&) {});
+    const std::vector<std::string> textures = qor::test::NetworkForms(*share, "marker.dds");
+    const std::vector<std::string> sets = qor::test::NetworkForms(*share, "set.txt");
+    const std::vector<std::string> environments = qor::test::NetworkForms(*share, "day.msenv");
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        SCOPED_TRACE(textures[i]);
+        std::wstring slot(textures[i].begin(), textures[i].end());
+        fixture.WriteTextureSet(L"m", {fixture.root + L"\\terrain\\demo_grass.dds", slot});
+        std::replace(slot.begin(), slot.end(), L'/', L'\\');
+        EXPECT_EQ(fixture.Run({L"validate", L"m"}).output,
+                  Result("m", {"texture 2 missing: " + Utf8FromWide(slot)}, {}));
+
+        ASSERT_TRUE(DeleteFileW((fixture.Folder(L"m") + L"\\TextureSet.txt").c_str()));
+        fixture.SetSetting(L"m", "TextureSet", sets[i].c_str());
+        fixture.SetSetting(L"m", "Environment", environments[i].c_str());
+        const std::string notLoaded =
+            "TextureSet could not be loaded: " + sets[i] + " (asset root " + Utf8FromWide(fixture.root) + ")";
+        EXPECT_EQ(fixture.Run({L"validate", L"m"}).output,
+                  Result("m", {notLoaded}, {"environment file not found: " + environments[i]}));
+        fixture.SetSetting(L"m", "TextureSet", "textureset\\metin2_A1.txt");
+        fixture.SetSetting(L"m", "Environment", "environment\\_2nd.msenv");
+    }
 }
 
 TEST(ValidateCommand, ManyDamagedDdsFilesAreCapped) {

@@ -100,11 +100,11 @@ TEST(MapSettingsFile, ReplacingAValueKeepsEveryOtherByte) {
 // --- TextureSet.txt ---
 
 TEST(TextureSetFile, WritesEverySlotWithItsParameters) {
-    TextureSlot second{L"D:\\vira work\\terrain\\b.dds"};
+    TextureSlot second{WrittenPath::ChosenByUser(L"D:\\vira work\\terrain\\b.dds")};
     second.floatParams = {2.0f, 3.5f, -0.25f, 0.0f};
     second.intParams = {1, -2, 300};
     std::string text;
-    ASSERT_TRUE(BuildTextureSetText({TextureSlot{L"a.dds"}, second}, text));
+    ASSERT_TRUE(BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(L"a.dds")}, second}, text));
     EXPECT_EQ(text,
               "TextureSet\r\n\r\nTextureCount 2\r\n"
               "Start Texture001\r\n    \"a.dds\"\r\n    4.000000\r\n    4.000000\r\n    0.000000\r\n    0.000000\r\n"
@@ -116,7 +116,9 @@ TEST(TextureSetFile, WritesEverySlotWithItsParameters) {
 TEST(TextureSetFile, RefusesAPathTheCodePageCannotHold) {
     std::string text = "unchanged";
     std::size_t bad = 99;
-    EXPECT_FALSE(BuildTextureSetText({TextureSlot{L"a.dds"}, TextureSlot{L"C:\\\x65e5\x672c.dds"}}, text, &bad));
+    EXPECT_FALSE(BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(L"a.dds")},
+                                      TextureSlot{WrittenPath::ChosenByUser(L"C:\\\x65e5\x672c.dds")}},
+                                     text, &bad));
     EXPECT_EQ(bad, 1u);
     EXPECT_EQ(text, "unchanged");
 }
@@ -142,7 +144,7 @@ TEST(TextureSetFile, WritesAPathOutsideTheCodePageInAFormThatReachesIt) {
     for (const Case& c : cases) {
         const test::ScopedShortPathSource source(c.shortForms);
         std::string text;
-        const bool built = BuildTextureSetText({TextureSlot{c.path}}, text);
+        const bool built = BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(c.path)}}, text);
         SCOPED_TRACE(c.written != nullptr ? c.written : "refused");
         ASSERT_EQ(built, c.written != nullptr);
         if (built) {

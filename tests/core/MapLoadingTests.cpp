@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/MapFolderFiles.h"
 #include "core/MapFolderScan.h"
 #include "core/MapLoading.h"
+#include "core/TextHelpers.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -228,25 +232,25 @@ TEST_F(TextureSetLoading, FollowsSettingsUnderTheAssetRootAndReadsEachSlot) {
 
     ASSERT_EQ(document_.textureSlots.size(), 4u);
     const TextureSlot& grass = document_.textureSlots[0];
-    EXPECT_EQ(grass.texturePath, assets_ / L"terrainmaps\\grass.dds");
+    EXPECT_EQ(grass.texturePath.Shown(), assets_ / L"terrainmaps\\grass.dds");
     EXPECT_EQ(grass.floatParams, (std::array<float, 4>{2.5f, 4.0f, 0.0f, -1.25f}));
     EXPECT_EQ(grass.intParams, (std::array<std::int32_t, 3>{7, 0, -3}));
-    EXPECT_EQ(document_.textureSlots[1].texturePath, assets_ / L"terrainmaps\\rock.dds");
+    EXPECT_EQ(document_.textureSlots[1].texturePath.Shown(), assets_ / L"terrainmaps\\rock.dds");
     EXPECT_EQ(document_.textureSlots[1].intParams[2], 1);
-    EXPECT_EQ(document_.textureSlots[2].texturePath, L"C:\\elsewhere\\sand.dds");
+    EXPECT_EQ(document_.textureSlots[2].texturePath.Shown(), L"C:\\elsewhere\\sand.dds");
     // The file ends before the slot's values: the rest keep their defaults.
     const TextureSlot& snow = document_.textureSlots[3];
-    EXPECT_EQ(snow.texturePath, L"\\\\server\\share\\snow.dds");
+    EXPECT_EQ(snow.texturePath.Shown(), L"\\\\server\\share\\snow.dds");
     EXPECT_EQ(snow.floatParams, (std::array<float, 4>{9.0f, 4.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(document_.textureSlotsChanged);
 }
 
 TEST_F(TextureSetLoading, MapOwnFileWinsAndSlotsAlreadyHeldStay) {
     std::string text;
-    TextureSlot slot{L"C:\\t\\a.dds"};
+    TextureSlot slot{WrittenPath::ChosenByUser(L"C:\\t\\a.dds")};
     slot.floatParams = {1.0f, 2.0f, 3.0f, 4.0f};
     slot.intParams = {5, 6, 7};
-    ASSERT_TRUE(BuildTextureSetText({slot, TextureSlot{L"C:\\t\\b.dds"}}, text));
+    ASSERT_TRUE(BuildTextureSetText({slot, TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\b.dds")}}, text));
     ASSERT_TRUE(WriteFileBytes(map_ / L"TextureSet.txt", text));
     ASSERT_TRUE(WriteFileBytes(assets_ / L"terrainmaps\\set.txt", "\"C:\\other.dds\"\r\n"));
 
@@ -267,13 +271,61 @@ TEST_F(TextureSetLoading, StopsAtTheSlotLimitAndKeepsNoneWithoutAFile) {
     ASSERT_TRUE(WriteFileBytes(assets_ / L"terrainmaps\\set.txt", text));
     document_.LoadTextureSet(assets_.Path());
     ASSERT_EQ(document_.textureSlots.size(), 255u);
-    EXPECT_EQ(document_.textureSlots[254].texturePath, assets_ / L"t254.dds");
+    EXPECT_EQ(document_.textureSlots[254].texturePath.Shown(), assets_ / L"t254.dds");
 
     MapDocument missing;
     missing.folderPath = map_.Path();
     missing.settings.TextureSet = "textureset\\none.txt";
     missing.LoadTextureSet(assets_.Path());
     EXPECT_TRUE(missing.textureSlots.empty());
+}
+
+// A set file and a texture that really lie on the share: named in a network form, the slot keeps
+// its text (with backslashes), which a save writes back, but names no file; Setting.txt's value
+// reads no set. Named
+// after "vira work\", as a save with the asset root on a share writes it, the slot is under the
+// asset root wherever that is.
+TEST(TextureSetLoadingOnAShare, NetworkTextIsKeptButNamesNoFile) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    TempFolder map;
+    TempFolder assets;
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\set.txt", "\"grass.dds\"\r\n"));
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\marker.dds", "DDS share marker"));
+    const auto load = [&](const std::string& setting) {
+        MapDocument document;
+        document.folderPath = map.Path();
+        document.settings.TextureSet = setting;
+        document.LoadTextureSet(assets.Path());
+        return document.textureSlots;
+    };
+
+    for (const std::string& form : test::NetworkForms(*share, "marker.dds")) {
+        SCOPED_TRACE(form);
+        ASSERT_TRUE(WriteFileBytes(map / L"TextureSet.txt", "\"" + form + "\"\r\n"));
+        const std::vector<TextureSlot> slots = load("");
+        ASSERT_EQ(slots.size(), 1u);
+        std::wstring written(form.begin(), form.end());
+        std::replace(written.begin(), written.end(), L'/', L'\\');
+        EXPECT_EQ(slots[0].texturePath.Shown(), written);
+        EXPECT_FALSE(slots[0].texturePath.NamesFile());
+        EXPECT_TRUE(slots[0].texturePath.Openable().empty());
+        std::string saved;
+        ASSERT_TRUE(BuildTextureSetText(slots, saved));
+        EXPECT_NE(saved.find("\"" + WideToAnsi(written) + "\""), std::string::npos) << saved;
+    }
+    const std::string saved = test::NetworkForms(*share, "vira work\\terrain\\grass.dds")[0];
+    ASSERT_TRUE(WriteFileBytes(map / L"TextureSet.txt", "\"" + saved + "\"\r\n"));
+    const std::vector<TextureSlot> slots = load("");
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].texturePath.Openable(), assets / L"terrain\\grass.dds");
+
+    ASSERT_TRUE(DeleteFileW((map / L"TextureSet.txt").c_str()));
+    ASSERT_EQ(load(WideToAnsi(share->Local() + L"\\set.txt")).size(), 1u);  // the same set under the drive letter
+    for (const std::string& form : test::NetworkForms(*share, "set.txt")) {
+        SCOPED_TRACE(form);
+        EXPECT_TRUE(load(form).empty());
+    }
 }
 
 // --- Map folders ---

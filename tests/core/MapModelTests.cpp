@@ -138,7 +138,7 @@ TEST(MapModel, CopyKeepsEverythingAndMoveLeavesTheSourceEmpty) {
     MapDocument document = MakeFlatDocument(1, 2, 77);
     document.placedObjects.push_back(MapObject{});
     document.placedObjects.back().propertyId = 42;
-    document.textureSlots.push_back(TextureSlot{L"C:\\t.dds"});
+    document.textureSlots.push_back(TextureSlot{WrittenPath::ChosenByUser(L"C:\\t.dds")});
     document.environmentText = "env";
 
     const MapDocument copy = document;

@@ -212,7 +212,7 @@ TEST_F(MapSaving, EnvironmentAndTextureSetRewriteSettingsOnceBackedUp) {
     document_.folderPath = root_ / L"other\\..\\map";
     document_.environmentText = "environment text";
     document_.environmentChanged = true;
-    document_.textureSlots = {TextureSlot{L"C:\\t\\grass.dds"}};
+    document_.textureSlots = {TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\grass.dds")}};
     document_.textureSlotsChanged = true;
     At(1).unsaved = At(1).tilesChanged = true;
 
@@ -258,7 +258,7 @@ TEST(MapSavingUnderForeignFolder, EnvironmentAndTextureSetAreReadBack) {
         ASSERT_TRUE(CreateMap(document, folder, 1, 1, message)) << Narrow(message);
         document.environmentText = "environment text";
         document.environmentChanged = true;
-        document.textureSlots = {TextureSlot{texture}};
+        document.textureSlots = {TextureSlot{WrittenPath::ChosenByUser(texture)}};
         document.textureSlotsChanged = true;
         ASSERT_TRUE(SaveMap(document, message)) << Narrow(message);
     }
@@ -272,13 +272,13 @@ TEST(MapSavingUnderForeignFolder, EnvironmentAndTextureSetAreReadBack) {
     EXPECT_EQ(ReadFileBytes(folder + L"\\Environment.msenv"), "environment text");
     reloaded.LoadTextureSet(assetRoot);
     ASSERT_EQ(reloaded.textureSlots.size(), 1u);
-    EXPECT_EQ(reloaded.textureSlots[0].texturePath, texture);
+    EXPECT_EQ(reloaded.textureSlots[0].texturePath.Shown(), texture);
 }
 
 TEST_F(MapSaving, SettingsFileIsWrittenWhenMissingButNeverReplacedUnread) {
     ASSERT_TRUE(DeleteFileW((folder_ + L"\\Setting.txt").c_str()));
     document_.environmentChanged = true;
-    document_.textureSlots = {TextureSlot{L"C:\\t\\grass.dds"}};
+    document_.textureSlots = {TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\grass.dds")}};
     document_.textureSlotsChanged = true;
     const std::wstring backup = SaveExpectingSuccess(0);
     const std::string hash = std::to_string(MapFolderHash(folder_));
@@ -305,7 +305,8 @@ TEST_F(MapSaving, SettingsFileIsWrittenWhenMissingButNeverReplacedUnread) {
 
 TEST_F(MapSaving, TexturePathOutsideTheCodePageIsRefusedBeforeAnythingIsWritten) {
     const std::string settings = ReadFileBytes(folder_ + L"\\Setting.txt");
-    document_.textureSlots = {TextureSlot{L"C:\\t\\a.dds"}, TextureSlot{L"C:\\t\\\x65e5\x672c.dds"}};
+    document_.textureSlots = {TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\a.dds")},
+                              TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\\x65e5\x672c.dds")}};
     document_.textureSlotsChanged = true;
     document_.environmentChanged = true;
     std::wstring message;

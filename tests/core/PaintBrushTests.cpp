@@ -21,7 +21,8 @@ const float kNan = std::numeric_limits<float>::quiet_NaN();
 
 MapDocument MakeDocumentWithSlots(int sizeX, int sizeY, int slots) {
     MapDocument document = MakeFlatDocument(sizeX, sizeY);
-    for (int i = 0; i < slots; ++i) document.textureSlots.emplace_back().texturePath = L"t" + std::to_wstring(i);
+    for (int i = 0; i < slots; ++i)
+        document.textureSlots.emplace_back().texturePath = WrittenPath::ChosenByUser(L"t" + std::to_wstring(i));
     return document;
 }
 

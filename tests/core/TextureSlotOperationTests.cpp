@@ -21,7 +21,7 @@ MapDocument MakeDocumentWithSlots(int slots) {
     MapDocument document = MakeFlatDocument(2, 1);
     for (int i = 0; i < slots; ++i) {
         TextureSlot& slot = document.textureSlots.emplace_back();
-        slot.texturePath = L"C:\\tex\\" + std::to_wstring(i) + L".dds";
+        slot.texturePath = WrittenPath::ChosenByUser(L"C:\\tex\\" + std::to_wstring(i) + L".dds");
         slot.floatParams = {1.0f + i, 2.0f, 3.0f, 4.0f};
         slot.intParams = {i, 7, 8};
     }
@@ -52,7 +52,7 @@ TEST_F(SetTextureSlotTest, AddsWithDefaultNumbersOrReplacesOnlyThePath) {
         const UndoStep step = document.SetTextureSlot(folder / c.file, c.index);
         ASSERT_EQ(document.textureSlots.size(), c.count) << c.index;
         const TextureSlot& slot = document.textureSlots[c.changed];
-        EXPECT_EQ(slot.texturePath, folder / c.file);
+        EXPECT_EQ(slot.texturePath.Shown(), folder / c.file);
         if (c.count == 3) {
             EXPECT_EQ(slot.floatParams, (std::array<float, 4>{4.0f, 4.0f, 0.0f, 0.0f}));
             EXPECT_EQ(slot.intParams, (std::array<std::int32_t, 3>{0, 0, 0}));

@@ -197,13 +197,13 @@ TEST(UndoStep, AnObjectChangeMovesTheCountBetweenSectors) {
 TEST(UndoStep, ASlotStepReplacesTheWholeListAndMarksEverySector) {
     MapDocument document = MakeFlatDocument(2, 1);
     document.textureSlots.resize(1);
-    document.textureSlots[0].texturePath = L"a.dds";
+    document.textureSlots[0].texturePath = WrittenPath::ChosenByUser(L"a.dds");
     UndoStep step;
     step.slotsChanged = true;
     step.slotsBefore = document.textureSlots;
     step.slotsAfter.resize(2);
-    step.slotsAfter[0].texturePath = L"b.dds";
-    step.slotsAfter[1].texturePath = L"c.dds";
+    step.slotsAfter[0].texturePath = WrittenPath::ChosenByUser(L"b.dds");
+    step.slotsAfter[1].texturePath = WrittenPath::ChosenByUser(L"c.dds");
     step.slotsAfter[1].intParams = {1, 2, 3};
 
     document.ApplyUndoStep(step, true);
@@ -216,7 +216,7 @@ TEST(UndoStep, ASlotStepReplacesTheWholeListAndMarksEverySector) {
     }
     document.ApplyUndoStep(step, false);
     ASSERT_EQ(document.textureSlots.size(), 1u);
-    EXPECT_EQ(document.textureSlots[0].texturePath, L"a.dds");
+    EXPECT_EQ(document.textureSlots[0].texturePath.Shown(), L"a.dds");
 }
 
 }  // namespace

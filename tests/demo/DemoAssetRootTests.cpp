@@ -110,7 +110,7 @@ TEST_F(DemoAssetRootTest, BothMapsLoadCleanlyAndHoldTheirEdits) {
         // The map keeps no texture set of its own: the one under the root that Setting.txt names.
         document.LoadTextureSet(Root());
         ASSERT_EQ(document.textureSlots.size(), static_cast<std::size_t>(kDemoTerrainTextureCount));
-        for (const TextureSlot& slot : document.textureSlots) EXPECT_TRUE(IsRegularFile(slot.texturePath));
+        for (const TextureSlot& slot : document.textureSlots) EXPECT_TRUE(IsRegularFile(slot.texturePath.Openable()));
 
         bool water = false, painted = false, marked = false;
         for (const Sector& sector : document.sectorGrid) {

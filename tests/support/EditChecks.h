@@ -55,7 +55,7 @@ struct DocumentSnapshot {
         for (const MapObject& object : document.placedObjects) objects.push_back(DescribeObjectExactly(object));
         for (const TextureSlot& slot : document.textureSlots) {
             std::wostringstream text;
-            text << slot.texturePath;
+            text << slot.texturePath.Shown();
             for (float value : slot.floatParams) text << L' ' << value;
             for (std::int32_t value : slot.intParams) text << L' ' << value;
             slots.push_back(text.str());

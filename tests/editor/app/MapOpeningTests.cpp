@@ -5,18 +5,21 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assets/WideText.h"
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
 #include "core/TextHelpers.h"
+#include "demo/DemoImages.h"
 #include "editor/app/EditorApp.h"
 #include "tests/editor/view/Gr2ModelFixtures.h"
 #include "tests/editor/view/MapViewFixtures.h"
 #include "tests/editor/app/QuietApp.h"
 #include "tests/support/DeviceNames.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -121,9 +124,42 @@ TEST_F(MapOpening, TextureSlotsOfDevicesKeepTheirNamesButNoTexture) {
     EXPECT_NE(app->TerrainTextures[1], nullptr);
     for (std::size_t i = 1; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_EQ(app->Document.textureSlots[i].texturePath, AnsiToWideWithFallback(textures + "\\" + names[i]));
+        EXPECT_EQ(app->Document.textureSlots[i].texturePath.Shown(),
+                  AnsiToWideWithFallback(textures + "\\" + names[i]));
         EXPECT_EQ(app->TerrainTextures[i + 1], nullptr);
     }
+}
+
+class MapOpeningOnAShare : public MapOpening {};
+
+// A texture that really lies on the share, named in each network form: the slot keeps its name
+// but gets no texture and never joins the texture catalogue, where the same file under the drive
+// letter loads and is listed.
+TEST_F(MapOpeningOnAShare, SlotsNamingTheShareAreMissingAndNeverOpened) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    const std::wstring local = share->Local() + L"\\marker.dds";
+    ASSERT_TRUE(test::WriteFileBytes(local, EncodeDds(4, 4, [](float, float, int, int) {
+                                         return Rgba{9, 99, 199, 255};
+                                     })));
+    std::vector<std::string> names = {WideToAnsi(local)};
+    for (const std::string& form : test::NetworkForms(*share, "marker.dds")) names.push_back(form);
+    std::string text = "TextureSet\r\n\r\nTextureCount " + std::to_string(names.size()) + "\r\n";
+    for (const std::string& name : names) text += "\"" + name + "\"\r\n1\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    ASSERT_TRUE(test::WriteFileBytes(meadow + L"\\TextureSet.txt", text));
+
+    ASSERT_TRUE(app->OpenLibraryMap(0));
+    ASSERT_EQ(app->TerrainTextures.size(), names.size() + 1);
+    EXPECT_NE(app->TerrainTextures[1], nullptr);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_FALSE(app->Document.textureSlots[i].texturePath.NamesFile());
+        EXPECT_EQ(app->TerrainTextures[i + 1], nullptr);
+    }
+    app->Textures.Open(folder.Path(), folder / L"favourites.txt", false, false);
+    app->Textures.AddSlotTextures(app->Document.textureSlots);
+    ASSERT_EQ(app->Textures.entries.size(), 1u);
+    EXPECT_EQ(TextureKey(app->Textures.entries[0].path), TextureKey(local));
 }
 
 TEST_F(MapOpening, TheMapOfTheOtherTabIsOnlySwitchedTo) {

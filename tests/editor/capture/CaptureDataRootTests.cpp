@@ -69,7 +69,8 @@ TEST(CaptureDataRoot, CaptureMapLoadsWithWhatTheScenariosUse) {
     map.LoadTextureSet(test::CaptureDataRoot());
     ASSERT_EQ(static_cast<int>(map.textureSlots.size()), kCaptureMapTextureSlots);
     // Named in the game's form, so that a copy of the root finds them.
-    for (const TextureSlot& slot : map.textureSlots) EXPECT_TRUE(IsRegularFile(slot.texturePath)) << WideToUtf8(slot.texturePath);
+    for (const TextureSlot& slot : map.textureSlots)
+        EXPECT_TRUE(IsRegularFile(slot.texturePath.Openable())) << WideToUtf8(slot.texturePath.Shown());
     const std::string set = test::ReadFileBytes(InRoot(std::wstring(kCaptureMap) + L"\\TextureSet.txt"));
     EXPECT_EQ(set.find("Z:"), std::string::npos) << set;
     EXPECT_NE(set.find("d:\\vira work\\terrainmaps\\field\\capture_clay.DDS"), std::string::npos) << set;

@@ -26,7 +26,8 @@ struct SlotMap {
     explicit SlotMap(int slots) {
         app->Document = test::MakeFlatDocument(2, 1);
         for (int i = 0; i < slots; ++i) {
-            app->Document.textureSlots.emplace_back().texturePath = folder / (std::to_wstring(i + 1) + L".dds");
+            app->Document.textureSlots.emplace_back().texturePath =
+                WrittenPath::ChosenByUser(folder / (std::to_wstring(i + 1) + L".dds"));
         }
         app->Textures.Open(folder.Path(), folder / L"DivozeTextureFavorites.txt", false, false);
         app->PopupMenuSeam = [this](HMENU menu, POINT) {
@@ -104,12 +105,12 @@ TEST(RemoveMapTextureSlot, RefusalsCancelsAndTheLaterDuplicate) {
     {
         // The same file in slots 1 and 3, none painted: no menu, the later slot goes.
         SlotMap m(3);
-        m.app->Document.textureSlots[2].texturePath = m.folder / L"1.dds";
+        m.app->Document.textureSlots[2].texturePath = WrittenPath::ChosenByUser(m.folder / L"1.dds");
         m.app->SelectedTexture = m.folder / L"1.DDS";
         m.app->RemoveSelectedMapTextureSlot();
         EXPECT_TRUE(m.menuItems.empty());
         ASSERT_EQ(m.app->Document.textureSlots.size(), 2u);
-        EXPECT_EQ(m.app->Document.textureSlots[1].texturePath, m.folder / L"2.dds");
+        EXPECT_EQ(m.app->Document.textureSlots[1].texturePath.Shown(), m.folder / L"2.dds");
     }
 }
 
@@ -168,7 +169,7 @@ TEST(AddOrReplaceMapTexture, SaysWhyAFileIsRefusedAndAddsOneUndoStep) {
     EXPECT_EQ(m.app->UndoList.size(), 0u);
     m.menuAnswer = 5000 + 1;
     m.app->AddOrReplaceMapTexture(true);
-    EXPECT_EQ(m.app->Document.textureSlots[1].texturePath, m.chosenFile);
+    EXPECT_EQ(m.app->Document.textureSlots[1].texturePath.Shown(), m.chosenFile);
     EXPECT_EQ(m.app->Document.textureSlots.size(), 255u);
     EXPECT_EQ(m.app->StatusText,
               L"Slot ersetzt – alle bemalten Flächen dieses Slots verwenden jetzt die neue Textur.");

@@ -80,7 +80,8 @@ struct TextureTab {
     }
     void OpenMap(const std::vector<std::wstring>& slots) {
         app.Document = test::MakeFlatDocument(1, 1);
-        for (const std::wstring& path : slots) app.Document.textureSlots.emplace_back().texturePath = path;
+        for (const std::wstring& path : slots)
+            app.Document.textureSlots.emplace_back().texturePath = WrittenPath::ChosenByUser(path);
     }
 };
 
@@ -138,7 +139,7 @@ TEST(TextureBrowserClick, PaintsWithTheTexturesSlotAndAddsAMissingOneOnce) {
 
     t.h.Click(t.x, t.RowY(2));
     ASSERT_EQ(t.app.Document.textureSlots.size(), 4u);
-    EXPECT_EQ(t.app.Document.textureSlots[3].texturePath, t.sand);
+    EXPECT_EQ(t.app.Document.textureSlots[3].texturePath.Shown(), t.sand);
     EXPECT_EQ(t.app.Brush.PaintSlot, 4);
     EXPECT_EQ(t.app.UndoList.size(), 1u);
     t.h.Click(t.x, t.RowY(2));
@@ -161,7 +162,8 @@ TEST(TextureBrowserClick, PaintsWithTheTexturesSlotAndAddsAMissingOneOnce) {
     t.h.ctrl = false;
     EXPECT_EQ(t.app.Document.textureSlots.size(), 3u);
 
-    while (t.app.Document.textureSlots.size() < 255) t.app.Document.textureSlots.emplace_back().texturePath = t.grass;
+    while (t.app.Document.textureSlots.size() < 255)
+        t.app.Document.textureSlots.emplace_back().texturePath = WrittenPath::ChosenByUser(t.grass);
     t.h.Click(t.x, t.RowY(2));
     EXPECT_EQ(t.app.Document.textureSlots.size(), 255u);
     EXPECT_FALSE(t.app.TexturePaintingOn);

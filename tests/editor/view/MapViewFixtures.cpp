@@ -113,7 +113,7 @@ std::wstring WriteViewMap(const std::wstring& folder, const std::wstring& name, 
     std::vector<TextureSlot> slots;
     for (const std::wstring& texture : spec.texturePaths) {
         TextureSlot slot;
-        slot.texturePath = texture;
+        slot.texturePath = WrittenPath::ChosenByUser(texture);
         slot.floatParams = {1.0f, 1.0f, 0.0f, 0.0f};
         slots.push_back(slot);
     }
