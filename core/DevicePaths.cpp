@@ -78,13 +78,4 @@ bool HoldsNul(std::wstring_view path) { return path.find(L'\0') != std::wstring_
 
 bool NamesNoFile(std::wstring_view path) { return HoldsNul(path) || NamesWindowsDevice(path); }
 
-bool IsOffLimitsPath(std::wstring_view path) {
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return true;
-    // "\??\..." is passed on by Windows as a raw object name.
-    if (path.size() >= 4 && IsSeparator(path[0]) && path[1] == L'?' && path[2] == L'?' && IsSeparator(path[3])) {
-        return true;
-    }
-    return NamesNoFile(path);
-}
-
 }  // namespace qor

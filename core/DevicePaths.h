@@ -1,6 +1,6 @@
 #pragma once
-// The one rule for text that becomes a path: which paths name no file at all, and which are
-// never looked at when a game or asset file names them. Writing to a device, or creating
+// Which paths name no file at all, wherever they come from (what a game or asset file may name is
+// judged in WrittenPaths.h). Writing to a device, or creating
 // folders along one, must be refused before anything is created: the standard library's folder
 // creation does not survive a device path.
 
@@ -23,10 +23,5 @@ bool HoldsNul(std::wstring_view path);
 // No file, wherever the path comes from: it holds a NUL or reaches a device. The project's own
 // file calls refuse such a path before the system sees it.
 bool NamesNoFile(std::wstring_view path);
-
-// A path that a game or asset file names and that is never looked at: it names no file, or it
-// leads to another machine or a device namespace (it begins with two slashes or backslashes, or
-// with "\??\"): merely looking at it could reach a server of the file's choice.
-bool IsOffLimitsPath(std::wstring_view path);
 
 }  // namespace qor

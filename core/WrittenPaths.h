@@ -45,9 +45,7 @@ public:
     bool NamesFile() const { return namesFile_; }
     const std::wstring& Openable() const;
 
-    bool operator==(const WrittenPath& other) const {
-        return path_ == other.path_ && namesFile_ == other.namesFile_;
-    }
+    bool operator==(const WrittenPath& other) const { return path_ == other.path_ && namesFile_ == other.namesFile_; }
     bool operator!=(const WrittenPath& other) const { return !(*this == other); }
 
 private:

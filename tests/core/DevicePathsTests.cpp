@@ -30,19 +30,6 @@ TEST(NamesWindowsDevice, ReservedNamesInAnyComponentAndDeviceNamespaces) {
 }
 
 
-TEST(IsOffLimitsPath, SharesDevicesRawObjectNamesAndPathsThatNameNoFile) {
-    using namespace std::string_literals;
-    const std::wstring offLimits[] = {
-        L"\\\\server\\share\\x.dds", L"//server/x.dds", L"\\\\?\\C:\\x", L"\\\\.\\COM1", L"\\??\\C:\\x",
-        L"/?" "?/C:/x", L"\\??\\UNC\\host\\share\\t.dds",
-        // The shapes a game file names a device in, and a NUL that would hide the rest of a path.
-        L"con", L"C:\\root\\com1.spt", L"C:\\root\\x\\..\\aux.mse", L"x\\..\\aux.mse",
-        L"C:\\out\\secret.txt\0\\..\\..\\root\\a.dds"s, L"textureset\\nul\0x.txt"s, L"a.dds\0"s, L"\0"s};
-    for (const std::wstring& path : offLimits) EXPECT_TRUE(IsOffLimitsPath(path)) << path.c_str();
-    for (const wchar_t* local : {L"C:\\x.dds", L"\\x.dds", L"x\\\\y.dds", L"\\?x", L"", L"C:\\root\\console.mse"})
-        EXPECT_FALSE(IsOffLimitsPath(local)) << local;
-}
-
 TEST(NamesNoFile, ANulOrADeviceButNotANetworkPath) {
     using namespace std::string_literals;
     const struct {

@@ -18,10 +18,18 @@ std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), t
 TEST(WrittenTextNamesNoFile, NetworkRootsDeviceNamespacesNulsAndDevicesWhereverTheyStand) {
     std::vector<std::string> noFile = test::NetworkForms("host", "share", "dir", "t.dds");
     for (const std::string& name : test::NamesOfNoFile(".dds", "t.dds")) noFile.push_back(name);
-    for (const std::string text : {"\\\\.\\COM1", "\\\\?\\C:\\x.dds", "//./C:/x", "\\\\host/share\\x"}) {
+    for (const std::string text : {"\\\\.\\COM1", "\\\\?\\C:\\x.dds", "//./C:/x", "\\\\host/share\\x", "\\??\\C:\\x",
+                                   "/?"
+                                   "?/C:/x",
+                                   "C:\\root\\x\\..\\aux.mse", "vira work/con.dds"}) {
         noFile.push_back(text);
     }
-    noFile.push_back("vira work/con.dds");
+    // A NUL that would hide the rest of the path.
+    using namespace std::string_literals;
+    for (const std::string& text :
+         {"C:\\out\\secret.txt\0\\..\\..\\root\\a.dds"s, "textureset\\nul\0x.txt"s, "a.dds\0"s, "\0"s}) {
+        noFile.push_back(text);
+    }
     for (const std::string& text : noFile) {
         EXPECT_TRUE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kAnchored)) << text;
         EXPECT_TRUE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kNotAnchored)) << text;
@@ -31,7 +39,7 @@ TEST(WrittenTextNamesNoFile, NetworkRootsDeviceNamespacesNulsAndDevicesWhereverT
     EXPECT_TRUE(WrittenTextNamesNoFile(L"D:\\vira work\\\\\\host\\share\\x.dds", WorkFolderAnchor::kAnchored));
 
     for (const char* text : {"terrain\\a.dds", "C:\\x.dds", "\\x.dds", "x\\\\y.dds", "C:x.dds", "", "..\\a.dds",
-                             "console.dds"}) {
+                             "console.dds", "\\?x", "C:\\root\\console.mse"}) {
         EXPECT_FALSE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kAnchored)) << text;
         EXPECT_FALSE(WrittenTextNamesNoFile(Wide(text), WorkFolderAnchor::kNotAnchored)) << text;
     }
