@@ -176,9 +176,8 @@ bool AssetCatalogue::ReadCache(const std::wstring& cacheFile, const std::wstring
         // have been changed, so its fields are judged as written, before the join to the root: a
         // damaged or crafted line naming no file (a share, a NUL or a device) the scan would have
         // hidden. The root is the user's, and is not judged.
-        entry.modelPresent =
-            !WrittenTextNamesNoFile(entry.modelRelativePath, WorkFolderAnchor::kNotAnchored) &&
-            !WrittenTextNamesNoFile(entry.propertyRelativePath, WorkFolderAnchor::kNotAnchored);
+        entry.modelPresent = !WrittenTextNamesNoFile(entry.modelRelativePath, WorkFolderAnchor::kNotAnchored) &&
+                             !WrittenTextNamesNoFile(entry.propertyRelativePath, WorkFolderAnchor::kNotAnchored);
     }
     return !entries.empty();
 }

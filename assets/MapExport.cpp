@@ -166,9 +166,8 @@ void QueueSettingFiles(ExportWork& work, const std::wstring& mapFolder) {
         if (key == "environment" && !IsRegularFile(resolved.Openable())) {
             // Joined whole, so that a value with a root of its own replaces the asset root.
             const std::wstring text = AnsiToWideWithFallback(value);
-            resolved = WrittenPath::FromText(
-                text, WorkFolderAnchor::kNotAnchored,
-                (std::filesystem::path(work.assetRoot) / L"environment" / text).wstring());
+            resolved = WrittenPath::FromText(text, WorkFolderAnchor::kNotAnchored,
+                                             (std::filesystem::path(work.assetRoot) / L"environment" / text).wstring());
         }
         work.queue.push_back(std::move(resolved));
     }

@@ -33,7 +33,7 @@ bool ReadSptTextureNames(const std::wstring& path, std::vector<std::string>& nam
 // resolved path when none of them exists or when the name, as written, names no file: that one
 // is never looked at.
 WrittenPath ResolveNamedFile(std::string_view name, const std::wstring& root, const std::wstring& namingFile,
-                              bool tree);
+                             bool tree);
 
 // The path's extension with its dot, ASCII letters lower-cased; empty when the file name has
 // none (a name whose only '.' is its first character has none).

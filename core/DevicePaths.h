@@ -1,8 +1,8 @@
 #pragma once
-// Which paths name no file at all, wherever they come from (what a game or asset file may name is
-// judged in WrittenPaths.h). Writing to a device, or creating
-// folders along one, must be refused before anything is created: the standard library's folder
-// creation does not survive a device path.
+// Which paths name no file at all, wherever they come from; what a game or asset file may name
+// is judged in WrittenPaths.h. Writing to a device, or creating folders along one, must be
+// refused before anything is created: the standard library's folder creation does not survive
+// a device path.
 
 #include <string_view>
 

@@ -26,11 +26,6 @@ bool IsWorkFolderAt(std::wstring_view text, std::size_t at) {
 // Two separators first: a network root, or a device namespace ("\\.\", "\\?\").
 bool HasNetworkRoot(std::wstring_view text) { return text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]); }
 
-// "\??\..." is passed on by Windows as a raw object name.
-bool IsRawObjectName(std::wstring_view text) {
-    return text.size() >= 4 && IsSeparator(text[0]) && text[1] == L'?' && text[2] == L'?' && IsSeparator(text[3]);
-}
-
 // A drive letter, ':' and a separator, or a network root. "C:" followed by a name is relative to
 // that drive's current folder, so it counts as relative.
 bool IsAbsoluteText(std::wstring_view text) {
@@ -57,7 +52,8 @@ bool WrittenTextNamesNoFile(std::wstring_view text, WorkFolderAnchor anchor) {
         const std::size_t rest = AfterWorkFolderStart(text);
         if (rest != std::wstring_view::npos) text.remove_prefix(rest);
     }
-    return HasNetworkRoot(text) || IsRawObjectName(text) || NamesNoFile(text);
+    // "\??\" (a raw object name) is a device namespace to NamesNoFile.
+    return HasNetworkRoot(text) || NamesNoFile(text);
 }
 
 WrittenPath WrittenPath::FromText(std::wstring_view text, WorkFolderAnchor anchor, std::wstring path) {

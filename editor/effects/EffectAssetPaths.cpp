@@ -32,12 +32,11 @@ std::wstring Resolve(const std::wstring& assetRoot, const std::wstring& baseFold
     for (char& c : slashed) {
         if (c == '/') c = '\\';
     }
-    const std::size_t found = ToLowerNarrow(slashed).find("vira work\\");
-    const std::string relative = found == std::string::npos ? slashed : slashed.substr(found + 10);
-
     const std::wstring wideName = AnsiToWideWithFallback(slashed);
-    const std::wstring wideRelative = AnsiToWideWithFallback(relative);
     if (wideName.empty()) return {};
+    // The same anchor the judgement below uses.
+    const std::size_t found = AfterWorkFolderStart(wideName);
+    const std::wstring wideRelative = found == std::wstring::npos ? wideName : wideName.substr(found);
 
     // The name is judged as the effect wrote it; under the asset root only its part after the
     // work folder, so a name saved with the root on a share still finds its file.

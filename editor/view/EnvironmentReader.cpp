@@ -38,13 +38,6 @@ std::wstring ExistingForm(const WrittenPath& written) {
     return IsRegularFile(dds) ? dds : std::wstring();
 }
 
-std::wstring LowerAscii(std::wstring text) {
-    for (wchar_t& c : text) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return text;
-}
-
 // Reads up to `count` numbers into `values`; the ones after the last number read keep theirs.
 template <typename T>
 void ReadValues(std::istringstream& line, T* values, std::size_t count) {
@@ -114,8 +107,9 @@ std::wstring ResolveEnvironmentFile(const std::wstring& root, const std::wstring
     for (wchar_t& c : slashed) {
         if (c == L'/') c = L'\\';
     }
-    const std::size_t found = LowerAscii(slashed).find(L"vira work\\");
-    const std::wstring relative = found == std::wstring::npos ? slashed : slashed.substr(found + 10);
+    // The same anchor the judgement below uses.
+    const std::size_t found = AfterWorkFolderStart(slashed);
+    const std::wstring relative = found == std::wstring::npos ? slashed : slashed.substr(found);
     if (slashed.empty()) return {};
     // The name is judged as the file wrote it; under the root only its part after the work
     // folder, which drops a drive or share written before it.

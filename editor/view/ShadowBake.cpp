@@ -101,7 +101,6 @@ std::wstring AreaFilePath(const std::wstring& folder) {
     return folder + L"\\AreaData.txt";
 }
 
-
 }  // namespace
 
 std::string DxtOneDdsFile(int width, int height, const std::string& blocks) {
@@ -217,8 +216,9 @@ void ShadowBakeJob::ReportMissingCasters(const std::unordered_set<std::uint32_t>
         }
         std::wstring reason;
         if (entry == nullptr) {
-            reason = !modelPath.empty() && !IsRegularFile(openableModel) ? L"Model file is missing."
-                                                                       : L"Property was not found in the object library.";
+            reason = !modelPath.empty() && !IsRegularFile(openableModel)
+                         ? L"Model file is missing."
+                         : L"Property was not found in the object library.";
         } else if (!IsRegularFile(openableModel)) {
             reason = L"Model file is missing.";
         } else {

@@ -190,9 +190,8 @@ TEST(ExportCopyLinks, NoCopyOrFolderGoesThroughALinkOutOfTheExport) {
         for (const std::wstring& destination : throughLinks) {
             EXPECT_FALSE(CopyExportFile(context, WrittenPath::ChosenByUser(source), destination)) << destination;
         }
-        EXPECT_TRUE(
-            CopyExportFile(context, WrittenPath::ChosenByUser(source),
-                           JoinPath(out, lowercase ? L"inside\\lower.dds" : L"inside\\x.dds")));
+        EXPECT_TRUE(CopyExportFile(context, WrittenPath::ChosenByUser(source),
+                                   JoinPath(out, lowercase ? L"inside\\lower.dds" : L"inside\\x.dds")));
         EXPECT_EQ(result.filesCopied, 1);
         if (!lowercase) {
             EXPECT_EQ(result.missing,

@@ -186,8 +186,7 @@ TEST(DivozeCliOnAShare, TheDemoRootOnAShareWorksAsUnderADriveLetter) {
         Outputs outputs;
         // The root, the output folder and the editor folder as the texts of a run name them.
         auto normalise = [&](std::string& text) {
-            for (const auto& [path, placeholder] :
-                 {std::pair{root, "<root>"}, {out, "<out>"}, {editor, "<editor>"}}) {
+            for (const auto& [path, placeholder] : {std::pair{root, "<root>"}, {out, "<out>"}, {editor, "<editor>"}}) {
                 const std::string json = test::JsonString(path);
                 ReplaceAll(text, json.substr(1, json.size() - 2), placeholder);
                 ReplaceAll(text, Utf8FromWide(path), placeholder);

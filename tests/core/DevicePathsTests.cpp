@@ -29,7 +29,6 @@ TEST(NamesWindowsDevice, ReservedNamesInAnyComponentAndDeviceNamespaces) {
     for (const wchar_t* path : files) EXPECT_FALSE(NamesWindowsDevice(path)) << path;
 }
 
-
 TEST(NamesNoFile, ANulOrADeviceButNotANetworkPath) {
     using namespace std::string_literals;
     const struct {
