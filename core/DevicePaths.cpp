@@ -62,8 +62,9 @@ bool IsReservedName(std::wstring_view component) {
 
 bool NamesWindowsDevice(std::wstring_view path) {
     if (IsDeviceNamespace(path)) return true;
-    // "C:NUL" names the device as well as "NUL" does.
-    if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == L':') path.remove_prefix(2);
+    // "C:NUL" names the device as well as "NUL" does, and the system reads any character but a
+    // separator before the colon as a drive: "1:con" is the console too.
+    if (path.size() >= 2 && !IsSeparator(path[0]) && path[1] == L':') path.remove_prefix(2);
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = start;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <string_view>
 
 #include "core/DevicePaths.h"
 
@@ -48,9 +49,16 @@ bool ReadUpTo(void* handle, char* dest, std::size_t count, std::size_t& got) {
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty()) return name;
+    // The name's own leading separators are dropped: a folder "\" and a name "\host\share\x"
+    // must not join into a network root, nor "Z:\" and "\\host\share\x" leave the drive.
+    const std::size_t start = name.find_first_not_of(L"\\/");
+    const std::wstring_view rest =
+        start == std::wstring::npos ? std::wstring_view() : std::wstring_view(name).substr(start);
+    std::wstring path = folder;
     const wchar_t last = folder.back();
-    if (last == L'\\' || last == L'/') return folder + name;
-    return folder + L"\\" + name;
+    if (last != L'\\' && last != L'/') path += L'\\';
+    path += rest;
+    return path;
 }
 
 bool IsRegularFile(const std::wstring& path) {

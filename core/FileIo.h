@@ -27,7 +27,9 @@ FileHandle OpenExistingFile(const std::wstring& path, bool forWriting);
 // Reads until `count` bytes or the end of the file; false on a read error.
 bool ReadUpTo(void* handle, char* dest, std::size_t count, std::size_t& got);
 
-// folder + "\\" + name, without doubling a separator the folder already ends with.
+// folder + "\\" + name, without doubling a separator the folder already ends with. The result
+// keeps the folder's root (a drive, a share, the current drive's root, or none): the name's
+// leading separators are dropped. An empty folder gives the name as it is.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
 // An existing file that is not a folder or a device.

@@ -66,6 +66,14 @@ WrittenPath WrittenPath::ChosenByUser(std::wstring path) {
     return WrittenPath(std::move(path), namesFile);
 }
 
+WrittenPath WrittenPath::Join(std::wstring_view name) const {
+    std::wstring path = JoinPath(path_, std::wstring(name));
+    const bool gainedRoot = HasNetworkRoot(path) && !HasNetworkRoot(path_);
+    const bool namesFile = namesFile_ && !gainedRoot && !WrittenTextNamesNoFile(name, WorkFolderAnchor::kNotAnchored) &&
+                           !NamesNoFile(path);
+    return WrittenPath(std::move(path), namesFile);
+}
+
 const std::wstring& WrittenPath::Openable() const { return namesFile_ ? path_ : NoPath(); }
 
 WrittenPath PathWrittenInFile(std::wstring_view text, const std::wstring& root, const std::wstring& base) {

@@ -42,6 +42,12 @@ public:
     // there by listing it: never judged as a network path.
     static WrittenPath ChosenByUser(std::wstring path);
 
+    // `name`, text of a game or asset file, below this path (JoinPath), judged as joined: no file
+    // when this path names none, when `name` as written names none, or when the join has a
+    // network root or device namespace that this path did not have. A reader goes below a judged
+    // folder only through this.
+    WrittenPath Join(std::wstring_view name) const;
+
     const std::wstring& Shown() const { return path_; }
     bool NamesFile() const { return namesFile_; }
     const std::wstring& Openable() const;

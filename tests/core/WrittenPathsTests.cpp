@@ -84,6 +84,67 @@ TEST(PathWrittenInFile, JoinsByTheFormatsRuleAndCarriesTheVerdictOnTheText) {
     EXPECT_FALSE(WrittenPath().NamesFile());
 }
 
+// What a path is rooted at: another machine's share, a drive, the current drive's root, or
+// nothing (relative).
+std::wstring RootOf(const std::wstring& path) {
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+        std::size_t end = 2;
+        for (int part = 0; part < 2 && end < path.size(); ++part) {
+            while (end < path.size() && !separator(path[end])) ++end;
+            if (part == 0 && end < path.size()) ++end;
+        }
+        return path.substr(0, end);
+    }
+    if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2);
+    return !path.empty() && separator(path[0]) ? L"\\" : L"";
+}
+
+TEST(WrittenPathJoin, KeepsTheFoldersRootAndJudgesThePathAsJoined) {
+    const wchar_t* const names[] = {L"\\h\\s\\x", L"/h/s/x", L"\\\\h\\s\\x", L"..\\..\\x", L"x.gr2"};
+    const struct {
+        const wchar_t* folder;
+        const wchar_t* root;
+    } folders[] = {{L"\\", L"\\"},
+                   {L"/", L"\\"},
+                   {L"Z:\\", L"Z:"},
+                   {L"Z:", L"Z:"},
+                   {L"npc", L""},
+                   {L"\\\\nas\\share\\root", L"\\\\nas\\share"},
+                   {L"\\\\nas\\share", L"\\\\nas\\share"}};
+    for (const auto& folder : folders) {
+        const WrittenPath chosen = WrittenPath::ChosenByUser(folder.folder);
+        for (const wchar_t* name : names) {
+            const std::wstring joined = JoinPath(folder.folder, name);
+            EXPECT_EQ(RootOf(joined), folder.root) << folder.folder << L" + " << name << L" = " << joined;
+            const WrittenPath path = chosen.Join(name);
+            EXPECT_EQ(path.Shown(), joined);
+            // Only the name written with a network root of its own names no file.
+            EXPECT_EQ(path.NamesFile(), name != std::wstring(L"\\\\h\\s\\x")) << folder.folder << L" + " << name;
+        }
+    }
+    EXPECT_EQ(JoinPath(L"\\", L"\\h\\s\\x"), L"\\h\\s\\x");
+    EXPECT_EQ(JoinPath(L"Z:\\", L"\\\\h\\s\\x"), L"Z:\\h\\s\\x");
+    EXPECT_EQ(JoinPath(L"Z:", L"x"), L"Z:\\x");
+
+    // An empty folder gives the name as written, judged whole.
+    for (const wchar_t* name : names) {
+        EXPECT_EQ(JoinPath(L"", name), name);
+        EXPECT_EQ(WrittenPath::ChosenByUser(L"").Join(name).NamesFile(), RootOf(name).size() < 2) << name;
+    }
+
+    // A path made of several texts names no file when any of them names none, and nothing
+    // below a judged folder that names no file is looked at.
+    const WrittenPath folder = WrittenPath::ChosenByUser(L"Z:\\root").Join(L"npc");
+    EXPECT_TRUE(folder.Join(L"a\\b.gr2").NamesFile());
+    for (const std::string& name : test::NamesOfNoFile(".gr2", "b.gr2")) {
+        EXPECT_FALSE(folder.Join(Wide(name)).NamesFile()) << name;
+        EXPECT_FALSE(WrittenPath::ChosenByUser(L"Z:\\root").Join(Wide(name)).Join(L"b.gr2").NamesFile()) << name;
+    }
+    EXPECT_FALSE(WrittenPath::ChosenByUser(L"Z:\\root").Join(L"\\\\h\\s").Join(L"x.gr2").NamesFile());
+    EXPECT_FALSE(WrittenPath().Join(L"x.gr2").NamesFile());
+}
+
 TEST(FileCallsOnAShare, ReachTheSharesFilesAsUnderADriveLetter) {
     std::optional<test::TestShare> share = test::TestShare::Open();
     if (!share) GTEST_SKIP() << "no test share";

@@ -1,6 +1,6 @@
 #pragma once
-// Names that a game or user file may hold and that reach no file: a device in the three shapes
-// readers met (bare, with an extension, behind a ".." part) and a name cut by a NUL, whose
+// Names that a game or user file may hold and that reach no file: a device in the shapes readers
+// met (bare, with an extension, behind a ".." part, after a drive) and a name cut by a NUL, whose
 // text after the NUL names an existing file.
 
 #include <string>
@@ -8,9 +8,18 @@
 
 namespace qor::test {
 
-// "con", "com1<extension>" and "x\..\aux<extension>".
+// "con", "com1<extension>" and "x\..\aux<extension>"; and devices after a one-character drive
+// that is no letter, which the system reads as a drive all the same: "1:con", "1:nul<extension>",
+// " :aux", "::com1<extension>" and "~:conin$".
 inline std::vector<std::string> DeviceNames(const std::string& extension) {
-    return {"con", "com1" + extension, "x\\..\\aux" + extension};
+    return {"con",
+            "com1" + extension,
+            "x\\..\\aux" + extension,
+            "1:con",
+            "1:nul" + extension,
+            " :aux",
+            "::com1" + extension,
+            "~:conin$"};
 }
 
 // "x<extension>", a NUL, then "\..\" and `existing`: checked as a whole it would be `existing`,
