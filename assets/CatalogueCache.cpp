@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -77,13 +78,19 @@ void AssignWide(std::wstring& target, std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) target[i] = static_cast<wchar_t>(bytes[i]);
 }
 
-// JoinPath's result, built in place with one allocation.
+// JoinPath's result, built in place with one allocation: the name's leading separators are
+// dropped, so that the join keeps the asset root's own root.
 void AssignJoined(std::wstring& target, const std::wstring& folder, const std::wstring& name) {
-    const bool separated = folder.empty() || folder.back() == L'\\' || folder.back() == L'/';
-    target.reserve(folder.size() + 1 + name.size());
+    if (folder.empty()) {
+        target = name;
+        return;
+    }
+    const std::size_t start = std::min(name.find_first_not_of(L"\\/"), name.size());
+    const bool separated = folder.back() == L'\\' || folder.back() == L'/';
+    target.reserve(folder.size() + 1 + name.size() - start);
     target.assign(folder);
     if (!separated) target.push_back(L'\\');
-    target.append(name);
+    target.append(name, start, std::wstring::npos);
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }

@@ -152,10 +152,15 @@ TEST_F(SettingsFile, EmptyKeysReadEmptyAndAnEmptyAssetRootIsNeverWritten) {
 // A folder setting that names a device reads as unset; a network folder the user chose stays.
 TEST_F(SettingsFile, FoldersThatNameADeviceReadAsUnset) {
     for (const std::string& name : test::DeviceNames("")) {
+        // The ini reader drops a value's leading blanks. A name after a drive is a device only at
+        // the start: below a folder, "1:con" is a stream of the file "1".
+        if (name.front() == ' ') continue;
+        const bool drive = name.find(':') != std::string::npos;
         SCOPED_TRACE(name);
-        ASSERT_TRUE(WriteFileBytes(Ini(), "[Project]\r\nMapRoot=" + name + "\r\nClientRoot=C:\\" + name +
-                                              "\r\n[Output]\r\nMinimapDirectory=C:\\out\\" + name +
-                                              "\r\nServerAttrDirectory=\\\\server\\share\r\n"));
+        ASSERT_TRUE(
+            WriteFileBytes(Ini(), "[Project]\r\nMapRoot=" + name + "\r\nClientRoot=" + (drive ? name : "C:\\" + name) +
+                                      "\r\n[Output]\r\nMinimapDirectory=" + (drive ? name : "C:\\out\\" + name) +
+                                      "\r\nServerAttrDirectory=\\\\server\\share\r\n"));
         LoadSettingsFromFolder(*app_, folder_.Path());
         EXPECT_EQ(app_->MapRoot, L"");
         EXPECT_EQ(app_->ClientRoot, L"");
@@ -219,9 +224,9 @@ TEST_F(SettingsFile, TerrainSeamVariableByItsValueAgainstAUserSettingOfOn) {
         const wchar_t* value;
         bool preview;
     } cases[] = {
-        {nullptr, true}, {L"", true}, {L"0", false}, {L"1", true}, {L"1x", true}, {L" 1", false},
-        {L"1000000", true},    // seven characters fit with the terminator
-        {L"10000000", false},  // eight do not
+        {nullptr, true},      {L"", true},    {L"0", false},      {L"1", true},
+        {L"1x", true},        {L" 1", false}, {L"1000000", true},  // seven characters fit with the terminator
+        {L"10000000", false},                                      // eight do not
     };
     for (const auto& test : cases) {
         ScopedVariable seams(L"DIVOZE_CAPTURE_TERRAIN_SEAMS", test.value);

@@ -105,16 +105,20 @@ TEST(TextureCatalogueFile, DevicesAreKeptAsMissingFavourites) {
     ASSERT_TRUE(test::WriteFileBytes(t.file, lines));
     t.catalogue.Open(t.root.Path(), t.file, false, false);
     EXPECT_TRUE(t.catalogue.entries.empty());
-    EXPECT_EQ(t.catalogue.absentEntries.size(), 3u);  // "con" has no ".dds" to be a texture
+    EXPECT_EQ(t.catalogue.absentEntries.size(), 5u);  // the names without ".dds" are no textures
 }
 
 TEST(TextureCatalogueFile, KeepsWhatItCannotShowAndNeverHalfWritesTheFile) {
     CatalogueTree t;
     const std::string grass = WideToUtf8(t.Texture(L"gras.dds"));
     const std::string gone = "Z:\\unplugged\\terrainmaps\\fels.dds";
-    const std::string written = "@folder\tFavoriten\r\n@folder\tWiese\r\n"
-                                "@file\t" + grass + "\r\nSteine\t" + grass + "\r\n"
-                                "@file\t" + gone + "\r\nWiese\t" + gone + "\r\n";
+    const std::string written =
+        "@folder\tFavoriten\r\n@folder\tWiese\r\n"
+        "@file\t" +
+        grass + "\r\nSteine\t" + grass +
+        "\r\n"
+        "@file\t" +
+        gone + "\r\nWiese\t" + gone + "\r\n";
     ASSERT_TRUE(test::WriteFileBytes(t.file, "@folder\tWiese\r\nSteine\t" + grass + "\r\nWiese\t" + gone + "\r\n"));
     t.catalogue.Open(t.root.Path(), t.file, false, false);
     EXPECT_EQ(t.catalogue.folders, (std::vector<std::wstring>{L"Favoriten", L"Wiese"}));
@@ -138,7 +142,7 @@ TEST(TextureCatalogueFile, KeepsWhatItCannotShowAndNeverHalfWritesTheFile) {
     EXPECT_FALSE(t.catalogue.DeleteFolder(L"Unbekannt"));
     ASSERT_TRUE(t.catalogue.DeleteFolder(L"Wiese"));
     EXPECT_EQ(test::ReadFileBytes(t.file), "@folder\tFavoriten\r\n@folder\tNeu\r\n@file\t" + grass + "\r\nSteine\t" +
-                                                grass + "\r\n@file\t" + gone + "\r\n");
+                                               grass + "\r\n@file\t" + gone + "\r\n");
     // One backup per attempt that got as far as the copy, each with the file as it was.
     WIN32_FIND_DATAW found{};
     int backups = 0;
