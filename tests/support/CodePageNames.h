@@ -1,9 +1,9 @@
 #pragma once
 // Folder names that a save or an export may have to write into a game file, with the bytes each
 // must be written as in code page 1252 (the test prefix's). Where a name has none, a best-fit
-// conversion would still give a look-alike: '\' for a fullwidth or division backslash, '/' for a
+// conversion would still give a look-alike: '\' for a fullwidth backslash, '/' for a
 // division slash, '.' for a fullwidth full stop, so that the text names another file or, through
-// "..", another place. Such a name must be refused.
+// ".." or a leading "\\", another place. Such a name must be refused.
 
 namespace qor::test {
 
@@ -20,6 +20,7 @@ inline constexpr CodePageName kCodePageNames[] = {
     {L"demo\uff3cvalley", nullptr},
     {L"demo\u2215valley", nullptr},
     {L"dv\uff3c\uff0e\uff0e\uff3c\uff0e\uff0e\uff3coutside", nullptr},
+    {L"\uff3c\uff3c127.0.0.1\uff3cshare", nullptr},  // best fit: a network path
     {L"demo\u5730\u56fe", nullptr},
 };
 
