@@ -1,7 +1,5 @@
 #include "assets/ExportDependencyPass.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "assets/ResourceReferences.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
@@ -44,17 +43,6 @@ std::wstring FolderOf(const std::wstring& path) { return std::filesystem::path(p
 bool IsQuotedTextKind(const std::wstring& extension) {
     return extension == L".txt" || extension == L".msenv" || extension == L".env" || extension == L".mse" ||
            extension == L".msf" || extension == L".msa";
-}
-
-// The system ANSI code page; false when a character has no form there (the path would break).
-bool ToAnsi(const std::wstring& text, std::string& narrow) {
-    if (text.empty()) return false;
-    const int length = static_cast<int>(text.size());
-    BOOL lossy = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, &lossy);
-    if (size <= 0 || lossy) return false;
-    narrow.assign(static_cast<std::size_t>(size), '\0');
-    return WideCharToMultiByte(CP_ACP, 0, text.data(), length, &narrow[0], size, nullptr, nullptr) == size;
 }
 
 struct TextSpan {
@@ -173,8 +161,13 @@ void QueueTextReferences(ExportWork& work, const std::wstring& source, const std
         WrittenPath resolved = ResolveTextReference(work, reference, folder, environment);
         if (rewrite.Active() && resolved.NamesFile()) {
             const std::wstring newName = ExportNameForSource(resolved.Shown(), work.assetRoot, work.nameOverrides);
-            std::string narrow;
-            if (newName.empty() || !ToAnsi(JoinPath(kClientAssetFolder, newName), narrow)) narrow.clear();
+            // The client's copy is not this machine's file: only the name itself can reach it.
+            std::string narrow =
+                newName.empty() ? std::string() : NarrowNameForFile({JoinPath(kClientAssetFolder, newName)});
+            if (!newName.empty() && narrow.empty()) {
+                work.result.missing.push_back(L"Cannot write reference in the ANSI code page: " + exportName +
+                                              L" \u00B7 " + newName);
+            }
             rewrite.Replace(reference, std::move(narrow));
         }
         work.queue.push_back(std::move(resolved));

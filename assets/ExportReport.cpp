@@ -4,6 +4,8 @@
 
 #include "assets/MapExport.h"
 #include "assets/WideText.h"
+#include "core/NarrowPaths.h"
+#include "core/TextHelpers.h"
 
 namespace qor {
 
@@ -26,12 +28,18 @@ void AddLines(std::string& text, const char* prefix, const std::vector<std::wstr
 
 }  // namespace
 
-std::string PropertyIndexText(const std::vector<std::wstring>& relativePaths) {
+std::string PropertyIndexEntry(const std::wstring& relativePath) {
+    std::wstring slashed = relativePath;
+    std::replace(slashed.begin(), slashed.end(), L'\\', L'/');
+    std::string entry = NarrowNameForFile({slashed});
+    // The reader trims its lines: a blank at either end would name another file.
+    if (TrimWhitespace(entry) != entry) entry.clear();
+    return entry;
+}
+
+std::string PropertyIndexText(const std::vector<std::string>& entries) {
     std::string text = "List Files\r\n{\r\n";
-    for (std::wstring path : relativePaths) {
-        std::replace(path.begin(), path.end(), L'\\', L'/');
-        AddLine(text, "\t" + WideToUtf8(path));
-    }
+    for (const std::string& entry : entries) AddLine(text, "\t" + entry);
     AddLine(text, "}");
     return text;
 }

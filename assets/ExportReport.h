@@ -9,8 +9,12 @@ namespace qor {
 
 struct MapExportResult;
 
-// "List Files" and braces around one tab-indented line per entry, '/' separators, UTF-8, CR LF.
-std::string PropertyIndexText(const std::vector<std::wstring>& relativePaths);
+// The line of the property index that names `relativePath` (below the asset root): '/'
+// separators, in the ANSI code page, as the game and the catalogue read it. Empty when no line
+// reads back as that name; the file is then left out of the index.
+std::string PropertyIndexEntry(const std::wstring& relativePath);
+// "List Files" and braces around one tab-indented line per entry, CR LF.
+std::string PropertyIndexText(const std::vector<std::string>& entries);
 
 // export_report.txt: counts, removed and repaired lines, then the missing lines, all CR LF.
 std::string ExportReportText(const MapExportResult& result, const std::wstring& mapName, bool lowercase);

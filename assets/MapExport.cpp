@@ -69,7 +69,7 @@ void CopyTexturesBesideModel(ExportWork& work, const std::wstring& modelPath, co
 
 struct PropertyPass {
     std::unordered_set<std::uint32_t> removedIds;
-    std::vector<std::wstring> propertyIndex;  // relative paths of the exported property files
+    std::vector<std::string> propertyIndex;  // index lines of the exported property files
 };
 
 // The export name of a property's own file or model: its place under the asset root, or for a
@@ -95,7 +95,13 @@ void ExportProperty(ExportWork& work, const AssetEntry& entry, const std::wstrin
     const std::wstring propertyName = PropertyFileExportName(work, entry.propertyPath);
     if (!propertyName.empty()) {
         CopyExportFileOnce(work, CataloguedFile(entry.propertyPath), JoinPath(work.assetFolder, propertyName));
-        pass.propertyIndex.push_back(work.lowercase ? LowercaseExportPath(propertyName) : propertyName);
+        const std::wstring listed = work.lowercase ? LowercaseExportPath(propertyName) : propertyName;
+        std::string line = PropertyIndexEntry(listed);
+        if (line.empty()) {
+            work.result.missing.push_back(L"Cannot list property file in the ANSI code page: " + listed);
+        } else {
+            pass.propertyIndex.push_back(std::move(line));
+        }
     }
     const std::wstring modelName = PropertyFileExportName(work, entry.modelPath);
     if (modelName.empty()) return;
@@ -183,7 +189,7 @@ void QueueWaterTextures(ExportWork& work) {
     }
 }
 
-bool WritePropertyIndex(ExportWork& work, const std::vector<std::wstring>& propertyIndex) {
+bool WritePropertyIndex(ExportWork& work, const std::vector<std::string>& propertyIndex) {
     const std::wstring folder = JoinPath(work.assetFolder, L"property");
     CreateFolderInside(work.result.outputFolder, folder);  // a folder that is missing makes the write below fail
     const std::wstring file = JoinPath(folder, L"config.txt");

@@ -129,14 +129,13 @@ namespace {
 // A slot that names no file keeps its text, but is never asked for a short form.
 bool NarrowSlotPath(const WrittenPath& slotPath, std::string& narrow) {
     const std::wstring& path = slotPath.Shown();
-    if (WideToAnsiExact(path, narrow)) return true;
+    std::wstring anchored;
     const std::size_t rest = AfterWorkFolderStart(path);
     if (rest != std::wstring::npos) {
-        std::wstring below = path.substr(rest);
-        std::replace(below.begin(), below.end(), L'/', L'\\');
-        if (WideToAnsiExact(L"d:\\vira work\\" + below, narrow)) return true;
+        anchored = L"d:\\vira work\\" + path.substr(rest);
+        std::replace(anchored.begin(), anchored.end(), L'/', L'\\');
     }
-    narrow = NarrowPathReaching(slotPath.Openable());
+    narrow = NarrowNameForFile({path, anchored}, slotPath.Openable());
     return !narrow.empty();
 }
 

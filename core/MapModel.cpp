@@ -33,7 +33,8 @@ MapDocument::MapDocument(MapDocument&& other) noexcept
       textureSlots(std::move(other.textureSlots)),
       textureSlotsChanged(other.textureSlotsChanged),
       environmentText(std::move(other.environmentText)),
-      environmentChanged(other.environmentChanged) {
+      environmentChanged(other.environmentChanged),
+      unwritableEnvironmentName(std::move(other.unwritableEnvironmentName)) {
     other.Reset();
 }
 
@@ -50,6 +51,7 @@ MapDocument& MapDocument::operator=(MapDocument&& other) noexcept {
         textureSlotsChanged = other.textureSlotsChanged;
         environmentText = std::move(other.environmentText);
         environmentChanged = other.environmentChanged;
+        unwritableEnvironmentName = std::move(other.unwritableEnvironmentName);
         other.Reset();
     }
     return *this;
@@ -68,6 +70,7 @@ void MapDocument::Reset() {
     textureSlotsChanged = false;
     environmentText.clear();
     environmentChanged = false;
+    unwritableEnvironmentName.clear();
 }
 
 Sector* MapDocument::SectorAt(int sx, int sy) {

@@ -135,6 +135,9 @@ public:
     bool textureSlotsChanged = false;
     std::string environmentText;
     bool environmentChanged = false;
+    // A file name that environmentText could not hold (the editor left it out): the save refuses
+    // while it is set, naming it.
+    std::wstring unwritableEnvironmentName;
 
     MapDocument() = default;
     MapDocument(const MapDocument&) = default;

@@ -283,12 +283,18 @@ bool SaveMap(MapDocument& document, std::wstring& message) {
         message = L"Keine Änderungen zu speichern.";
         return true;
     }
-    // Refused before anything is written: a '?' in a saved path would lose the texture.
+    // Refused before anything is written: a '?' or a look-alike in a saved path would lose the
+    // texture, or name another file.
     std::string textureSetText;
     std::size_t badSlot = 0;
     if (document.textureSlotsChanged && !BuildTextureSetText(document.textureSlots, textureSetText, &badSlot)) {
         message = L"Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " +
                   document.textureSlots[badSlot].texturePath.Shown();
+        return false;
+    }
+    if (document.environmentChanged && !document.unwritableEnvironmentName.empty()) {
+        message = L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " +
+                  document.unwritableEnvironmentName;
         return false;
     }
 

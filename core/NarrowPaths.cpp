@@ -21,18 +21,10 @@ std::wstring SystemShortPath(const std::wstring& path) {
 
 ShortPathSource g_shortPathSource = &SystemShortPath;
 
-// The ANSI form when converting it back gives exactly the path; empty otherwise.
-std::string RoundTripAnsi(const std::wstring& path) {
+// The exact ANSI form; empty when there is none.
+std::string ExactAnsi(std::wstring_view text) {
     std::string narrow;
-    if (path.empty() || !WideToAnsiExact(path, narrow)) return {};
-    const int size = static_cast<int>(narrow.size());
-    const int needed = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, nullptr, 0);
-    if (needed <= 0) return {};
-    std::wstring back(static_cast<std::size_t>(needed), L'\0');
-    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, back.data(), needed) != needed ||
-        back != path) {
-        return {};
-    }
+    if (text.empty() || !WideToAnsiExact(text, narrow)) return {};
     return narrow;
 }
 
@@ -40,9 +32,17 @@ std::string RoundTripAnsi(const std::wstring& path) {
 
 std::string NarrowPathReaching(const std::wstring& path) {
     if (path.empty() || NamesNoFile(path)) return {};
-    std::string narrow = RoundTripAnsi(path);
+    std::string narrow = ExactAnsi(path);
     if (!narrow.empty()) return narrow;
-    return RoundTripAnsi(g_shortPathSource(path));
+    return ExactAnsi(g_shortPathSource(path));
+}
+
+std::string NarrowNameForFile(std::initializer_list<std::wstring> forms, const std::wstring& file) {
+    for (const std::wstring& form : forms) {
+        std::string narrow = ExactAnsi(form);
+        if (!narrow.empty()) return narrow;
+    }
+    return file.empty() ? std::string() : NarrowPathReaching(file);
 }
 
 ShortPathSource SetShortPathSource(ShortPathSource source) {

@@ -1,8 +1,10 @@
 #pragma once
-// Narrow paths for the model runtimes, which open files by char* names in the ANSI code page.
-// A folder whose name holds letters outside that code page (a root under "Mapy łódź 地图")
-// would reach them with "?" or best-fit letters in it: another file, or none.
+// Narrow paths for the model runtimes, which open files by char* names in the ANSI code page,
+// and narrow names for the game files, which hold them in that code page. A folder whose name
+// holds letters outside it (a root under "Mapy łódź 地图") would be named with "?" or best-fit
+// letters in it: another file, or none.
 
+#include <initializer_list>
 #include <string>
 
 namespace qor {
@@ -14,6 +16,14 @@ namespace qor {
 // that may be looked at: a user's folder (a share among them) or made from one, or a
 // `WrittenPath`'s `Openable()`; the text of a game file is judged before it gets here.
 std::string NarrowPathReaching(const std::wstring& path);
+
+// The text a game file gets for a file's name, which its reader must resolve to that same file:
+// the first of `forms` (spellings that reader resolves to the file, preferred first) whose ANSI
+// form reads back exactly, else the short form of `file` (as NarrowPathReaching) when `file` is
+// given. Empty when none: the writer then writes nothing for the name and says so, since a
+// best-fit or default character ('\\' for a fullwidth backslash, '?') names another file or
+// another place. Every writer of names into a game file goes through here.
+std::string NarrowNameForFile(std::initializer_list<std::wstring> forms, const std::wstring& file = {});
 
 // Where short forms come from: GetShortPathNameW, or a test's stand-in. Returns the short
 // form, or an empty text when there is none.

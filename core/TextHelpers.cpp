@@ -68,6 +68,15 @@ bool WideToAnsiExact(std::wstring_view text, std::string& narrow) {
         usedDefault) {
         return false;
     }
+    // The flags are the system's promise; reading the bytes back is the proof that no look-alike
+    // ('\\' for a fullwidth backslash) slipped through.
+    const int back = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, converted.data(), needed, nullptr, 0);
+    if (back != size) return false;
+    std::wstring wide(static_cast<std::size_t>(back), L'\0');
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, converted.data(), needed, wide.data(), back) != back ||
+        wide != text) {
+        return false;
+    }
     narrow = std::move(converted);
     return true;
 }

@@ -13,10 +13,11 @@ std::string TrimWhitespace(std::string_view text);
 std::string ToLowerNarrow(std::string_view text);
 // ANSI code page to wide; when the conversion yields nothing, every byte becomes one character.
 std::wstring AnsiToWideWithFallback(std::string_view text);
-// Wide to the ANSI code page; characters outside it become the code page's default character.
+// Wide to the ANSI code page; characters outside it become the code page's default character or
+// a best-fit look-alike. Never for a name a game file holds: see NarrowNameForFile.
 std::string WideToAnsi(std::wstring_view text);
-// Wide to the ANSI code page without best-fit or default characters; false when a character
-// has no exact form there.
+// Wide to the ANSI code page without best-fit or default characters: true only when the bytes
+// read back as exactly `text`; false (and `narrow` empty) when a character has no exact form.
 bool WideToAnsiExact(std::wstring_view text, std::string& narrow);
 
 // One line of a text split at LF: its bytes include the LF (the last line may have none).

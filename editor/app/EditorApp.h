@@ -732,8 +732,10 @@ public:
     // ---- view: the map environment, its file and its text ----
     // An empty path finds the active map's own environment.
     void LoadEnvironment(const std::wstring& path = std::wstring());
-    std::string EnvironmentBytes() const;
-    std::array<std::string, 6> SkyboxFaceTexts() const;
+    // `unwritable`, when given, gets the first face name that no narrow text names (its text is
+    // left empty); it is cleared when every face is named.
+    std::string EnvironmentBytes(std::wstring* unwritable = nullptr) const;
+    std::array<std::string, 6> SkyboxFaceTexts(std::wstring* unwritable = nullptr) const;
     void ApplyLiveEnvironmentChange();
 
     // ---- ui: layout, painter and input ----

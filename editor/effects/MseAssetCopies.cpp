@@ -13,7 +13,7 @@
 
 #include "core/ByteView.h"
 #include "core/FileIo.h"
-#include "core/TextHelpers.h"
+#include "core/NarrowPaths.h"
 #include "editor/effects/EffectAssetPaths.h"
 #include "editor/effects/MdeFile.h"
 
@@ -163,10 +163,8 @@ bool MakeMseAssetPath(const std::wstring& absolutePath, const std::wstring& asse
     for (wchar_t& c : form) {
         if (c == L'\\') c = L'/';
     }
-    std::string narrow;
-    if (!WideToAnsiExact(form, narrow) || narrow.empty()) return false;
-    text = std::move(narrow);
-    return true;
+    text = NarrowNameForFile({form});
+    return !text.empty();
 }
 
 bool CopyScaledMde(const std::wstring& mdePath, const std::wstring& assetRoot, const std::array<float, 3>& axes,

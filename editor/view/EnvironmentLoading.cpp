@@ -49,14 +49,9 @@ std::wstring BelowRoot(const std::wstring& path, std::wstring root) {
 }
 
 // The narrow text of a face name: `preferred` when the code page holds it, else the name below
-// the asset root, which resolves from anywhere, else its short form. Only when none converts
-// does the text keep default characters.
+// the asset root, which resolves from anywhere, else its short form. Empty when none does.
 std::string FaceNameText(const std::wstring& preferred, const std::wstring& belowRoot, const std::wstring& name) {
-    std::string narrow;
-    if (WideToAnsiExact(preferred, narrow)) return narrow;
-    if (!belowRoot.empty() && WideToAnsiExact(belowRoot, narrow)) return narrow;
-    narrow = NarrowPathReaching(name);
-    return narrow.empty() ? WideToAnsi(preferred) : narrow;
+    return NarrowNameForFile({preferred, belowRoot}, name);
 }
 
 IDirect3DTexture9* CreateTexture(IDirect3DDevice9* device, const std::wstring& path) {
@@ -124,31 +119,36 @@ void EditorApp::LoadEnvironment(const std::wstring& path) {
 // that text would no longer find its file from the map folder, where the text is saved, does
 // a file below the asset root get its path relative to the root, which resolves from anywhere,
 // and a file outside the root its full path.
-std::array<std::string, 6> EditorApp::SkyboxFaceTexts() const {
+std::array<std::string, 6> EditorApp::SkyboxFaceTexts(std::wstring* unwritable) const {
     std::array<std::string, 6> texts;
+    if (unwritable != nullptr) unwritable->clear();
     for (std::size_t face = 0; face < texts.size(); ++face) {
         const std::wstring& name = Environment.SkyboxFaceNames[face];
         const std::string& source = Environment.SkyboxFaceSourceTexts[face];
         const std::wstring belowRoot = BelowRoot(name, MapRoot);
         if (name != Environment.SkyboxFaceLoadedNames[face] || source.empty()) {
             texts[face] = FaceNameText(name, belowRoot, name);
-            continue;
-        }
-        texts[face] = source;
-        if (name.empty() || !IsMapLoaded()) continue;
-        const std::wstring fromMap = ResolveEnvironmentFile(MapRoot, Document.folderPath, AnsiToWideWithFallback(source));
-        if (LowerAscii(fromMap) != LowerAscii(name)) {
+        } else {
+            texts[face] = source;
+            if (name.empty() || !IsMapLoaded()) continue;
+            const std::wstring fromMap =
+                ResolveEnvironmentFile(MapRoot, Document.folderPath, AnsiToWideWithFallback(source));
+            if (LowerAscii(fromMap) == LowerAscii(name)) continue;
             texts[face] = FaceNameText(belowRoot.empty() ? name : belowRoot, belowRoot, name);
         }
+        // A face no text names is left empty and reported, never written as a look-alike.
+        if (texts[face].empty() && !name.empty() && unwritable != nullptr && unwritable->empty()) *unwritable = name;
     }
     return texts;
 }
 
-std::string EditorApp::EnvironmentBytes() const { return WriteEnvironmentText(Environment, SkyboxFaceTexts()); }
+std::string EditorApp::EnvironmentBytes(std::wstring* unwritable) const {
+    return WriteEnvironmentText(Environment, SkyboxFaceTexts(unwritable));
+}
 
 void EditorApp::ApplyLiveEnvironmentChange() {
     Environment.HasText = true;
-    Document.environmentText = EnvironmentBytes();
+    Document.environmentText = EnvironmentBytes(&Document.unwritableEnvironmentName);
     Document.environmentChanged = true;
     StatusText = L"Environment live geändert (noch nicht gespeichert).";
 }

@@ -13,12 +13,15 @@
 #include "assets/ExportDependencyPass.h"
 #include "assets/ExportFiles.h"
 #include "assets/MapExport.h"
+#include "assets/PropertyFileList.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/TextHelpers.h"
 #include "core/UserFiles.h"
 #include "runtimes/modelwriter/Gr2FileWriter.h"
 #include "runtimes/modelwriter/SptFileWriter.h"
 #include "tests/assets/ExportFixtures.h"
+#include "tests/support/CodePageNames.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestShare.h"
 
@@ -803,6 +806,84 @@ TEST(MapExport, PropertiesTakeNothingFromOutsideTheRootButTextures) {
         EXPECT_EQ(package.at(L"vira work\\property\\config.txt"), config);
         const std::string report = package.at(L"export_report.txt");
         EXPECT_NE(report.find(missingText), std::string::npos) << report;
+    }
+}
+
+// What the game reads a reference of the exported package as: the file below its "vira work".
+std::string ReadReferencedFile(const std::wstring& outputFolder, const std::string& exportedText) {
+    const std::size_t first = exportedText.find('"');
+    const std::size_t last = exportedText.rfind('"');
+    if (first == std::string::npos || last <= first) return "<no reference>";
+    const std::wstring name = AnsiToWideWithFallback(exportedText.substr(first + 1, last - first - 1));
+    const std::wstring prefix = L"d:\\vira work\\";
+    if (!StartsWith(name, prefix)) return "<not rewritten>";
+    return ReadFileBytes(outputFolder + L"\\vira work\\" + name.substr(prefix.size()));
+}
+
+// A map folder below the root and a property file, each named from the table: every rewritten
+// reference and every index line reads back, in the code page, as the exported file. A name that
+// has no text there is left as written and listed as missing: never a best-fit look-alike that
+// names "maps\\demo\\valley" or climbs out of the package.
+TEST(MapExport, NamesInTheRewrittenFilesAndTheIndexReadBackAsTheExportedFiles) {
+    for (const test::CodePageName& c : test::kCodePageNames) {
+        SCOPED_TRACE(WideToUtf8(c.name));
+        TempFolder folder;
+        const std::wstring root = folder / L"assets";
+        const std::wstring map = L"maps\\" + std::wstring(c.name);
+        const std::wstring property = L"property\\" + std::wstring(c.name) + L".prb";
+        const auto write = [&](const std::wstring& relative, const std::string& bytes) {
+            ASSERT_TRUE(test::WriteFileBytes(JoinPath(root, relative), bytes));
+        };
+        const std::string textureSet = ExportFixture::TextureSetWith("grass_local.dds", "");
+        const std::string environment = "Group SkyBox\r\n{\r\n    topfacefilename \"sky_top.dds\"\r\n}\r\n";
+        write(property, test::PropertyText(7, "effectfile", "fx\\a.mse"));
+        write(L"fx\\a.mse", "Light 1\r\n");
+        write(map + L"\\Setting.txt", test::OneSectorSetting("textureset\\t.txt", "environment\\e.msenv"));
+        write(map + L"\\000000\\AreaData.txt", test::AreaDataWithIds({7}));
+        write(map + L"\\TextureSet.txt", textureSet);
+        write(map + L"\\Environment.msenv", environment);
+        write(map + L"\\grass_local.dds", "grass");
+        write(map + L"\\sky_top.dds", "sky");
+        const AssetCatalogue catalogue = test::LoadTestCatalogue(root, folder / L"user");
+        ASSERT_NE(catalogue.FindById(7), nullptr);
+
+        MapExportResult result;
+        catalogue.ExportMapPackage(result, JoinPath(root, map), folder / L"out", {}, false);
+        const std::wstring out = folder / L"out";
+        const std::string exportedSet = ReadFileBytes(out + L"\\vira work\\textureset\\t.txt");
+        const std::string exportedEnvironment = ReadFileBytes(out + L"\\vira work\\environment\\e.msenv");
+        const std::string index = ReadFileBytes(out + L"\\vira work\\property\\config.txt");
+        EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + map + L"\\grass_local.dds"), "grass");
+        EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + property).substr(0, 4), "YPRT");
+        if (c.narrow == nullptr) {
+            const std::wstring cannot = L"Cannot write reference in the ANSI code page: ";
+            const Lines missing = {
+                L"Cannot list property file in the ANSI code page: " + property,
+                cannot + L"textureset\\t.txt" + kMiddleDot + map + L"\\grass_local.dds",
+                cannot + L"environment\\e.msenv" + kMiddleDot + map + L"\\sky_top.dds",
+            };
+            EXPECT_EQ(result.missing, missing);
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(exportedSet, textureSet);
+            EXPECT_EQ(exportedEnvironment, environment);
+            EXPECT_EQ(index, "List Files\r\n{\r\n}\r\n");
+            std::string missingText = "Missing: 3\r\n\r\n";
+            for (const std::wstring& line : missing) missingText += WideToUtf8(line) + "\r\n";
+            const std::string report = ReadFileBytes(out + L"\\export_report.txt");
+            EXPECT_NE(report.find(missingText), std::string::npos) << report;
+            continue;
+        }
+        EXPECT_EQ(result.missing, Lines{});
+        EXPECT_TRUE(result.ok) << WideToUtf8(result.message);
+        const std::string written = "d:\\vira work\\maps\\" + std::string(c.narrow);
+        EXPECT_EQ(exportedSet, ExportFixture::TextureSetWith(written + "\\grass_local.dds", ""));
+        EXPECT_EQ(ReadReferencedFile(out, exportedSet.substr(0, exportedSet.find("End Texture000"))), "grass");
+        EXPECT_EQ(ReadReferencedFile(out, exportedEnvironment), "sky");
+        EXPECT_EQ(index, "List Files\r\n{\r\n\tproperty/" + std::string(c.narrow) + ".prb\r\n}\r\n");
+        // The catalogue's own reader takes the index line first, as the exported file.
+        const std::vector<WrittenPath> listed = ListPropertyFiles(out + L"\\vira work");
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed[0].Shown(), out + L"\\vira work\\" + property);
     }
 }
 

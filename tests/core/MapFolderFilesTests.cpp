@@ -6,6 +6,9 @@
 
 #include "core/ByteView.h"
 #include "core/MapFolderFiles.h"
+#include "core/MapModel.h"
+#include "core/TextHelpers.h"
+#include "tests/support/CodePageNames.h"
 #include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
@@ -150,6 +153,28 @@ TEST(TextureSetFile, WritesAPathOutsideTheCodePageInAFormThatReachesIt) {
         if (built) {
             EXPECT_NE(text.find(std::string("    \"") + c.written + "\"\r\n"), std::string::npos) << text;
         }
+    }
+}
+
+// Saved and loaded again, each slot names its own texture, or the save is refused: a best-fit
+// look-alike would name the folder "demo\valley", or one outside the map.
+TEST(TextureSetFile, EachNameLoadsBackAsItsOwnTextureOrIsRefused) {
+    const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+    TempFolder map;
+    for (const test::CodePageName& c : test::kCodePageNames) {
+        const std::wstring texture = map / (std::wstring(c.name) + L"\\grass.dds");
+        SCOPED_TRACE(WideToAnsi(texture));
+        ASSERT_TRUE(WriteFileBytes(texture, "x"));
+        std::string text;
+        ASSERT_EQ(BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(texture)}}, text), c.narrow != nullptr);
+        if (c.narrow == nullptr) continue;
+        EXPECT_NE(text.find(std::string("\\") + c.narrow + "\\grass.dds\"\r\n"), std::string::npos) << text;
+        ASSERT_TRUE(WriteFileBytes(map / L"TextureSet.txt", text));
+        MapDocument document;
+        document.folderPath = map.Path();
+        document.LoadTextureSet(L"C:\\no root");
+        ASSERT_EQ(document.textureSlots.size(), 1u);
+        EXPECT_EQ(document.textureSlots[0].texturePath.Shown(), texture);
     }
 }
 

@@ -303,19 +303,35 @@ TEST_F(MapSaving, SettingsFileIsWrittenWhenMissingButNeverReplacedUnread) {
     EXPECT_EQ(ReadFileBytes(folder_ + L"\\setting.txt"), before);
 }
 
-TEST_F(MapSaving, TexturePathOutsideTheCodePageIsRefusedBeforeAnythingIsWritten) {
+// A name that no narrow text holds, a texture slot's or a skybox face's the editor could not
+// write, stops the save before anything is written: no backup, every file as it was.
+TEST_F(MapSaving, NameOutsideTheCodePageIsRefusedBeforeAnythingIsWritten) {
     const std::string settings = ReadFileBytes(folder_ + L"\\Setting.txt");
-    document_.textureSlots = {TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\a.dds")},
-                              TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\\x65e5\x672c.dds")}};
-    document_.textureSlotsChanged = true;
-    document_.environmentChanged = true;
-    std::wstring message;
-    EXPECT_FALSE(SaveMap(document_, message));
-    EXPECT_EQ(message, L"Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: C:\\t\\\x65e5\x672c.dds");
-    EXPECT_TRUE(document_.textureSlotsChanged && document_.environmentChanged);
-    EXPECT_FALSE(FileExists(folder_ + L"\\_revizer_backup"));
-    EXPECT_FALSE(FileExists(folder_ + L"\\TextureSet.txt"));
-    EXPECT_EQ(ReadFileBytes(folder_ + L"\\Setting.txt"), settings);
+    const struct {
+        bool slots;  // else the environment
+        const wchar_t* message;
+    } cases[] = {
+        {true, L"Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: C:\\t\\\x65e5\x672c.dds"},
+        {false, L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: C:\\sky\\a\uff3cb\\f.dds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slots ? "slots" : "environment");
+        document_.textureSlots = {
+            TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\a.dds")},
+            TextureSlot{WrittenPath::ChosenByUser(c.slots ? L"C:\\t\\\x65e5\x672c.dds" : L"b.dds")}};
+        document_.textureSlotsChanged = true;
+        document_.environmentText = "Group SkyBox\r\n{\r\n    frontfacefilename \"\"\r\n}\r\n";
+        document_.environmentChanged = true;
+        document_.unwritableEnvironmentName = c.slots ? L"" : L"C:\\sky\\a\uff3cb\\f.dds";
+        std::wstring message;
+        EXPECT_FALSE(SaveMap(document_, message));
+        EXPECT_EQ(message, c.message);
+        EXPECT_TRUE(document_.textureSlotsChanged && document_.environmentChanged);
+        EXPECT_FALSE(FileExists(folder_ + L"\\_revizer_backup"));
+        EXPECT_FALSE(FileExists(folder_ + L"\\TextureSet.txt"));
+        EXPECT_FALSE(FileExists(folder_ + L"\\Environment.msenv"));
+        EXPECT_EQ(ReadFileBytes(folder_ + L"\\Setting.txt"), settings);
+    }
 }
 
 TEST_F(MapSaving, LockedTargetKeepsItsContentAndLeavesNoTemporaryFile) {

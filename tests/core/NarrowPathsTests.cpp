@@ -1,5 +1,6 @@
 // Narrow paths for the model runtimes: each reaches its own file, through the short form where
-// the folder's name has letters outside the ANSI code page, or the path is refused.
+// the folder's name has letters outside the ANSI code page, or the path is refused. Narrow names
+// for the game files: the exact bytes of a form the reader resolves, a short form, or nothing.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,6 +9,7 @@
 
 #include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
+#include "tests/support/CodePageNames.h"
 #include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
@@ -100,6 +102,38 @@ TEST_F(NarrowPaths, AShortFormMustExistAndConvert) {
         EXPECT_EQ(NarrowPathReaching(mixed), "");
     }
     EXPECT_EQ(ReadNarrow(NarrowPathReaching(mixed)), "mixed");  // the system's source is back
+}
+
+// Each name is written as its own bytes or not at all: never as the look-alike that best fit
+// would give, whose '\\', '/' or ".." names another file or leaves the folder.
+TEST(NarrowNames, AreTheirExactBytesOrNothing) {
+    for (const test::CodePageName& c : test::kCodePageNames) {
+        const std::wstring form = std::wstring(L"d:\\vira work\\") + c.name + L"\\sky.dds";
+        SCOPED_TRACE(WideToAnsi(form));
+        const std::string narrow = NarrowNameForFile({form});
+        EXPECT_EQ(narrow, c.narrow == nullptr ? "" : std::string("d:\\vira work\\") + c.narrow + "\\sky.dds");
+        std::string exact = "unchanged";
+        EXPECT_EQ(WideToAnsiExact(form, exact), c.narrow != nullptr);
+        EXPECT_EQ(exact, narrow);
+    }
+}
+
+TEST(NarrowNames, TakeTheFirstFormThatConvertsThenTheShortForm) {
+    const std::wstring lookAlike = L"C:\\demo\uff3cvalley\\sky.dds";
+    const test::ScopedShortPathSource seam(&RecordingNoShortPath);
+    g_asked.clear();
+    EXPECT_EQ(NarrowNameForFile({lookAlike, L"", L"sky\\top.dds", L"sky\\other.dds"}, lookAlike), "sky\\top.dds");
+    EXPECT_EQ(g_asked, L"");
+    EXPECT_EQ(NarrowNameForFile({lookAlike}, lookAlike), "");
+    EXPECT_EQ(g_asked, lookAlike);
+    // Without a file (a name for the client's copy) no short form is asked for.
+    g_asked.clear();
+    EXPECT_EQ(NarrowNameForFile({lookAlike}), "");
+    EXPECT_EQ(NarrowNameForFile({L""}), "");
+    EXPECT_EQ(g_asked, L"");
+    const test::ScopedShortPathSource shortForm(
+        [](const std::wstring&) { return std::wstring(L"C:\\DEMO~1\\SKY.DDS"); });
+    EXPECT_EQ(NarrowNameForFile({lookAlike}, lookAlike), "C:\\DEMO~1\\SKY.DDS");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/view/EnvironmentFile.h"
+#include "tests/support/CodePageNames.h"
 #include "tests/support/DeviceNames.h"
 #include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
@@ -564,6 +565,39 @@ TEST_F(EnvironmentText, FaceNamesOutsideTheCodePageAreWrittenInAFormThatReachesT
         app_->Document.environmentText = edited;
         app_->LoadEnvironment();
         EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], c.file);
+    }
+}
+
+// Saved and loaded again, a face below the root names its own file; a face that no narrow text
+// names stops the save with its name, before the map folder is touched. Best fit would have
+// saved "demo\\valley", or a name that climbs out of the root.
+TEST_F(EnvironmentText, EachSavedFaceLoadsBackAsItsOwnFileOrTheSaveIsRefused) {
+    const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+    for (const test::CodePageName& c : test::kCodePageNames) {
+        const std::wstring face = root_ / (std::wstring(c.name) + L"\\front.dds");
+        SCOPED_TRACE(WideToAnsi(face));
+        ASSERT_TRUE(WriteFileBytes(face, "x"));
+        TempFolder map;
+        app_->Document.folderPath = map.Path();
+        Rewrite(kDefaultText, [&](MapEnvironment& e) { e.SkyboxFaceNames[0] = face; });
+        app_->ApplyLiveEnvironmentChange();
+        const std::string& text = app_->Document.environmentText;
+        const bool saved = app_->SaveActiveMap(false);
+        if (c.narrow == nullptr) {
+            EXPECT_NE(text.find("    frontfacefilename \"\"\r\n"), std::string::npos) << text;
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(app_->StatusText,
+                      L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " + face);
+            EXPECT_FALSE(test::FileExists(map / L"Environment.msenv"));
+            EXPECT_FALSE(test::FileExists(map / L"_revizer_backup"));
+            continue;
+        }
+        EXPECT_NE(text.find(std::string("\\") + c.narrow + "\\front.dds\"\r\n"), std::string::npos) << text;
+        EXPECT_TRUE(saved) << WideToAnsi(app_->StatusText);
+        EXPECT_EQ(app_->Document.unwritableEnvironmentName, L"");
+        app_->Document.environmentText.clear();
+        app_->LoadEnvironment();
+        EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], face);
     }
 }
 
