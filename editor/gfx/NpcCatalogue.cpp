@@ -19,6 +19,7 @@
 #include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
 #include "core/TranslatedWindows.h"
+#include "core/WrittenPaths.h"
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/GameTextLine.h"
 #include "editor/gfx/GfxPaths.h"
@@ -65,10 +66,11 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
                                          FolderListings& files) {
     std::vector<NpcCatalogEntry> entries;
     std::unordered_set<std::wstring> taken;
-    std::array<std::wstring, kBaseFolderCount> baseFolders;
-    for (std::size_t i = 0; i < kBaseFolderCount; ++i) baseFolders[i] = JoinPath(assetRoot, kNpcBaseFolders[i]);
+    const WrittenPath root = WrittenPath::ChosenByUser(assetRoot);
+    std::array<WrittenPath, kBaseFolderCount> baseFolders;
+    for (std::size_t i = 0; i < kBaseFolderCount; ++i) baseFolders[i] = root.Join(kNpcBaseFolders[i]);
     std::unordered_map<std::wstring, FolderPicks> known;
-    std::array<std::wstring, kBaseFolderCount> modelFolders;
+    std::array<WrittenPath, kBaseFolderCount> modelFolders;
     std::wstring lastFolderName;  // whose model folders `modelFolders` holds
     LineReader lines(file);
     std::string_view line;
@@ -88,28 +90,30 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
         if (folderName != lastFolderName) {
             if (const auto kept = known.find(folderName); kept != known.end()) {
                 for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
-                    modelFolders[i] = GfxPathOfPick(assetRoot, baseFolders[i], folderName, kept->second[i]);
+                    modelFolders[i] = GfxPathOfPick(root, baseFolders[i], folderName, kept->second[i]);
                 }
             } else {
                 FolderPicks picks;
                 for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
-                    modelFolders[i] = ResolveGfxPath(files, assetRoot, baseFolders[i], folderName, picks[i]);
+                    modelFolders[i] = ResolveGfxPath(files, root, baseFolders[i], folderName, picks[i]);
                 }
                 if (known.size() >= kKeptFolderNames) known.clear();
                 if (folderName.size() <= kLongestKeptFolderName) known.emplace(folderName, picks);
             }
             // A folder written with thousands of dot parts would stand again in every path made of
             // it, and name the models of a shorter one again.
-            for (std::wstring& modelFolder : modelFolders) modelFolder = OpenablePath(files, std::move(modelFolder));
+            for (WrittenPath& modelFolder : modelFolders) modelFolder = OpenablePath(files, std::move(modelFolder));
             lastFolderName = folderName;
         }
+        // The name and folder fields are judged as joined to each model folder.
         const std::wstring fileNames[] = {name + L".gr2", folderName + L".gr2", L"model.gr2"};
-        for (const std::wstring& modelFolder : modelFolders) {
-            if (modelFolder.empty()) continue;
+        for (const WrittenPath& modelFolder : modelFolders) {
+            if (!modelFolder.NamesFile()) continue;
             for (const std::wstring& fileName : fileNames) {
-                const std::wstring candidate = OpenablePath(files, JoinPath(modelFolder, fileName));
-                if (candidate.empty() || !files.IsFile(candidate) || !taken.insert(ToLowerCase(candidate)).second) continue;
-                entries.push_back({AnsiToWideWithFallback(idToken) + L" \u00B7 " + name, candidate, modelFolder});
+                const WrittenPath candidate = OpenablePath(files, modelFolder.Join(fileName));
+                const std::wstring& path = candidate.Openable();
+                if (path.empty() || !files.IsFile(path) || !taken.insert(ToLowerCase(path)).second) continue;
+                entries.push_back({AnsiToWideWithFallback(idToken) + L" \u00B7 " + name, path, modelFolder.Openable()});
                 break;
             }
         }
