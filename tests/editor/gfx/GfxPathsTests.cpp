@@ -149,8 +149,7 @@ TEST(GfxReadersOnAShare, FindTheSameFilesAsUnderTheDriveLetterAndNothingNamedOnT
         EXPECT_EQ(race.ArmorParts[0].ModelFile, warrior + L"\\armor_1.gr2");
         EXPECT_TRUE(race.ArmorParts[0].Skins.empty());
 
-        EXPECT_EQ(ResolvedMsa(root, warrior, "vira work/pc/warrior/armor_1.gr2"),
-                  root + L"\\pc/warrior/armor_1.gr2");
+        EXPECT_EQ(ResolvedMsa(root, warrior, "vira work/pc/warrior/armor_1.gr2"), root + L"\\pc/warrior/armor_1.gr2");
         for (const std::string& form : test::NetworkForms(*share, "walk.gr2")) {
             EXPECT_EQ(ResolvedMsa(root, warrior, form), L"") << form;
             EXPECT_EQ(Resolved(root, warrior, std::wstring(form.begin(), form.end())), L"") << form;
