@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/FileIo.h"
 #include "editor/gfx/GfxPaths.h"
 #include "editor/gfx/MsmRaceData.h"
 #include "editor/gfx/NpcCatalogue.h"
@@ -109,6 +110,23 @@ TEST_F(GfxPathFixture, NamesOfSharesAndDevicesAreNeverTested) {
     const std::string cut = "x.gr2" + std::string(1, '\0') + "\\..\\y.dds";
     EXPECT_EQ(Resolved(Root(), Folder(), std::wstring(cut.begin(), cut.end())), L"");
     EXPECT_EQ(ResolvedMsa(Root(), Folder(), cut), L"");
+}
+
+// Below a folder "\" or "/" (the current drive's root), a name written with one leading
+// separator stays on that drive. Joined by hand, "\?\" and a path would become the long form of
+// that path and name the existing file.
+TEST_F(GfxPathFixture, NamesBelowTheDrivesRootKeepItsRoot) {
+    const std::wstring existing = Root() + L"\\pc\\warrior\\w.gr2";
+    for (const wchar_t* root : {L"\\", L"/"}) {
+        for (const wchar_t* prefix : {L"\\?\\", L"/?/"}) {
+            const std::wstring text = prefix + existing;
+            const std::string narrow(text.begin(), text.end());
+            SCOPED_TRACE(std::string(1, static_cast<char>(*root)) + " " + narrow);
+            // Nothing found: the first candidate, which names no existing file.
+            EXPECT_FALSE(IsRegularFile(Resolved(Root(), root, text)));
+            EXPECT_EQ(ResolvedMsa(Root(), root, narrow), L"");
+        }
+    }
 }
 
 // The GFX studio's readers with the asset root and the client root on the share: the same NPC
