@@ -65,10 +65,9 @@ std::size_t ExtensionStart(const std::wstring& path) {
     return dot == 0 || dot == std::wstring_view::npos ? path.size() : name + dot;
 }
 
-WrittenPath AsTexture(const WrittenPath& path) {
-    const std::wstring& shown = path.Shown();
-    return MadeOf(path, shown.substr(0, ExtensionStart(shown)) + L".dds");
-}
+// The same path with its extension replaced by ".dds". Another extension changes neither the
+// path's root nor its names: the texture names a file when the path does.
+std::wstring TextureOf(const std::wstring& path) { return path.substr(0, ExtensionStart(path)) + L".dds"; }
 
 // ResolveGfxPath's candidate `index` for `name`, the text with backslashes only.
 WrittenPath GfxCandidate(const WrittenPath& assetRoot, const WrittenPath& folder, const std::wstring& name,
@@ -138,18 +137,20 @@ WrittenPath ResolveGfxPath(FolderListings& files, const WrittenPath& assetRoot, 
     // The file-name candidate would drop the NUL with the folder part before it.
     if (HoldsNul(text)) return {};
     const std::wstring name = Replaced(text, L'/', L'\\');
-    // Made one at a time: most references are found by the first.
+    // Made one at a time: most references are found by the first. A name without a folder part
+    // makes the file-name candidate the first again.
+    const unsigned char count = name.find(L'\\') == std::wstring::npos ? kGfxCandidateCount - 1 : kGfxCandidateCount;
     std::array<WrittenPath, kGfxCandidateCount> candidates;
-    for (unsigned char i = 0; i < kGfxCandidateCount; ++i) {
+    for (unsigned char i = 0; i < count; ++i) {
         candidates[i] = GfxCandidate(assetRoot, folder, name, i);
         const std::wstring& candidate = candidates[i].Openable();
         if (candidate.empty()) continue;
         pick = {i, false};
         if (files.Exists(candidate)) return std::move(candidates[i]);
         if (ToLowerCase(candidate.substr(ExtensionStart(candidate))) == L".gr2") continue;
-        WrittenPath texture = AsTexture(candidates[i]);
+        std::wstring texture = TextureOf(candidate);
         pick.texture = true;
-        if (files.IsFile(texture.Openable())) return texture;
+        if (files.IsFile(texture)) return MadeOf(candidates[i], std::move(texture));
     }
     pick = {0, false};
     return std::move(candidates[0]);
@@ -165,7 +166,7 @@ WrittenPath GfxPathOfPick(const WrittenPath& assetRoot, const WrittenPath& folde
                           GfxPathPick pick) {
     if (HoldsNul(text)) return {};
     WrittenPath path = GfxCandidate(assetRoot, folder, Replaced(text, L'/', L'\\'), pick.candidate);
-    return pick.texture ? AsTexture(path) : path;
+    return pick.texture ? MadeOf(path, TextureOf(path.Shown())) : path;
 }
 
 WrittenPath OpenablePath(FolderListings& files, WrittenPath path) {

@@ -115,6 +115,12 @@ private:
         return ResolveMsmPath(files_, rule_, *baseFolder_, assetRoot_, folder, text);
     }
 
+    // What the skins keep: a copy as long as the path, where an assignment would keep the
+    // capacity of a longer one (thousands of skins hold their paths).
+    std::wstring OpenableResolved(const WrittenPath& folder, const std::wstring& text) {
+        return Resolve(folder, text).Openable();
+    }
+
     // The folder of a group's references. A folder longer than any path this program can open
     // is taken in the full form Windows would open, so that dot parts by the thousand are worked
     // out once here and not again in each skin's path; one still that long, like one that
@@ -156,18 +162,17 @@ private:
         part.Skins.reserve(frame.skins.size());
         for (const SkinLines& skin : frame.skins) {
             std::wstring source =
-                Resolve(*frame.places[skin.sourcePlace].folder, frame.SkinValue(skin.source, skin.sourceSize))
-                    .Openable();
+                OpenableResolved(*frame.places[skin.sourcePlace].folder, frame.SkinValue(skin.source, skin.sourceSize));
             // No source waited for this target, or its text names no file.
             if (source.empty()) continue;
             const SkinPlace& targetPlace = frame.places[skin.targetPlace];
             const std::wstring targetText = frame.SkinValue(skin.target, skin.targetSize);
             // A target that holds a NUL names no file, as a device below does: the skin is dropped.
             if (HoldsNul(targetText)) continue;
-            std::wstring target = Resolve(*targetPlace.folder, targetText).Openable();
+            std::wstring target = OpenableResolved(*targetPlace.folder, targetText);
             // Skins often lie beside the model rather than in the group's folder.
             if (!files_.IsFile(target) && targetPlace.modelFolder != nullptr) {
-                target = Resolve(*targetPlace.modelFolder, targetText).Openable();
+                target = OpenableResolved(*targetPlace.modelFolder, targetText);
             }
             // A skin is kept though its file is missing, but never when its text names no file (a
             // device, another machine): the studio would open that as a texture.

@@ -39,6 +39,8 @@ constexpr std::size_t kKeptFolderNames = 256;
 // Longer names (only a damaged list writes them) are not kept: each would hold its length again.
 constexpr std::size_t kLongestKeptFolderName = 1024;
 using FolderPicks = std::array<GfxPathPick, kBaseFolderCount>;
+// name.gr2, folder name.gr2 and model.gr2.
+constexpr std::size_t kModelNameCount = 3;
 
 // Absolute, with dot components and links resolved; false unless an existing folder.
 bool CanonicalFolder(const std::wstring& text, std::wstring& canonical) {
@@ -72,6 +74,8 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
     std::unordered_map<std::wstring, FolderPicks> known;
     std::array<WrittenPath, kBaseFolderCount> modelFolders;
     std::wstring lastFolderName;  // whose model folders `modelFolders` holds
+    std::array<std::array<WrittenPath, kModelNameCount>, kBaseFolderCount> models;
+    std::wstring lastName;  // whose model paths `models` holds, with `lastFolderName`
     LineReader lines(file);
     std::string_view line;
     while (lines.IsOpen() && lines.Next(line)) {
@@ -86,8 +90,9 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
         const std::wstring name = AnsiToWideWithFallback(nameToken);
         const std::wstring folderName = AnsiToWideWithFallback(folderToken);
         if (name.size() > kLongestWindowsPath || folderName.size() > kLongestWindowsPath) continue;
-        // Lists that repeat a name keep the model folders of the line before.
-        if (folderName != lastFolderName) {
+        // Lists that repeat a name keep the model folders and paths of the line before.
+        const bool folderChanged = folderName != lastFolderName;
+        if (folderChanged) {
             if (const auto kept = known.find(folderName); kept != known.end()) {
                 for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
                     modelFolders[i] = GfxPathOfPick(root, baseFolders[i], folderName, kept->second[i]);
@@ -106,14 +111,22 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
             lastFolderName = folderName;
         }
         // The name and folder fields are judged as joined to each model folder.
-        const std::wstring fileNames[] = {name + L".gr2", folderName + L".gr2", L"model.gr2"};
-        for (const WrittenPath& modelFolder : modelFolders) {
-            if (!modelFolder.NamesFile()) continue;
-            for (const std::wstring& fileName : fileNames) {
-                const WrittenPath candidate = OpenablePath(files, modelFolder.Join(fileName));
-                const std::wstring& path = candidate.Openable();
+        if (folderChanged || name != lastName) {
+            const std::wstring fileNames[kModelNameCount] = {name + L".gr2", folderName + L".gr2", L"model.gr2"};
+            for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
+                for (std::size_t j = 0; j < kModelNameCount; ++j) {
+                    models[i][j] = modelFolders[i].NamesFile() ? OpenablePath(files, modelFolders[i].Join(fileNames[j]))
+                                                               : WrittenPath();
+                }
+            }
+            lastName = name;
+        }
+        for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
+            for (const WrittenPath& model : models[i]) {
+                const std::wstring& path = model.Openable();
                 if (path.empty() || !files.IsFile(path) || !taken.insert(ToLowerCase(path)).second) continue;
-                entries.push_back({AnsiToWideWithFallback(idToken) + L" \u00B7 " + name, path, modelFolder.Openable()});
+                entries.push_back(
+                    {AnsiToWideWithFallback(idToken) + L" \u00B7 " + name, path, modelFolders[i].Openable()});
                 break;
             }
         }
