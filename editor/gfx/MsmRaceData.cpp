@@ -115,8 +115,8 @@ private:
         return ResolveMsmPath(files_, rule_, *baseFolder_, assetRoot_, folder, text);
     }
 
-    // What the skins keep: a copy as long as the path, where an assignment would keep the
-    // capacity of a longer one (thousands of skins hold their paths).
+    // The openable path in a string of its own length: skins hold thousands of them, and one
+    // assigned from the path would keep room for twice its length.
     std::wstring OpenableResolved(const WrittenPath& folder, const std::wstring& text) {
         return Resolve(folder, text).Openable();
     }
