@@ -18,20 +18,27 @@ namespace qor {
 namespace {
 
 constexpr std::wstring_view kViraWork = L"vira work";
+constexpr unsigned char kGfxCandidateCount = 4;
 
-// folder / joined, where `joined` is `text` of a game file or the part of it after the work
-// folder (kAnchored) or its file name: judged as the file wrote it. Names nothing when it would
-// be longer than any path.
-WrittenPath Candidate(const std::wstring& folder, const std::wstring& text, WorkFolderAnchor anchor,
-                      const std::wstring& joined) {
-    if (folder.size() + joined.size() > kLongestWindowsPath) return {};
-    std::wstring path = JoinPath(folder, joined);
-    if (path.size() > kLongestWindowsPath) return {};
-    return WrittenPath::FromText(text, anchor, std::move(path));
+// `joined`, a game file's text or a part of it, below `folder`, judged as joined. Names nothing
+// when it would be longer than any path.
+WrittenPath Below(const WrittenPath& folder, std::wstring_view joined) {
+    if (folder.Shown().size() + joined.size() > kLongestWindowsPath) return {};
+    WrittenPath path = folder.Join(joined);
+    if (path.Shown().size() > kLongestWindowsPath) return {};
+    return path;
 }
 
-WrittenPath Candidate(const std::wstring& folder, const std::wstring& text) {
-    return Candidate(folder, text, WorkFolderAnchor::kNotAnchored, text);
+// The text as a path of its own (absolute, or relative to the current folder).
+WrittenPath AsWritten(const std::wstring& text) {
+    if (text.size() > kLongestWindowsPath) return {};
+    return WrittenPath::FromText(text, WorkFolderAnchor::kNotAnchored, text);
+}
+
+// A path the program made of `path` without a file's text (its folder, its full form, its name
+// with another extension): it names a file only when `path` does, and keeps its root.
+WrittenPath MadeOf(const WrittenPath& path, std::wstring made) {
+    return path.NamesFile() ? WrittenPath::ChosenByUser(std::move(made)) : WrittenPath();
 }
 
 std::wstring Replaced(std::wstring text, wchar_t from, wchar_t to) {
@@ -39,13 +46,11 @@ std::wstring Replaced(std::wstring text, wchar_t from, wchar_t to) {
     return text;
 }
 
-// The text after the first "vira work" + separator (any case), or false.
-bool AfterViraWork(const std::wstring& text, wchar_t separator, std::wstring& rest) {
+// Where the text after the first "vira work" + separator (any case) begins, or npos.
+std::size_t AfterViraWork(const std::wstring& text, wchar_t separator) {
     const std::wstring marker = std::wstring(kViraWork) + separator;
     const std::size_t at = ToLowerCase(text).find(marker);
-    if (at == std::wstring::npos) return false;
-    rest = text.substr(at + marker.size());
-    return true;
+    return at == std::wstring::npos ? at : at + marker.size();
 }
 
 // Where the file name's extension begins (its size when it has none), as
@@ -60,21 +65,44 @@ std::size_t ExtensionStart(const std::wstring& path) {
     return dot == 0 || dot == std::wstring_view::npos ? path.size() : name + dot;
 }
 
-// ResolveGfxPath's candidates, in order.
-std::array<WrittenPath, 4> GfxCandidates(const std::wstring& assetRoot, const std::wstring& folder,
-                                         const std::wstring& text) {
-    // The file-name candidate would drop the NUL with the folder part before it.
-    if (HoldsNul(text)) return {};
-    const std::wstring name = Replaced(text, L'/', L'\\');
-    std::wstring rest;
-    const std::wstring fileName = FileNameOfPath(name);
-    return {
-        AfterViraWork(name, L'\\', rest) ? Candidate(assetRoot, name, WorkFolderAnchor::kAnchored, rest)
-                                         : Candidate(folder, name),
-        Candidate(std::wstring(), name),
-        Candidate(assetRoot, name),
-        Candidate(folder, fileName, WorkFolderAnchor::kNotAnchored, fileName),
-    };
+// The same path with its extension replaced by ".dds". Another extension changes neither the
+// path's root nor its names: the texture names a file when the path does.
+std::wstring TextureOf(const std::wstring& path) { return path.substr(0, ExtensionStart(path)) + L".dds"; }
+
+// ResolveGfxPath's candidate `index` for `name`, the text with backslashes only.
+WrittenPath GfxCandidate(const WrittenPath& assetRoot, const WrittenPath& folder, const std::wstring& name,
+                         unsigned char index) {
+    switch (index) {
+        case 0: {
+            const std::size_t rest = AfterViraWork(name, L'\\');
+            return rest != std::wstring::npos ? Below(assetRoot, std::wstring_view(name).substr(rest))
+                                              : Below(folder, name);
+        }
+        case 1:
+            return AsWritten(name);
+        case 2:
+            return Below(assetRoot, name);
+        default:
+            return Below(folder, FileNameOfPath(name));
+    }
+}
+
+// The class-folder rule's candidate: base folder / what follows pc/<class>/ or pc2/<class>/
+// after "vira work/", when <class> is the base folder's own; nothing otherwise.
+WrittenPath ClassFolderCandidate(const WrittenPath& baseFolder, const std::wstring& text) {
+    const std::wstring name = Replaced(text, L'\\', L'/');
+    const std::size_t after = AfterViraWork(name, L'/');
+    if (after == std::wstring::npos) return {};
+    // pc or pc2, the class folder, then at least one more slash.
+    const std::wstring rest = name.substr(after);
+    const std::size_t first = rest.find(L'/');
+    const std::size_t second = first == std::wstring::npos ? first : rest.find(L'/', first + 1);
+    if (second == std::wstring::npos) return {};
+    const std::wstring tree = ToLowerCase(rest.substr(0, first));
+    const std::wstring classFolder = ToLowerCase(rest.substr(first + 1, second - first - 1));
+    const std::wstring baseClass = ToLowerCase(FileNameOfPath(baseFolder.Shown()));
+    if ((tree != L"pc" && tree != L"pc2") || classFolder.empty() || classFolder != baseClass) return {};
+    return Below(baseFolder, Replaced(rest.substr(second + 1), L'/', L'\\'));
 }
 
 }  // namespace
@@ -86,16 +114,16 @@ std::wstring FileNameOfPath(const std::wstring& path) {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& motionFolder, std::string_view text) {
+WrittenPath FolderOfPath(const WrittenPath& path) { return MadeOf(path, FolderOfPath(path.Shown())); }
+
+std::wstring ResolveMsaPath(const WrittenPath& assetRoot, const WrittenPath& motionFolder, std::string_view text) {
     const std::wstring name = Replaced(AnsiToWideWithFallback(text), L'\\', L'/');
     // The file-name candidate would drop the NUL with the folder part before it.
     if (HoldsNul(name)) return {};
-    std::wstring rest;
-    const std::wstring fileName = FileNameOfPath(name);
+    const std::size_t rest = AfterViraWork(name, L'/');
     const WrittenPath candidates[] = {
-        AfterViraWork(name, L'/', rest) ? Candidate(assetRoot, name, WorkFolderAnchor::kAnchored, rest)
-                                        : Candidate(motionFolder, name),
-        Candidate(motionFolder, fileName, WorkFolderAnchor::kNotAnchored, fileName),
+        rest != std::wstring::npos ? Below(assetRoot, std::wstring_view(name).substr(rest)) : Below(motionFolder, name),
+        Below(motionFolder, FileNameOfPath(name)),
     };
     for (const WrittenPath& candidate : candidates) {
         if (IsRegularFile(candidate.Openable())) return candidate.Openable();
@@ -103,72 +131,67 @@ std::wstring ResolveMsaPath(const std::wstring& assetRoot, const std::wstring& m
     return {};
 }
 
-std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
-                            const std::wstring& text, GfxPathPick& pick) {
-    const std::array<WrittenPath, 4> candidates = GfxCandidates(assetRoot, folder, text);
-    for (unsigned char i = 0; i < candidates.size(); ++i) {
+WrittenPath ResolveGfxPath(FolderListings& files, const WrittenPath& assetRoot, const WrittenPath& folder,
+                           const std::wstring& text, GfxPathPick& pick) {
+    pick = {0, false};
+    // The file-name candidate would drop the NUL with the folder part before it.
+    if (HoldsNul(text)) return {};
+    const std::wstring name = Replaced(text, L'/', L'\\');
+    // Made one at a time: most references are found by the first. A name without a folder part
+    // makes the file-name candidate the first again.
+    const unsigned char count = name.find(L'\\') == std::wstring::npos ? kGfxCandidateCount - 1 : kGfxCandidateCount;
+    std::array<WrittenPath, kGfxCandidateCount> candidates;
+    for (unsigned char i = 0; i < count; ++i) {
+        candidates[i] = GfxCandidate(assetRoot, folder, name, i);
         const std::wstring& candidate = candidates[i].Openable();
         if (candidate.empty()) continue;
         pick = {i, false};
-        if (files.Exists(candidate)) return candidate;
-        const std::size_t extension = ExtensionStart(candidate);
-        if (ToLowerCase(candidate.substr(extension)) == L".gr2") continue;
-        std::wstring texture = candidate.substr(0, extension) + L".dds";
+        if (files.Exists(candidate)) return std::move(candidates[i]);
+        if (ToLowerCase(candidate.substr(ExtensionStart(candidate))) == L".gr2") continue;
+        std::wstring texture = TextureOf(candidate);
         pick.texture = true;
-        if (files.IsFile(texture)) return texture;
+        if (files.IsFile(texture)) return MadeOf(candidates[i], std::move(texture));
     }
     pick = {0, false};
-    return candidates[0].Openable();
+    return std::move(candidates[0]);
 }
 
-std::wstring ResolveGfxPath(FolderListings& files, const std::wstring& assetRoot, const std::wstring& folder,
-                            const std::wstring& text) {
+WrittenPath ResolveGfxPath(FolderListings& files, const WrittenPath& assetRoot, const WrittenPath& folder,
+                           const std::wstring& text) {
     GfxPathPick pick;
     return ResolveGfxPath(files, assetRoot, folder, text, pick);
 }
 
-std::wstring GfxPathOfPick(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text,
-                           GfxPathPick pick) {
-    std::wstring path = GfxCandidates(assetRoot, folder, text)[pick.candidate].Openable();
-    if (pick.texture) path = path.substr(0, ExtensionStart(path)) + L".dds";
-    return path;
+WrittenPath GfxPathOfPick(const WrittenPath& assetRoot, const WrittenPath& folder, const std::wstring& text,
+                          GfxPathPick pick) {
+    if (HoldsNul(text)) return {};
+    WrittenPath path = GfxCandidate(assetRoot, folder, Replaced(text, L'/', L'\\'), pick.candidate);
+    return pick.texture ? MadeOf(path, TextureOf(path.Shown())) : path;
 }
 
-std::wstring OpenablePath(FolderListings& files, std::wstring path) {
-    if (path.size() <= kLongestPlainPath) return path;
+WrittenPath OpenablePath(FolderListings& files, WrittenPath path) {
+    if (path.Shown().size() <= kLongestPlainPath) return path;
     std::wstring full;
-    return files.FullPathOf(path, full) && full.size() <= kLongestPlainPath ? full : std::wstring();
+    if (!path.NamesFile() || !files.FullPathOf(path.Shown(), full) || full.size() > kLongestPlainPath) return {};
+    return MadeOf(path, std::move(full));
 }
 
-std::wstring ResolveGfxPath(const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text) {
+WrittenPath ResolveGfxPath(const WrittenPath& assetRoot, const WrittenPath& folder, const std::wstring& text) {
     FolderListings files;
     return ResolveGfxPath(files, assetRoot, folder, text);
 }
 
-std::wstring ResolveMsmPath(FolderListings& files, bool classFolderRule, const std::wstring& baseFolder,
-                            const std::wstring& assetRoot, const std::wstring& folder, const std::wstring& text) {
-    std::wstring rest;
-    if (classFolderRule && !baseFolder.empty() && AfterViraWork(Replaced(text, L'\\', L'/'), L'/', rest)) {
-        // pc or pc2, the class folder, then at least one more slash.
-        const std::size_t first = rest.find(L'/');
-        const std::size_t second = first == std::wstring::npos ? first : rest.find(L'/', first + 1);
-        if (second != std::wstring::npos) {
-            const std::wstring tree = ToLowerCase(rest.substr(0, first));
-            const std::wstring classFolder = ToLowerCase(rest.substr(first + 1, second - first - 1));
-            const std::wstring baseClass = ToLowerCase(FileNameOfPath(baseFolder));
-            if ((tree == L"pc" || tree == L"pc2") && !classFolder.empty() && classFolder == baseClass) {
-                const WrittenPath candidate =
-                    WrittenPath::FromText(text, WorkFolderAnchor::kAnchored,
-                                          JoinPath(baseFolder, Replaced(rest.substr(second + 1), L'/', L'\\')));
-                if (files.Exists(candidate.Openable())) return candidate.Openable();
-            }
-        }
+WrittenPath ResolveMsmPath(FolderListings& files, bool classFolderRule, const WrittenPath& baseFolder,
+                           const WrittenPath& assetRoot, const WrittenPath& folder, const std::wstring& text) {
+    if (classFolderRule && !baseFolder.Shown().empty()) {
+        const WrittenPath candidate = ClassFolderCandidate(baseFolder, text);
+        if (files.Exists(candidate.Openable())) return candidate;
     }
     return ResolveGfxPath(files, assetRoot, folder, text);
 }
 
-std::wstring ResolveMsmPath(bool classFolderRule, const std::wstring& baseFolder, const std::wstring& assetRoot,
-                            const std::wstring& folder, const std::wstring& text) {
+WrittenPath ResolveMsmPath(bool classFolderRule, const WrittenPath& baseFolder, const WrittenPath& assetRoot,
+                           const WrittenPath& folder, const std::wstring& text) {
     FolderListings files;
     return ResolveMsmPath(files, classFolderRule, baseFolder, assetRoot, folder, text);
 }

@@ -6,6 +6,7 @@
 #include "assets/LineReader.h"
 #include "core/FileIo.h"
 #include "core/TextHelpers.h"
+#include "core/WrittenPaths.h"
 #include "editor/gfx/GameTextLine.h"
 #include "editor/gfx/GfxPaths.h"
 
@@ -54,6 +55,9 @@ void CloseEvent(OpenEvent& pending, std::vector<MsaEvent>& events) {
 
 MsaMotion ReadMsaMotion(const std::wstring& assetRoot, const std::wstring& motionFolder, const std::string& motionName) {
     MsaMotion motion;
+    // The folders are the user's set-up; the script's names go below them judged as joined.
+    const WrittenPath root = WrittenPath::ChosenByUser(assetRoot);
+    const WrittenPath folder = WrittenPath::ChosenByUser(motionFolder);
     const std::wstring baseName = AnsiToWideWithFallback(motionName);
     const std::wstring scriptPath = JoinPath(motionFolder, baseName + L".msa");
     LineReader reader(scriptPath);
@@ -71,7 +75,7 @@ MsaMotion ReadMsaMotion(const std::wstring& assetRoot, const std::wstring& motio
                     pending.open = true;
                 }
             } else if (key == "MotionFileName") {
-                motion.MotionFile = ResolveMsaPath(assetRoot, motionFolder, QuotedGameValue(line));
+                motion.MotionFile = ResolveMsaPath(root, folder, QuotedGameValue(line));
             } else if (key == "MotionDuration") {
                 motion.Duration = FloatOrZero(rest);
             } else if (!pending.open) {
@@ -81,7 +85,7 @@ MsaMotion ReadMsaMotion(const std::wstring& assetRoot, const std::wstring& motio
             } else if (key == "StartingTime") {
                 pending.event.StartTime = FloatOrZero(rest);
             } else if (key == "EffectFileName") {
-                pending.event.EffectFile = ResolveMsaPath(assetRoot, motionFolder, QuotedGameValue(line));
+                pending.event.EffectFile = ResolveMsaPath(root, folder, QuotedGameValue(line));
             } else if (key == "AttachingBoneName") {
                 pending.event.Bone = std::string(QuotedGameValue(line));
             } else if (key == "AttachingEnable") {

@@ -12,6 +12,7 @@
 #include "core/FileIo.h"
 #include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
+#include "core/WrittenPaths.h"
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/GameTextLine.h"
 #include "editor/gfx/GfxPaths.h"
@@ -26,7 +27,7 @@ constexpr std::size_t kMaxGroupDepth = 64;
 
 bool BeginsWith(const std::wstring& text, std::wstring_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
-using SharedPath = std::shared_ptr<const std::wstring>;
+using SharedPath = std::shared_ptr<const WrittenPath>;
 
 // The folders in force on a group's lines: its own and its model's (null while it has no model).
 struct SkinPlace {
@@ -72,8 +73,9 @@ public:
     RaceDataReader(bool classFolderRule, const std::wstring& assetRoot, const std::wstring& basePath,
                    FolderListings& files)
         : rule_(classFolderRule),
-          assetRoot_(assetRoot),
-          baseFolder_(std::make_shared<const std::wstring>(FolderOfPath(basePath))),
+          assetRoot_(WrittenPath::ChosenByUser(assetRoot)),
+          // The base model is the user's set-up: chosen, or found and judged before.
+          baseFolder_(std::make_shared<const WrittenPath>(WrittenPath::ChosenByUser(FolderOfPath(basePath)))),
           files_(files) {}
 
     void ReadLine(std::string_view line) {
@@ -90,8 +92,8 @@ public:
         } else if (frames_.empty()) {
             std::wstring text;
             if (key == L"basemodelfilename" && Quoted(line, text)) {
-                const std::wstring base = Resolve(*baseFolder_, text);
-                if (files_.IsFile(base)) data_.BaseModel = base;
+                const WrittenPath base = Resolve(*baseFolder_, text);
+                if (files_.IsFile(base.Openable())) data_.BaseModel = base.Openable();
             }
         } else {
             ReadGroupKey(key, rest, line);
@@ -109,8 +111,14 @@ private:
         return text.size() <= kLongestWindowsPath;
     }
 
-    std::wstring Resolve(const std::wstring& folder, const std::wstring& text) {
+    WrittenPath Resolve(const WrittenPath& folder, const std::wstring& text) {
         return ResolveMsmPath(files_, rule_, *baseFolder_, assetRoot_, folder, text);
+    }
+
+    // The openable path in a string of its own length: skins hold thousands of them, and one
+    // assigned from the path would keep room for twice its length.
+    std::wstring OpenableResolved(const WrittenPath& folder, const std::wstring& text) {
+        return Resolve(folder, text).Openable();
     }
 
     // The folder of a group's references. A folder longer than any path this program can open
@@ -118,8 +126,8 @@ private:
     // out once here and not again in each skin's path; one still that long, like one that
     // resolves to nothing, names no folder: the group keeps the folder it had.
     SharedPath GroupFolder(const std::wstring& text) {
-        std::wstring folder = OpenablePath(files_, Resolve(*baseFolder_, text));
-        return folder.empty() ? nullptr : std::make_shared<const std::wstring>(std::move(folder));
+        WrittenPath folder = OpenablePath(files_, Resolve(*baseFolder_, text));
+        return folder.NamesFile() ? std::make_shared<const WrittenPath>(std::move(folder)) : nullptr;
     }
 
     void OpenGroup() {
@@ -142,29 +150,29 @@ private:
         if (frames_.empty()) return;
         MsmGroupFrame frame = std::move(frames_.back());
         frames_.pop_back();
-        if (frame.model == nullptr || !files_.IsFile(*frame.model)) return;
+        if (frame.model == nullptr || !files_.IsFile(frame.model->Openable())) return;
         std::vector<MsmPart>* list = BeginsWith(frame.name, L"shapedata")  ? &data_.ArmorParts
                                      : BeginsWith(frame.name, L"hairdata") ? &data_.HairParts
                                                                            : nullptr;
         if (list == nullptr) return;
         MsmPart part;
-        const std::wstring fileName = FileNameOfPath(*frame.model);
+        const std::wstring fileName = FileNameOfPath(frame.model->Openable());
         part.Label = frame.index.empty() ? fileName : frame.index + L" \u00B7 " + fileName;
-        part.ModelFile = *frame.model;
+        part.ModelFile = frame.model->Openable();
         part.Skins.reserve(frame.skins.size());
         for (const SkinLines& skin : frame.skins) {
             std::wstring source =
-                Resolve(*frame.places[skin.sourcePlace].folder, frame.SkinValue(skin.source, skin.sourceSize));
+                OpenableResolved(*frame.places[skin.sourcePlace].folder, frame.SkinValue(skin.source, skin.sourceSize));
             // No source waited for this target, or its text names no file.
             if (source.empty()) continue;
             const SkinPlace& targetPlace = frame.places[skin.targetPlace];
             const std::wstring targetText = frame.SkinValue(skin.target, skin.targetSize);
             // A target that holds a NUL names no file, as a device below does: the skin is dropped.
             if (HoldsNul(targetText)) continue;
-            std::wstring target = Resolve(*targetPlace.folder, targetText);
+            std::wstring target = OpenableResolved(*targetPlace.folder, targetText);
             // Skins often lie beside the model rather than in the group's folder.
             if (!files_.IsFile(target) && targetPlace.modelFolder != nullptr) {
-                target = Resolve(*targetPlace.modelFolder, targetText);
+                target = OpenableResolved(*targetPlace.modelFolder, targetText);
             }
             // A skin is kept though its file is missing, but never when its text names no file (a
             // device, another machine): the studio would open that as a texture.
@@ -190,10 +198,10 @@ private:
                 frame.ChangePlace();
             }
         } else if (key == L"model" || key == L"modelfilename") {
-            std::wstring model = Resolve(*frame.folder, text);
-            frame.model = model.empty() ? nullptr : std::make_shared<const std::wstring>(std::move(model));
+            WrittenPath model = Resolve(*frame.folder, text);
+            frame.model = model.NamesFile() ? std::make_shared<const WrittenPath>(std::move(model)) : nullptr;
             frame.modelFolder =
-                frame.model == nullptr ? nullptr : std::make_shared<const std::wstring>(FolderOfPath(*frame.model));
+                frame.model == nullptr ? nullptr : std::make_shared<const WrittenPath>(FolderOfPath(*frame.model));
             frame.ChangePlace();
         } else if (key == L"sourceskin") {
             const std::string_view value = QuotedGameValue(line);
@@ -214,7 +222,7 @@ private:
     }
 
     const bool rule_;
-    const std::wstring assetRoot_;
+    const WrittenPath assetRoot_;
     const SharedPath baseFolder_;
     std::vector<MsmGroupFrame> frames_;
     std::size_t hiddenDepth_ = 0;

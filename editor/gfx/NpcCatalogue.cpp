@@ -19,6 +19,7 @@
 #include "core/LexicalPath.h"
 #include "core/TextHelpers.h"
 #include "core/TranslatedWindows.h"
+#include "core/WrittenPaths.h"
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/GameTextLine.h"
 #include "editor/gfx/GfxPaths.h"
@@ -38,6 +39,8 @@ constexpr std::size_t kKeptFolderNames = 256;
 // Longer names (only a damaged list writes them) are not kept: each would hold its length again.
 constexpr std::size_t kLongestKeptFolderName = 1024;
 using FolderPicks = std::array<GfxPathPick, kBaseFolderCount>;
+// name.gr2, folder name.gr2 and model.gr2.
+constexpr std::size_t kModelNameCount = 3;
 
 // Absolute, with dot components and links resolved; false unless an existing folder.
 bool CanonicalFolder(const std::wstring& text, std::wstring& canonical) {
@@ -65,11 +68,14 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
                                          FolderListings& files) {
     std::vector<NpcCatalogEntry> entries;
     std::unordered_set<std::wstring> taken;
-    std::array<std::wstring, kBaseFolderCount> baseFolders;
-    for (std::size_t i = 0; i < kBaseFolderCount; ++i) baseFolders[i] = JoinPath(assetRoot, kNpcBaseFolders[i]);
+    const WrittenPath root = WrittenPath::ChosenByUser(assetRoot);
+    std::array<WrittenPath, kBaseFolderCount> baseFolders;
+    for (std::size_t i = 0; i < kBaseFolderCount; ++i) baseFolders[i] = root.Join(kNpcBaseFolders[i]);
     std::unordered_map<std::wstring, FolderPicks> known;
-    std::array<std::wstring, kBaseFolderCount> modelFolders;
+    std::array<WrittenPath, kBaseFolderCount> modelFolders;
     std::wstring lastFolderName;  // whose model folders `modelFolders` holds
+    std::array<std::array<WrittenPath, kModelNameCount>, kBaseFolderCount> models;
+    std::wstring lastName;  // whose model paths `models` holds, with `lastFolderName`
     LineReader lines(file);
     std::string_view line;
     while (lines.IsOpen() && lines.Next(line)) {
@@ -84,32 +90,43 @@ std::vector<NpcCatalogEntry> ReadNpcList(const std::wstring& file, const std::ws
         const std::wstring name = AnsiToWideWithFallback(nameToken);
         const std::wstring folderName = AnsiToWideWithFallback(folderToken);
         if (name.size() > kLongestWindowsPath || folderName.size() > kLongestWindowsPath) continue;
-        // Lists that repeat a name keep the model folders of the line before.
-        if (folderName != lastFolderName) {
+        // Lists that repeat a name keep the model folders and paths of the line before.
+        const bool folderChanged = folderName != lastFolderName;
+        if (folderChanged) {
             if (const auto kept = known.find(folderName); kept != known.end()) {
                 for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
-                    modelFolders[i] = GfxPathOfPick(assetRoot, baseFolders[i], folderName, kept->second[i]);
+                    modelFolders[i] = GfxPathOfPick(root, baseFolders[i], folderName, kept->second[i]);
                 }
             } else {
                 FolderPicks picks;
                 for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
-                    modelFolders[i] = ResolveGfxPath(files, assetRoot, baseFolders[i], folderName, picks[i]);
+                    modelFolders[i] = ResolveGfxPath(files, root, baseFolders[i], folderName, picks[i]);
                 }
                 if (known.size() >= kKeptFolderNames) known.clear();
                 if (folderName.size() <= kLongestKeptFolderName) known.emplace(folderName, picks);
             }
             // A folder written with thousands of dot parts would stand again in every path made of
             // it, and name the models of a shorter one again.
-            for (std::wstring& modelFolder : modelFolders) modelFolder = OpenablePath(files, std::move(modelFolder));
+            for (WrittenPath& modelFolder : modelFolders) modelFolder = OpenablePath(files, std::move(modelFolder));
             lastFolderName = folderName;
         }
-        const std::wstring fileNames[] = {name + L".gr2", folderName + L".gr2", L"model.gr2"};
-        for (const std::wstring& modelFolder : modelFolders) {
-            if (modelFolder.empty()) continue;
-            for (const std::wstring& fileName : fileNames) {
-                const std::wstring candidate = OpenablePath(files, JoinPath(modelFolder, fileName));
-                if (candidate.empty() || !files.IsFile(candidate) || !taken.insert(ToLowerCase(candidate)).second) continue;
-                entries.push_back({AnsiToWideWithFallback(idToken) + L" \u00B7 " + name, candidate, modelFolder});
+        // The name and folder fields are judged as joined to each model folder.
+        if (folderChanged || name != lastName) {
+            const std::wstring fileNames[kModelNameCount] = {name + L".gr2", folderName + L".gr2", L"model.gr2"};
+            for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
+                for (std::size_t j = 0; j < kModelNameCount; ++j) {
+                    models[i][j] = modelFolders[i].NamesFile() ? OpenablePath(files, modelFolders[i].Join(fileNames[j]))
+                                                               : WrittenPath();
+                }
+            }
+            lastName = name;
+        }
+        for (std::size_t i = 0; i < kBaseFolderCount; ++i) {
+            for (const WrittenPath& model : models[i]) {
+                const std::wstring& path = model.Openable();
+                if (path.empty() || !files.IsFile(path) || !taken.insert(ToLowerCase(path)).second) continue;
+                entries.push_back(
+                    {AnsiToWideWithFallback(idToken) + L" \u00B7 " + name, path, modelFolders[i].Openable()});
                 break;
             }
         }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/FileIo.h"
 #include "editor/gfx/GfxPaths.h"
 #include "editor/gfx/MsmRaceData.h"
 #include "editor/gfx/NpcCatalogue.h"
@@ -17,6 +18,20 @@ namespace {
 
 using test::TempFolder;
 using test::WriteFileBytes;
+
+// The folders as the user chose them, and what the readers open.
+std::wstring Resolved(const std::wstring& root, const std::wstring& folder, const std::wstring& text) {
+    return ResolveGfxPath(WrittenPath::ChosenByUser(root), WrittenPath::ChosenByUser(folder), text).Openable();
+}
+std::wstring ResolvedMsm(bool rule, const std::wstring& base, const std::wstring& root, const std::wstring& folder,
+                         const std::wstring& text) {
+    return ResolveMsmPath(rule, WrittenPath::ChosenByUser(base), WrittenPath::ChosenByUser(root),
+                          WrittenPath::ChosenByUser(folder), text)
+        .Openable();
+}
+std::wstring ResolvedMsa(const std::wstring& root, const std::wstring& folder, const std::string& text) {
+    return ResolveMsaPath(WrittenPath::ChosenByUser(root), WrittenPath::ChosenByUser(folder), text);
+}
 
 class GfxPathFixture : public testing::Test {
 protected:
@@ -51,7 +66,7 @@ TEST_F(GfxPathFixture, GfxCandidatesInOrderWithTheDdsRetry) {
         {L"D:\\Vira Work\\missing.tga", Root() + L"\\missing.tga"},  // nothing: the first candidate
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResolveGfxPath(Root(), Folder(), c.text), c.expected) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(Resolved(Root(), Folder(), c.text), c.expected) << std::string(c.text.begin(), c.text.end());
     }
 }
 
@@ -70,7 +85,7 @@ TEST_F(GfxPathFixture, ClassFolderRuleLooksBesideTheBaseModelFirst) {
         {true, L"D:\\vira work\\pc\\sura", Root() + L"\\pc\\sura"},  // no slash after the class folder
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResolveMsmPath(c.rule, Base(), Root(), Folder(), c.text), c.expected)
+        EXPECT_EQ(ResolvedMsm(c.rule, Base(), Root(), Folder(), c.text), c.expected)
             << c.rule << " " << std::string(c.text.begin(), c.text.end());
     }
 }
@@ -81,20 +96,37 @@ TEST_F(GfxPathFixture, NamesOfSharesAndDevicesAreNeverTested) {
     for (const wchar_t* prefix : {L"\\\\?\\", L"\\??\\", L"\\\\.\\"}) {
         const std::wstring text = std::wstring(prefix) + existing;
         // Judged as written, the name makes no candidate, joined to a folder or not.
-        EXPECT_EQ(ResolveGfxPath(Root(), Folder(), text), L"");
-        EXPECT_EQ(ResolveGfxPath(L"", L"", text), L"");
-        EXPECT_EQ(ResolveMsmPath(true, L"", L"", L"", text), L"");
+        EXPECT_EQ(Resolved(Root(), Folder(), text), L"");
+        EXPECT_EQ(Resolved(L"", L"", text), L"");
+        EXPECT_EQ(ResolvedMsm(true, L"", L"", L"", text), L"");
         const std::string narrow(text.begin(), text.end());
-        EXPECT_EQ(ResolveMsaPath(L"", L"", narrow), L"");
-        EXPECT_EQ(ResolveMsaPath(L"", L"", "vira work/" + narrow), L"");
+        EXPECT_EQ(ResolvedMsa(L"", L"", narrow), L"");
+        EXPECT_EQ(ResolvedMsa(L"", L"", "vira work/" + narrow), L"");
     }
-    EXPECT_EQ(ResolveGfxPath(L"", L"", L"//?/" + existing), L"");
+    EXPECT_EQ(Resolved(L"", L"", L"//?/" + existing), L"");
     // Without a prefix the same file is found, so only the prefix kept it out.
-    EXPECT_EQ(ResolveGfxPath(L"", L"", existing), existing);
+    EXPECT_EQ(Resolved(L"", L"", existing), existing);
     // Cut at a NUL, a name would be found by its file name beside the group folder.
     const std::string cut = "x.gr2" + std::string(1, '\0') + "\\..\\y.dds";
-    EXPECT_EQ(ResolveGfxPath(Root(), Folder(), std::wstring(cut.begin(), cut.end())), L"");
-    EXPECT_EQ(ResolveMsaPath(Root(), Folder(), cut), L"");
+    EXPECT_EQ(Resolved(Root(), Folder(), std::wstring(cut.begin(), cut.end())), L"");
+    EXPECT_EQ(ResolvedMsa(Root(), Folder(), cut), L"");
+}
+
+// Below a folder "\" or "/" (the current drive's root), a name written with one leading
+// separator stays on that drive. Joined by hand, "\?\" and a path would become the long form of
+// that path and name the existing file.
+TEST_F(GfxPathFixture, NamesBelowTheDrivesRootKeepItsRoot) {
+    const std::wstring existing = Root() + L"\\pc\\warrior\\w.gr2";
+    for (const wchar_t* root : {L"\\", L"/"}) {
+        for (const wchar_t* prefix : {L"\\?\\", L"/?/"}) {
+            const std::wstring text = prefix + existing;
+            const std::string narrow(text.begin(), text.end());
+            SCOPED_TRACE(std::string(1, static_cast<char>(*root)) + " " + narrow);
+            // Nothing found: the first candidate, which names no existing file.
+            EXPECT_FALSE(IsRegularFile(Resolved(Root(), root, text)));
+            EXPECT_EQ(ResolvedMsa(Root(), root, narrow), L"");
+        }
+    }
 }
 
 // The GFX studio's readers with the asset root and the client root on the share: the same NPC
@@ -135,11 +167,10 @@ TEST(GfxReadersOnAShare, FindTheSameFilesAsUnderTheDriveLetterAndNothingNamedOnT
         EXPECT_EQ(race.ArmorParts[0].ModelFile, warrior + L"\\armor_1.gr2");
         EXPECT_TRUE(race.ArmorParts[0].Skins.empty());
 
-        EXPECT_EQ(ResolveMsaPath(root, warrior, "vira work/pc/warrior/armor_1.gr2"),
-                  root + L"\\pc/warrior/armor_1.gr2");
+        EXPECT_EQ(ResolvedMsa(root, warrior, "vira work/pc/warrior/armor_1.gr2"), root + L"\\pc/warrior/armor_1.gr2");
         for (const std::string& form : test::NetworkForms(*share, "walk.gr2")) {
-            EXPECT_EQ(ResolveMsaPath(root, warrior, form), L"") << form;
-            EXPECT_EQ(ResolveGfxPath(root, warrior, std::wstring(form.begin(), form.end())), L"") << form;
+            EXPECT_EQ(ResolvedMsa(root, warrior, form), L"") << form;
+            EXPECT_EQ(Resolved(root, warrior, std::wstring(form.begin(), form.end())), L"") << form;
         }
     }
 }

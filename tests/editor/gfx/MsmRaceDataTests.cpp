@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileIo.h"
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/MsmRaceData.h"
 #include "tests/support/ReaderShapes.h"
@@ -234,6 +235,39 @@ TEST_F(MsmFixture, PathsHoldingANulNameNoFile) {
         }
     }
     EXPECT_EQ(Read("BaseModelFileName \"nothing\0\\..\\new_base.gr2\"\r\n"s).BaseModel, L"");
+}
+
+// A group folder "\" or "/" names the current drive's root where the base model's folder is
+// missing. A model or skin joined to it keeps that root: written with one leading separator
+// before "?\" and a path, it would otherwise become the long form of that path and name an
+// existing file. The model is missing, as any missing model is, and so is the skin.
+TEST_F(MsmFixture, NamesJoinedToTheDrivesRootKeepItsRoot) {
+    const std::wstring model = Root() + L"\\pc\\warrior\\warrior_4-1.gr2";
+    const std::wstring skin = Root() + L"\\pc\\warrior\\warrior_4-1_b.dds";
+    std::string text;
+    for (const char* folder : {"\\", "/"}) {
+        for (const wchar_t* prefix : {L"\\?\\", L"/?/"}) {
+            const std::wstring modelName = prefix + model;
+            const std::wstring skinName = prefix + skin;
+            const std::string pathName = "PathName \"" + std::string(folder) + "\"\r\n";
+            text += "Group ShapeData00\r\n{\r\n" + pathName + "Model \"" +
+                    std::string(modelName.begin(), modelName.end()) + "\"\r\n}\r\n";
+            text += "Group HairData00\r\n{\r\n" + pathName + "Model \"vira work\\hair\\hair_01.gr2\"\r\n" +
+                    "SourceSkin \"a.dds\"\r\nTargetSkin \"" + std::string(skinName.begin(), skinName.end()) +
+                    "\"\r\n}\r\n";
+        }
+    }
+    ASSERT_TRUE(WriteFileBytes(folder_ / L"race.msm", text));
+    const MsmRaceData data =
+        ReadMsmRaceData(folder_ / L"race.msm", true, Root(), folder_ / L"client\\pc\\warrior\\warrior.gr2");
+    EXPECT_TRUE(data.ArmorParts.empty());
+    ASSERT_EQ(data.HairParts.size(), 4u);
+    for (const MsmPart& part : data.HairParts) {
+        EXPECT_EQ(part.ModelFile, Root() + L"\\hair\\hair_01.gr2");
+        ASSERT_EQ(part.Skins.size(), 1u);
+        EXPECT_FALSE(IsRegularFile(part.Skins[0].Target))
+            << std::string(part.Skins[0].Target.begin(), part.Skins[0].Target.end());
+    }
 }
 
 // Thousands of base models of other names cost a listing of the folders that exist: no name

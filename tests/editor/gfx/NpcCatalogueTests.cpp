@@ -6,16 +6,20 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/FileIo.h"
 #include "core/Translation.h"
 #include "editor/app/EditorApp.h"
+#include "editor/gfx/MsmRaceData.h"
 #include "editor/gfx/NpcCatalogue.h"
 #include "tests/editor/app/QuietApp.h"
 #include "tests/support/ReaderShapes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestShare.h"
 
 namespace qor {
 namespace {
@@ -208,6 +212,25 @@ TEST_F(NpcCatalogueFixture, AFolderOfDotPartsNamesTheFolderItLeadsTo) {
     }
 }
 
+// A folder field "\" or "/" names the current drive's root where the asset root lacks the base
+// folder (npc2 here). The name field joined to it keeps that root: written with one leading
+// separator before "?\" and a path, it would otherwise become the long form of that path and
+// name an existing model. Those lines add nothing, as any line whose model is missing.
+TEST_F(NpcCatalogueFixture, NamesJoinedToTheDrivesRootKeepItsRoot) {
+    const std::wstring guard = Assets() + L"\\npc\\guard\\guard";
+    std::string list;
+    for (const char* folder : {"\\", "/"}) {
+        for (const wchar_t* prefix : {L"\\?\\", L"/?/", L"\\\\?\\"}) {
+            const std::wstring name = prefix + guard;
+            list += "301 " + std::string(name.begin(), name.end()) + " " + folder + "\r\n";
+        }
+    }
+    ASSERT_TRUE(WriteFileBytes(Client() + L"\\rooted.txt", list));
+    const std::vector<NpcCatalogEntry> entries = ReadNpcList(Client() + L"\\rooted.txt", Assets());
+    for (const NpcCatalogEntry& entry : entries)
+        ADD_FAILURE() << std::string(entry.ModelFile.begin(), entry.ModelFile.end());
+}
+
 TEST_F(NpcCatalogueFixture, LoadingSaysHowManyWereFound) {
     app->LoadNpcList(Client() + L"\\npclist.txt");
     EXPECT_EQ(app->NpcCatalogue.size(), 5u);
@@ -267,6 +290,69 @@ TEST_F(NpcCatalogueFixture, AClientRootWithoutNpcListIsTakenWithAWarning) {
     EXPECT_TRUE(app->NpcCatalogue.empty());
     EXPECT_EQ(app->StatusText, L"Root gespeichert, aber npclist.txt fehlt in diesem Ordner.");
     EXPECT_EQ(SavedClientRoot(), app->ClientRoot);
+}
+
+// On a real share, the studio's lists of that shape: an asset root without npc, npc2, monster2
+// and the class folder, so that the folder fields "\" and "/" name the current drive's root, and
+// names of files on the share in every network form, and in each with its first separator
+// dropped. Nothing on the share is found: those NPCs, armours and skins are missing as any
+// missing one is. Read from a client root on the share, the lists still load.
+TEST(GfxFolderFieldsOnAShare, NamesOfFilesOnTheShareBelowTheDrivesRootFindNothing) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    for (const wchar_t* file : {L"\\x.gr2", L"\\armor.gr2", L"\\skin.dds"}) {
+        ASSERT_TRUE(WriteFileBytes(share->Local() + file, "x"));
+    }
+    TempFolder folder;
+    const std::wstring assets = folder / L"vira";
+    ASSERT_TRUE(WriteFileBytes(assets + L"\\monster\\guard\\guard.gr2", "f"));
+    ASSERT_TRUE(WriteFileBytes(assets + L"\\armor_1.gr2", "f"));
+    const auto forms = [&share](const std::string& file) {
+        std::vector<std::string> written = test::NetworkForms(*share, file);
+        for (std::size_t i = 0, count = written.size(); i < count; ++i) written.push_back(written[i].substr(1));
+        return written;
+    };
+    std::string npcList = "102 guard\r\n";
+    std::string raceData;
+    for (const std::string field : {"\\", "/"}) {
+        for (const std::string& form : forms("x")) npcList += "101 " + form + " " + field + "\r\n";
+        const std::string group = "{\r\nPathName \"" + field + "\"\r\n";
+        for (const std::string& form : forms("armor.gr2")) {
+            raceData += "Group ShapeData01\r\n" + group + "Model \"" + form + "\"\r\n}\r\n";
+        }
+        raceData += "Group ShapeData00\r\n" + group + "Model \"vira work\\armor_1.gr2\"\r\n";
+        for (const std::string& form : forms("skin.dds")) {
+            raceData += "SourceSkin \"a.dds\"\r\nTargetSkin \"" + form + "\"\r\n";
+        }
+        raceData += "}\r\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\client\\npclist.txt", npcList));
+    ASSERT_TRUE(WriteFileBytes(share->Local() + L"\\client\\warrior_m.msm", raceData));
+    const std::wstring base = assets + L"\\pc\\warrior\\warrior.gr2";
+
+    for (const std::wstring& client : {share->Local() + L"\\client", share->Network() + L"\\client"}) {
+        SCOPED_TRACE(std::string(client.begin(), client.end()));
+        const std::vector<NpcCatalogEntry> npcs = ReadNpcList(client + L"\\npclist.txt", assets);
+        ASSERT_EQ(npcs.size(), 1u);
+        EXPECT_EQ(npcs[0].ModelFile, assets + L"\\monster\\guard\\guard.gr2");
+
+        const MsmRaceData race = ReadMsmRaceData(client + L"\\warrior_m.msm", true, assets, base);
+        ASSERT_EQ(race.ArmorParts.size(), 2u);
+        for (const MsmPart& part : race.ArmorParts) {
+            EXPECT_EQ(part.ModelFile, assets + L"\\armor_1.gr2");
+            for (const SkinRemap& skin : part.Skins) {
+                EXPECT_FALSE(IsRegularFile(skin.Target)) << std::string(skin.Target.begin(), skin.Target.end());
+            }
+        }
+    }
+
+    // Taken as the client root, as the studio does.
+    std::unique_ptr<EditorApp> app = MakeQuietApp();
+    app->MapRoot = assets;
+    app->SettingsFolder = folder.Path();
+    app->Gfx.Base = base;
+    ASSERT_TRUE(app->ApplyGfxClientRoot(share->Network() + L"\\client"));
+    EXPECT_EQ(app->StatusText, L"Root gespeichert \u00B7 1 NPCs \u00B7 2 Rüstungen \u00B7 0 Frisuren");
 }
 
 }  // namespace
