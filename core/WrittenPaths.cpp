@@ -68,9 +68,10 @@ WrittenPath WrittenPath::ChosenByUser(std::wstring path) {
 
 WrittenPath WrittenPath::Join(std::wstring_view name) const {
     std::wstring path = JoinPath(path_, std::wstring(name));
+    // The join keeps the folder's components and adds the name's, each judged already; only a
+    // root can be new, and only where the folder was empty.
     const bool gainedRoot = HasNetworkRoot(path) && !HasNetworkRoot(path_);
-    const bool namesFile = namesFile_ && !gainedRoot && !WrittenTextNamesNoFile(name, WorkFolderAnchor::kNotAnchored) &&
-                           !NamesNoFile(path);
+    const bool namesFile = namesFile_ && !gainedRoot && !WrittenTextNamesNoFile(name, WorkFolderAnchor::kNotAnchored);
     return WrittenPath(std::move(path), namesFile);
 }
 
