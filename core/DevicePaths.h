@@ -11,8 +11,9 @@ namespace qor {
 // True for a device namespace path ("\\.\...", "\??\...", and "\\?\..." unless a drive or
 // "UNC\" follows) and for a path with a component that is a reserved device name (CON, PRN,
 // AUX, NUL, COM0-COM9, LPT0-LPT9 and their superscript forms, CONIN$, CONOUT$), in any case,
-// with or without an extension, with blanks before the extension. Either separator counts.
-// Touches no file.
+// with or without an extension, with blanks before the extension; at the start also after a
+// drive, which the system reads in any character but a separator before ':' ("1:con"). Either
+// separator counts. Touches no file.
 bool NamesWindowsDevice(std::wstring_view path);
 
 // The path holds a NUL. The system reads a name only up to it, so every check of the whole text
