@@ -60,6 +60,8 @@ bool IsReservedName(std::wstring_view component) {
 
 }  // namespace
 
+bool NamesDeviceNamespace(std::wstring_view path) { return IsDeviceNamespace(path); }
+
 bool NamesWindowsDevice(std::wstring_view path) {
     if (IsDeviceNamespace(path)) return true;
     // "C:NUL" names the device as well as "NUL" does, and the system reads any character but a

@@ -16,6 +16,10 @@ namespace qor {
 // separator counts. Touches no file.
 bool NamesWindowsDevice(std::wstring_view path);
 
+// True for a device namespace path alone: "\\.\...", "\??\..." and "\\?\..." unless a drive or
+// "UNC\" follows, either separator counting. Reads only the start of the path.
+bool NamesDeviceNamespace(std::wstring_view path);
+
 // The path holds a NUL. The system reads a name only up to it, so every check of the whole text
 // (its ".." parts, "inside the root", the device rule) would answer for another path than the
 // one opened.

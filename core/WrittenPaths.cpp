@@ -1,5 +1,7 @@
 #include "core/WrittenPaths.h"
 
+#include <windows.h>
+
 #include "core/DevicePaths.h"
 #include "core/FileIo.h"
 
@@ -33,6 +35,62 @@ bool IsAbsoluteText(std::wstring_view text) {
     return HasNetworkRoot(text);
 }
 
+wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+
+// The next component of `text` from `at` (up to a separator or the end), upper-cased.
+std::wstring UpperComponent(std::wstring_view text, std::size_t& at) {
+    std::wstring component;
+    for (; at < text.size() && !IsSeparator(text[at]); ++at) component += AsciiUpper(text[at]);
+    if (at < text.size()) ++at;
+    return component;
+}
+
+// "\\HOST\SHARE" of the host and share names that begin at `at`.
+std::wstring ShareRoot(std::wstring_view text, std::size_t at) {
+    std::wstring root = L"\\\\" + UpperComponent(text, at);
+    root += L'\\';
+    root += UpperComponent(text, at);
+    return root;
+}
+
+enum class RootKind { kOwn, kNone, kDevice };
+
+// The drive ("X:") or share ("\\HOST\SHARE") that the text names as its root, upper-cased, with
+// a long form ("\\?\X:", "\\?\UNC\host\share") taken as the plain one it stands for.
+RootKind RootOfText(std::wstring_view text, std::wstring& root) {
+    if (NamesDeviceNamespace(text)) return RootKind::kDevice;
+    const bool longForm =
+        text.size() >= 4 && IsSeparator(text[0]) && IsSeparator(text[1]) && text[2] == L'?' && IsSeparator(text[3]);
+    if (longForm) {
+        text.remove_prefix(4);
+        // Not a device namespace: a drive or "UNC\" follows.
+        if (text.size() >= 2 && text[1] == L':') {
+            root = {AsciiUpper(text[0]), L':'};
+            return RootKind::kOwn;
+        }
+        root = ShareRoot(text, 4);  // after "UNC\\"
+        return RootKind::kOwn;
+    }
+    if (HasNetworkRoot(text)) {
+        root = ShareRoot(text, 2);
+        return RootKind::kOwn;
+    }
+    // The system reads any character but a separator before ':' as a drive.
+    if (text.size() >= 2 && !IsSeparator(text[0]) && text[1] == L':') {
+        root = {AsciiUpper(text[0]), L':'};
+        return RootKind::kOwn;
+    }
+    return RootKind::kNone;
+}
+
+// The root of the current folder, where a text without a root of its own lies.
+bool CurrentRoot(std::wstring& root) {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD written = GetFullPathNameW(L".", MAX_PATH + 1, buffer, nullptr);
+    if (written == 0 || written > MAX_PATH) return false;
+    return RootOfText(std::wstring_view(buffer, written), root) == RootKind::kOwn;
+}
+
 const std::wstring& NoPath() {
     static const std::wstring empty;
     return empty;
@@ -56,8 +114,23 @@ bool WrittenTextNamesNoFile(std::wstring_view text, WorkFolderAnchor anchor) {
     return HasNetworkRoot(text) || NamesNoFile(text);
 }
 
+bool FullFormKeepsRoot(std::wstring_view path, std::wstring_view full) {
+    std::wstring fullRoot;
+    if (RootOfText(full, fullRoot) != RootKind::kOwn) return false;
+    std::wstring root;
+    switch (RootOfText(path, root)) {
+        case RootKind::kOwn:
+            return root == fullRoot;
+        case RootKind::kNone:
+            return CurrentRoot(root) && root == fullRoot;
+        default:
+            return false;
+    }
+}
+
 WrittenPath WrittenPath::FromText(std::wstring_view text, WorkFolderAnchor anchor, std::wstring path) {
-    const bool namesFile = !WrittenTextNamesNoFile(text, anchor);
+    // A reader's join can make a raw system name of a text that is none ("\" and "??\UNC\...").
+    const bool namesFile = !WrittenTextNamesNoFile(text, anchor) && !NamesDeviceNamespace(path);
     return WrittenPath(std::move(path), namesFile);
 }
 
@@ -69,10 +142,15 @@ WrittenPath WrittenPath::ChosenByUser(std::wstring path) {
 WrittenPath WrittenPath::Join(std::wstring_view name) const {
     std::wstring path = JoinPath(path_, std::wstring(name));
     // The join keeps the folder's components and adds the name's, each judged already; only a
-    // root can be new, and only where the folder was empty.
-    const bool gainedRoot = HasNetworkRoot(path) && !HasNetworkRoot(path_);
+    // root can be new: a share where the folder was empty, a device namespace where it was "\".
+    const bool gainedRoot = (HasNetworkRoot(path) && !HasNetworkRoot(path_)) || NamesDeviceNamespace(path);
     const bool namesFile = namesFile_ && !gainedRoot && !WrittenTextNamesNoFile(name, WorkFolderAnchor::kNotAnchored);
     return WrittenPath(std::move(path), namesFile);
+}
+
+WrittenPath WrittenPath::MadeFull(std::wstring full) const {
+    const bool namesFile = namesFile_ && FullFormKeepsRoot(path_, full) && !NamesNoFile(full);
+    return WrittenPath(std::move(full), namesFile);
 }
 
 const std::wstring& WrittenPath::Openable() const { return namesFile_ ? path_ : NoPath(); }

@@ -48,6 +48,10 @@ public:
     // folder only through this.
     WrittenPath Join(std::wstring_view name) const;
 
+    // `full`, the full form the system made of this path (GetFullPathNameW): it names a file only
+    // when this path does and `full` keeps its root (FullFormKeepsRoot).
+    WrittenPath MadeFull(std::wstring full) const;
+
     const std::wstring& Shown() const { return path_; }
     bool NamesFile() const { return namesFile_; }
     const std::wstring& Openable() const;
@@ -61,6 +65,12 @@ private:
     std::wstring path_;
     bool namesFile_ = false;
 };
+
+// Whether `full`, the full form the system made of `path`, lies on the drive or share that `path`
+// names, both taken in full form (a text without a root of its own lies on the current folder's).
+// The system folds ".." across the "UNC\host\share" or drive element of a "\\?\" path, so such a
+// path made full can land on another share; a device namespace keeps no root.
+bool FullFormKeepsRoot(std::wstring_view path, std::wstring_view full);
 
 // The rule most formats name a file by (property, model, tree, effect and environment values):
 // the part after the work folder joined to `root`; an absolute text (a drive letter, ':' and a

@@ -8,6 +8,7 @@
 
 #include "core/DevicePaths.h"
 #include "core/LexicalPath.h"
+#include "core/WrittenPaths.h"
 
 namespace qor {
 
@@ -114,7 +115,8 @@ std::wstring LiteralForm(const std::wstring& full) {
 // The length of the root ("C:\" or "\\server\share\") of a full path; 0 for other forms.
 std::size_t RootLength(const std::wstring& full) {
     if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\' && std::iswalpha(full[0])) return 3;
-    if (full.compare(0, 2, L"\\\\") != 0 || full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0) {
+    if (full.compare(0, 2, L"\\\\") != 0 || full.compare(0, 4, L"\\\\?\\") == 0 ||
+        full.compare(0, 4, L"\\\\.\\") == 0) {
         return 0;
     }
     const std::size_t server = full.find(L'\\', 2);
@@ -157,12 +159,17 @@ bool FolderListings::SystemFullPath(const std::wstring& path, std::wstring& full
 // the system makes full only the part before the first such name, and the walk does the rest as
 // Windows does: "." dropped, ".." going up (never above the root), one dot trimmed from a name
 // ending in a dot, and at the end of the path every dot and blank.
-bool FolderListings::FullPathOf(const std::wstring& path, std::wstring& full) {
+FolderListings::FullForm FolderListings::SystemFullForm(const std::wstring& path, std::wstring& full) {
+    if (!SystemFullPath(path, full)) return FullForm::kNone;
+    return FullFormKeepsRoot(path, full) ? FullForm::kMade : FullForm::kLeavesRoot;
+}
+
+FolderListings::FullForm FolderListings::MakeFull(const std::wstring& path, std::wstring& full) {
     // The system would make full only what comes before a NUL, and the walk what comes after it.
-    if (path.empty() || HoldsNul(path)) return false;
+    if (path.empty() || HoldsNul(path)) return FullForm::kNone;
     if (IsPlainFullPath(path)) {
         full = path;
-        return true;
+        return FullForm::kMade;
     }
     // Unix paths under Wine ("/tmp/x") and "\\?\" or "\\.\" paths: the system's own forms.
     const bool systemForm = (path[0] == L'/' && (path.size() == 1 || !IsSeparator(path[1]))) ||
@@ -175,16 +182,17 @@ bool FolderListings::FullPathOf(const std::wstring& path, std::wstring& full) {
             std::wstring joined = CurrentFolder() + L'\\' + path;
             if (IsPlainFullPath(joined)) {
                 full = std::move(joined);
-                return true;
+                return FullForm::kMade;
             }
         }
-        return SystemFullPath(path, full);
+        return SystemFullForm(path, full);
     }
+    // The walk never climbs above the root of what comes before the first part it walks.
     std::wstring out;
-    if (!SystemFullPath(first == 0 ? std::wstring(L".\\") : path.substr(0, first), out)) return false;
+    if (!SystemFullPath(first == 0 ? std::wstring(L".\\") : path.substr(0, first), out)) return FullForm::kNone;
     // Forms the walk does not know, such as a server without a share.
     const std::size_t root = RootLength(out);
-    if (root == 0) return SystemFullPath(path, full);
+    if (root == 0) return SystemFullForm(path, full);
     if (out.back() != L'\\') out += L'\\';
     for (std::size_t start = first; start < path.size();) {
         std::size_t end = start;
@@ -208,7 +216,7 @@ bool FolderListings::FullPathOf(const std::wstring& path, std::wstring& full) {
         while (out.size() > root && (out.back() == L'.' || out.back() == L' ')) out.pop_back();
     }
     full = std::move(out);
-    return true;
+    return FullForm::kMade;
 }
 
 PathKind FolderListings::LookDirectly(const std::wstring& path) {
@@ -233,8 +241,8 @@ void FolderListings::List(Entry& folder, const std::wstring& path) {
     folder.listed = true;
     ++foldersListed_;
     WIN32_FIND_DATAW found{};
-    const HANDLE search =
-        FindFirstFileExW((LiteralForm(path) + L"\\*").c_str(), FindExInfoStandard, &found, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search = FindFirstFileExW((LiteralForm(path) + L"\\*").c_str(), FindExInfoStandard, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         const std::wstring_view name = found.cFileName;
@@ -255,8 +263,10 @@ PathKind FolderListings::KindOf(const std::wstring& path) {
     std::wstring made;
     // A plain path holds no NUL, and FullPathOf makes none full: past a NUL the walk would see
     // parts that the system never reads.
-    if (!IsPlainFullPath(path) && !FullPathOf(path, made)) {
-        return NamesNoFile(path) ? PathKind::kMissing : LookDirectly(path);
+    if (!IsPlainFullPath(path)) {
+        const FullForm form = MakeFull(path, made);
+        if (form == FullForm::kLeavesRoot) return PathKind::kMissing;
+        if (form == FullForm::kNone) return NamesNoFile(path) ? PathKind::kMissing : LookDirectly(path);
     }
     const std::wstring& full = made.empty() ? path : made;
     if (full.size() > kLongestWindowsPath) return PathKind::kMissing;

@@ -24,9 +24,10 @@ public:
 
     // The path made absolute as Windows makes it before it opens one (GetFullPathNameW), in
     // time linear in its length whatever its names. A device name stays a name here, where the
-    // system would answer with the device. False when the system cannot make it full, and for
-    // a path that holds a NUL.
-    bool FullPathOf(const std::wstring& path, std::wstring& full);
+    // system would answer with the device. False when the system cannot make it full, for a
+    // path that holds a NUL, and when the full form leaves the path's drive or share (a long
+    // form "\\?\..." whose ".." parts climb out of it).
+    bool FullPathOf(const std::wstring& path, std::wstring& full) { return MakeFull(path, full) == FullForm::kMade; }
 
     // Paths asked about.
     std::size_t Questions() const { return questions_; }
@@ -59,6 +60,10 @@ private:
     PathKind Missing(std::wstring_view folder);
     PathKind LookDirectly(const std::wstring& path);
     bool SystemFullPath(const std::wstring& path, std::wstring& full);
+    enum class FullForm { kMade, kNone, kLeavesRoot };
+    FullForm MakeFull(const std::wstring& path, std::wstring& full);
+    // The system's full form of the whole path.
+    FullForm SystemFullForm(const std::wstring& path, std::wstring& full);
     void List(Entry& folder, const std::wstring& path);
     Entry* Root(const std::wstring& root);
 

@@ -35,8 +35,8 @@ WrittenPath AsWritten(const std::wstring& text) {
     return WrittenPath::FromText(text, WorkFolderAnchor::kNotAnchored, text);
 }
 
-// A path the program made of `path` without a file's text (its folder, its full form, its name
-// with another extension): it names a file only when `path` does, and keeps its root.
+// A path the program made of `path` without a file's text (its folder, its name with another
+// extension): it names a file only when `path` does, and keeps its root.
 WrittenPath MadeOf(const WrittenPath& path, std::wstring made) {
     return path.NamesFile() ? WrittenPath::ChosenByUser(std::move(made)) : WrittenPath();
 }
@@ -173,7 +173,7 @@ WrittenPath OpenablePath(FolderListings& files, WrittenPath path) {
     if (path.Shown().size() <= kLongestPlainPath) return path;
     std::wstring full;
     if (!path.NamesFile() || !files.FullPathOf(path.Shown(), full) || full.size() > kLongestPlainPath) return {};
-    return MadeOf(path, std::move(full));
+    return path.MadeFull(std::move(full));
 }
 
 WrittenPath ResolveGfxPath(const WrittenPath& assetRoot, const WrittenPath& folder, const std::wstring& text) {

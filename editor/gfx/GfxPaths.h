@@ -51,7 +51,7 @@ WrittenPath ResolveMsmPath(bool classFolderRule, const WrittenPath& baseFolder, 
 
 // A path as these programs can open it: as it stands, or when it is longer than any path they
 // can open, in the full form Windows would open it in (a path written with thousands of dot
-// parts); nothing when even that is too long.
+// parts); nothing when even that is too long, or when it leaves the path's drive or share.
 WrittenPath OpenablePath(FolderListings& files, WrittenPath path);
 
 // The folder part of a path (without its last component), and its last component.

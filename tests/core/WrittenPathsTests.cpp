@@ -1,6 +1,7 @@
 // Text that a game file writes, judged as written before it becomes a path.
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -143,6 +144,69 @@ TEST(WrittenPathJoin, KeepsTheFoldersRootAndJudgesThePathAsJoined) {
     }
     EXPECT_FALSE(WrittenPath::ChosenByUser(L"Z:\\root").Join(L"\\\\h\\s").Join(L"x.gr2").NamesFile());
     EXPECT_FALSE(WrittenPath().Join(L"x.gr2").NamesFile());
+}
+
+// A folder "\\" or "/" and a name "??\\..." would join into a raw system name, which the system
+// takes as it stands: a share, a pipe, a volume or its root of all objects. Every way a reader
+// puts such a path together names no file; below a folder of its own the name is harmless.
+TEST(WrittenPathJoin, NeverMakesARawSystemName) {
+    for (const wchar_t* folder : {L"\\", L"/"}) {
+        for (const wchar_t* name : {L"??\\UNC\\h\\s\\x", L"??\\pipe\\x", L"??\\C:", L"??\\GLOBALROOT\\x"}) {
+            const WrittenPath joined = WrittenPath::ChosenByUser(folder).Join(name);
+            EXPECT_EQ(joined.Shown(), std::wstring(folder) + name);
+            EXPECT_FALSE(joined.NamesFile()) << folder << L" + " << name;
+            EXPECT_FALSE(PathWrittenInFile(name, folder, L"").NamesFile()) << folder << L" + " << name;
+            EXPECT_FALSE(PathWrittenInFile(name, L"Z:\\root", folder).NamesFile()) << folder << L" + " << name;
+            // A reader's own join, judged by the text.
+            EXPECT_FALSE(
+                WrittenPath::FromText(name, WorkFolderAnchor::kAnchored, std::wstring(folder) + name).NamesFile());
+            EXPECT_TRUE(WrittenPath::ChosenByUser(L"Z:\\root").Join(name).NamesFile()) << name;
+        }
+    }
+    // A root the user wrote in the long form stays the user's.
+    EXPECT_TRUE(WrittenPath::ChosenByUser(L"\\\\?\\UNC\\nas\\share\\vira work").Join(L"npc").NamesFile());
+    EXPECT_TRUE(WrittenPath::ChosenByUser(L"\\\\?\\Z:\\vira work").Join(L"npc").NamesFile());
+}
+
+// The system folds ".." across the share or drive of a long form, so a path made full may land
+// elsewhere; it names a file only on the drive or share it was made from.
+TEST(FullFormKeepsRoot, OnlyTheSameDriveOrShareInAnyOfItsForms) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* full;
+        bool keeps;
+    } cases[] = {
+        {L"\\\\?\\UNC\\nas\\share\\a\\..\\b", L"\\\\?\\UNC\\nas\\share\\b", true},
+        {L"\\\\?\\UNC\\NAS\\Share\\a", L"\\\\?\\UNC\\nas\\share\\a", true},
+        {L"\\\\nas\\share\\a", L"\\\\?\\UNC\\nas\\share\\a", true},
+        {L"\\\\?\\Z:\\a\\..\\b", L"\\\\?\\z:\\b", true},
+        {L"Z:\\a", L"\\\\?\\Z:\\a", true},
+        {L"Z:a", L"Z:\\x\\a", true},
+        {L"//nas/share/a", L"\\\\nas\\share\\a", true},
+        {L"\\\\?\\UNC\\nas\\share\\vira work\\..\\..\\..\\h\\s", L"\\\\?\\UNC\\h\\s", false},
+        {L"\\\\?\\UNC\\nas\\share\\..\\..\\..\\Z:\\x", L"\\\\?\\Z:\\x", false},
+        {L"\\\\?\\Z:\\a\\..\\..\\UNC\\h\\s", L"\\\\?\\UNC\\h\\s", false},
+        {L"\\\\?\\Z:\\a\\..\\..\\Y:\\a", L"\\\\?\\Y:\\a", false},
+        {L"\\\\nas\\share\\a", L"\\\\nas\\other\\a", false},
+        {L"Z:\\a", L"\\\\.\\pipe\\a", false},
+        {L"\\\\.\\Z:\\a", L"\\\\.\\Z:\\a", false},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(FullFormKeepsRoot(test.path, test.full), test.keeps) << test.path << L" -> " << test.full;
+        const WrittenPath made = WrittenPath::ChosenByUser(test.path).MadeFull(test.full);
+        EXPECT_EQ(made.Shown(), test.full);
+        EXPECT_EQ(made.NamesFile(), test.keeps) << test.path;
+    }
+
+    // A text without a root of its own lies on the current folder's drive or share.
+    wchar_t current[MAX_PATH];
+    ASSERT_NE(GetFullPathNameW(L"a\\b", MAX_PATH, current, nullptr), 0u);
+    EXPECT_TRUE(FullFormKeepsRoot(L"a\\b", current));
+    EXPECT_TRUE(FullFormKeepsRoot(L"\\a", current));
+    EXPECT_FALSE(FullFormKeepsRoot(L"a\\b", L"\\\\nas\\share\\a\\b"));
+
+    // Made full, a path that named no file still names none.
+    EXPECT_FALSE(WrittenPath::ChosenByUser(L"Z:\\root").Join(L"\\\\h\\s\\x").MadeFull(L"Z:\\h\\s\\x").NamesFile());
 }
 
 TEST(FileCallsOnAShare, ReachTheSharesFilesAsUnderADriveLetter) {

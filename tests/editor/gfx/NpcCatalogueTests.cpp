@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -231,6 +232,18 @@ TEST_F(NpcCatalogueFixture, NamesJoinedToTheDrivesRootKeepItsRoot) {
         ADD_FAILURE() << std::string(entry.ModelFile.begin(), entry.ModelFile.end());
 }
 
+// The name field goes below each model folder only as judged text: written as another machine's
+// path it names no model, even where the model folder holds that path's names.
+TEST_F(NpcCatalogueFixture, ANameWrittenAsANetworkPathNamesNoModelBelowTheFolder) {
+    ASSERT_TRUE(WriteFileBytes(Assets() + L"\\npc\\post\\h\\s\\sentry.gr2", "f"));
+    ASSERT_TRUE(WriteFileBytes(Client() + L"\\sentries.txt",
+                               "201 \\\\h\\s\\sentry post\r\n202 //h/s/sentry post\r\n203 h\\s\\sentry post\r\n"));
+    const std::vector<NpcCatalogEntry> entries = ReadNpcList(Client() + L"\\sentries.txt", Assets());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Label, L"203 \u00B7 h\\s\\sentry");
+    EXPECT_EQ(entries[0].ModelFile, Assets() + L"\\npc\\post\\h\\s\\sentry.gr2");
+}
+
 TEST_F(NpcCatalogueFixture, LoadingSaysHowManyWereFound) {
     app->LoadNpcList(Client() + L"\\npclist.txt");
     EXPECT_EQ(app->NpcCatalogue.size(), 5u);
@@ -353,6 +366,65 @@ TEST(GfxFolderFieldsOnAShare, NamesOfFilesOnTheShareBelowTheDrivesRootFindNothin
     app->Gfx.Base = base;
     ASSERT_TRUE(app->ApplyGfxClientRoot(share->Network() + L"\\client"));
     EXPECT_EQ(app->StatusText, L"Root gespeichert \u00B7 1 NPCs \u00B7 2 Rüstungen \u00B7 0 Frisuren");
+}
+
+// A root written in the long form ("\\\\?\\C:\\...", "\\\\?\\UNC\\host\\share\\...") and folder texts padded
+// past any plain path: made full, the system folds their ".." parts across the drive or share of
+// such a root, so that they could climb onto another one. Nothing there is listed or opened;
+// padded folders that stay below the root still load.
+TEST(GfxLongFormRootsOnAShare, FoldersClimbingOutOfTheRootFindNothing) {
+    std::optional<test::TestShare> share = test::TestShare::Open();
+    if (!share) GTEST_SKIP() << "no test share";
+    TempFolder folder;
+    const std::wstring local = folder.Path();
+    for (const std::wstring& top : {local, share->Local()}) {
+        for (const wchar_t* file : {L"\\vira\\npc\\wolf\\wolf.gr2", L"\\vira\\pc\\warrior\\parts\\armor_1.gr2",
+                                    L"\\outside\\wolf.gr2", L"\\outside\\armor_2.gr2", L"\\outside\\skin.dds"}) {
+            ASSERT_TRUE(WriteFileBytes(top + file, "f"));
+        }
+    }
+    const std::wstring onShare = L"UNC\\" + share->Network().substr(2);
+    const struct {
+        std::wstring root;     // in the long form
+        std::wstring outside;  // the other drive's or share's folder, as it stands after "\\?\"
+    } roots[] = {{L"\\\\?\\" + local + L"\\vira", onShare + L"\\outside"},
+                 {L"\\\\?\\" + onShare + L"\\vira", local + L"\\outside"}};
+    for (const auto& root : roots) {
+        SCOPED_TRACE(std::string(root.root.begin(), root.root.end()));
+        // From the root's model folder up to "\\?\" and down to the other folder.
+        const std::wstring below = root.root.substr(4) + L"\\npc";
+        const std::string climb = test::RepeatText("..\\", std::count(below.begin(), below.end(), L'\\') + 1);
+        const std::string padding = test::RepeatText(".\\", 120);
+        const std::string outside = padding + climb + std::string(root.outside.begin(), root.outside.end());
+        ASSERT_TRUE(
+            WriteFileBytes(folder / L"npclist.txt", "301 wolf " + padding + "wolf\r\n302 wolf " + outside + "\r\n"));
+        const std::vector<NpcCatalogEntry> npcs = ReadNpcList(folder / L"npclist.txt", root.root);
+        ASSERT_EQ(npcs.size(), 1u);
+        EXPECT_EQ(npcs[0].ModelFile, root.root + L"\\npc\\wolf\\wolf.gr2");
+
+        // Race data: group folders below the base model's folder, one climbing out, one staying.
+        const std::string raceOutside =
+            padding + "..\\" + climb + std::string(root.outside.begin(), root.outside.end());
+        ASSERT_TRUE(
+            WriteFileBytes(folder / L"warrior_m.msm",
+                           "Group ShapeData00\r\n{\r\nPathName \"" + raceOutside +
+                               "\"\r\nModel \"armor_2.gr2\"\r\nSourceSkin \"a.dds\"\r\nTargetSkin \"skin.dds\"\r\n}\r\n"
+                               "Group ShapeData01\r\n{\r\nPathName \"" +
+                               padding + "parts\"\r\nModel \"armor_1.gr2\"\r\n}\r\n"));
+        const MsmRaceData race =
+            ReadMsmRaceData(folder / L"warrior_m.msm", true, root.root, root.root + L"\\pc\\warrior\\warrior.gr2");
+        bool belowRootLoaded = false;
+        for (const MsmPart& part : race.ArmorParts) {
+            EXPECT_EQ(part.ModelFile.find(L"outside"), std::wstring::npos)
+                << std::string(part.ModelFile.begin(), part.ModelFile.end());
+            belowRootLoaded = belowRootLoaded || part.ModelFile == root.root + L"\\pc\\warrior\\parts\\armor_1.gr2";
+            for (const SkinRemap& skin : part.Skins) {
+                EXPECT_EQ(skin.Target.find(L"outside"), std::wstring::npos)
+                    << std::string(skin.Target.begin(), skin.Target.end());
+            }
+        }
+        EXPECT_TRUE(belowRootLoaded);
+    }
 }
 
 }  // namespace
