@@ -63,7 +63,7 @@ struct ValidateFixture : qor::cli::test::MapQueryFixture {
         std::vector<TextureSlot> slots(files.size());
         for (std::size_t i = 0; i < files.size(); ++i) slots[i].texturePath = WrittenPath::ChosenByUser(files[i]);
         std::string text;
-        ASSERT_TRUE(BuildTextureSetText(slots, text));
+        ASSERT_TRUE(BuildTextureSetText(slots, root, text));
         ASSERT_TRUE(WriteFileBytes(Folder(map) + L"\\TextureSet.txt", text));
     }
 

@@ -229,7 +229,7 @@ TEST_F(MapSaving, EnvironmentAndTextureSetRewriteSettingsOnceBackedUp) {
     EXPECT_EQ(ReadFileBytes(backup + L"\\Setting.txt"), settings);
     EXPECT_EQ(ReadFileBytes(folder_ + L"\\Environment.msenv"), "environment text");
     std::string textureText;
-    ASSERT_TRUE(BuildTextureSetText(document_.textureSlots, textureText));
+    ASSERT_TRUE(BuildTextureSetText(document_.textureSlots, document_.textureSetRoot, textureText));
     EXPECT_EQ(ReadFileBytes(folder_ + L"\\TextureSet.txt"), textureText);
     // The files that Setting.txt names are there as well, found from the map folder.
     EXPECT_EQ(ReadFileBytes(folder_ + L"\\" + std::wstring(environment.begin(), environment.end())),
@@ -256,6 +256,7 @@ TEST(MapSavingUnderForeignFolder, EnvironmentAndTextureSetAreReadBack) {
         MapDocument document;
         std::wstring message;
         ASSERT_TRUE(CreateMap(document, folder, 1, 1, message)) << Narrow(message);
+        document.LoadTextureSet(assetRoot);
         document.environmentText = "environment text";
         document.environmentChanged = true;
         document.textureSlots = {TextureSlot{WrittenPath::ChosenByUser(texture)}};
