@@ -291,9 +291,9 @@ TEST(EditCommand, FailedSaveIsReported) {
     EXPECT_EQ(qor::test::ReadFileBytes(heights), before);
 }
 
-// Saved with the asset root on the share, every slot is written through the share's "vira work";
-// the map reopens whole, texture set included, with that root and with the same folder under the
-// drive letter.
+// Saved with the asset root on the share, the slots of the root's set keep their texts and the
+// added one is written through the share's "vira work"; the map reopens whole, texture set
+// included, with that root and with the same folder under the drive letter.
 TEST(EditCommandOnAShare, TextureSetSavedWithTheRootOnAShareReopensWhole) {
     std::optional<qor::test::TestShare> share = qor::test::TestShare::Open();
     if (!share) GTEST_SKIP() << "no test share";
@@ -313,10 +313,13 @@ TEST(EditCommandOnAShare, TextureSetSavedWithTheRootOnAShareReopensWhole) {
     const CliRun added = run(network, {L"edit", L"m", L"--op", L"texture-add terrain/demo_rock.dds"});
     ASSERT_EQ(added.exitCode, 0) << added.output;
     const std::string set = qor::test::ReadFileBytes(local + L"\\m\\TextureSet.txt");
-    std::size_t slots = 0;
-    const std::string written = "\"" + WideToAnsi(network) + "\\terrain\\demo_";
-    for (std::size_t at = set.find(written); at != std::string::npos; at = set.find(written, at + 1)) ++slots;
-    EXPECT_EQ(slots, 6u) << set;
+    const auto count = [&](const std::string& written) {
+        std::size_t slots = 0;
+        for (std::size_t at = set.find(written); at != std::string::npos; at = set.find(written, at + 1)) ++slots;
+        return slots;
+    };
+    EXPECT_EQ(count("\"d:\\vira work\\terrain\\demo_"), 5u) << set;
+    EXPECT_EQ(count("\"" + WideToAnsi(network) + "\\terrain\\demo_rock.dds\""), 1u) << set;
 
     std::string shared;
     for (const std::wstring& root : {network, local}) {

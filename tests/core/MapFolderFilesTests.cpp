@@ -13,6 +13,7 @@
 #include "core/TextHelpers.h"
 #include "core/UndoStep.h"
 #include "tests/support/CodePageNames.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
@@ -106,19 +107,6 @@ TEST(MapSettingsFile, ReplacingAValueKeepsEveryOtherByte) {
 
 // --- TextureSet.txt ---
 
-// The slot lines of a written set, as BuildTextureSetText writes them with default numbers.
-std::string SetText(const std::vector<std::string>& slotTexts) {
-    std::string text = "TextureSet\r\n\r\nTextureCount " + std::to_string(slotTexts.size()) + "\r\n";
-    for (std::size_t i = 0; i < slotTexts.size(); ++i) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%03u", static_cast<unsigned>(i + 1));
-        text += std::string("Start Texture") + number + "\r\n    \"" + slotTexts[i] +
-                "\"\r\n    4.000000\r\n    4.000000\r\n    0.000000\r\n    0.000000\r\n    0\r\n    0\r\n    0\r\n" +
-                "End Texture" + number + "\r\n";
-    }
-    return text;
-}
-
 // The slots the map loader reads from a TextureSet.txt with this text and asset root.
 std::vector<TextureSlot> ReadBack(const std::string& text, const std::wstring& assetRoot) {
     TempFolder map;
@@ -194,7 +182,7 @@ TEST(TextureSetFile, WritesTheFirstFormThatReadsBackAsTheChosenFile) {
             EXPECT_EQ(text, "unchanged");
             continue;
         }
-        EXPECT_EQ(text, SetText({c.written}));
+        EXPECT_EQ(text, test::TextureSetText({c.written}));
         const std::vector<TextureSlot> slots = ReadBack(text, c.root);
         ASSERT_EQ(slots.size(), 1u);
         EXPECT_EQ(ReadFileBytes(slots[0].texturePath.Openable()), bytes);
@@ -229,8 +217,8 @@ TEST(TextureSetFile, ASlotKeepsTheTextItWasReadFromWhileItNamesItsFile) {
     TempFolder temp;
     const std::wstring root = temp / L"\u5730\u56fe\\vira work";  // no ANSI form: nothing but the text names gone.dds
     ASSERT_TRUE(WriteFileBytes(root + L"\\terrain\\demo_grass.dds", "grass"));
-    const std::string set =
-        SetText({"D:/Vira Work/terrain/demo_grass.dds", "d:\\vira work\\terrain\\gone.dds", "terrain\\demo_grass.dds"});
+    const std::string set = test::TextureSetText(
+        {"D:/Vira Work/terrain/demo_grass.dds", "d:\\vira work\\terrain\\gone.dds", "terrain\\demo_grass.dds"});
     TempFolder map;
     ASSERT_TRUE(WriteFileBytes(map / L"TextureSet.txt", set));
     MapDocument document;
@@ -247,8 +235,8 @@ TEST(TextureSetFile, ASlotKeepsTheTextItWasReadFromWhileItNamesItsFile) {
 
     ASSERT_FALSE(document.SetTextureSlot(root + L"\\terrain\\demo_grass.dds", 2).IsEmpty());
     ASSERT_TRUE(BuildTextureSetText(document.textureSlots, root, text));
-    EXPECT_EQ(text, SetText({"D:/Vira Work/terrain/demo_grass.dds", "d:\\vira work\\terrain\\gone.dds",
-                             "d:\\vira work\\terrain\\demo_grass.dds"}));
+    EXPECT_EQ(text, test::TextureSetText({"D:/Vira Work/terrain/demo_grass.dds", "d:\\vira work\\terrain\\gone.dds",
+                                          "d:\\vira work\\terrain\\demo_grass.dds"}));
 }
 
 // --- Sector grids ---
