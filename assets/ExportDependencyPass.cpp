@@ -11,6 +11,7 @@
 #include "assets/ResourceReferences.h"
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/MapFolderFiles.h"
 #include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
 
@@ -119,10 +120,12 @@ private:
     std::vector<Replacement> replacements_;
 };
 
-// The file a reference inside a text file means; one that names no file is never looked at.
+// The file a reference inside a text file means; one that names no file is never looked at. A
+// texture set's slot means what it means to the map loader.
 WrittenPath ResolveTextReference(const ExportWork& work, const std::string& reference, const std::wstring& folder,
-                                 bool environment) {
-    WrittenPath resolved = ResolveResourcePath(reference, work.assetRoot, folder);
+                                 bool environment, bool textureSet) {
+    WrittenPath resolved = textureSet ? TextureSlotFile(reference, work.assetRoot)
+                                      : ResolveResourcePath(reference, work.assetRoot, folder);
     if (!resolved.NamesFile()) return resolved;
     if (environment && !IsRegularFile(resolved.Openable())) {
         // Joined whole, so that a value with a root of its own replaces the asset root.
@@ -157,8 +160,9 @@ void QueueTextReferences(ExportWork& work, const std::wstring& source, const std
     ReferenceRewrite rewrite(std::move(content));
     const std::wstring folder = FolderOf(source);
     const bool environment = extension == L".msenv" || extension == L".env";
+    const bool textureSet = work.textureSets.count(ExportPathKey(source)) != 0;
     for (const std::string& reference : references) {
-        WrittenPath resolved = ResolveTextReference(work, reference, folder, environment);
+        WrittenPath resolved = ResolveTextReference(work, reference, folder, environment, textureSet);
         if (rewrite.Active() && resolved.NamesFile()) {
             const std::wstring newName = ExportNameForSource(resolved.Shown(), work.assetRoot, work.nameOverrides);
             // The client's copy is not this machine's file: only the name itself can reach it.

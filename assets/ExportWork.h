@@ -40,6 +40,8 @@ struct ExportWork {
     std::unordered_set<std::wstring> copiedFiles;    // source + '|' + destination
     std::unordered_set<std::wstring> listedFolders;  // model folders searched for textures
     ExportNameOverrides nameOverrides;
+    // Texture sets that Setting.txt names: their slots are read as the map loader reads them.
+    std::unordered_set<std::wstring> textureSets;
 
     bool Cancelled();
 };

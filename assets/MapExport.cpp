@@ -169,6 +169,7 @@ void QueueSettingFiles(ExportWork& work, const std::wstring& mapFolder) {
             work.nameOverrides[ExportPathKey(own)] = PlaceBelowRoot(resolved.Shown(), work.assetRoot);
             resolved = WrittenPath::ChosenByUser(own);
         }
+        if (key == "textureset") work.textureSets.insert(ExportPathKey(resolved.Shown()));
         if (key == "environment" && !IsRegularFile(resolved.Openable())) {
             // Joined whole, so that a value with a root of its own replaces the asset root.
             const std::wstring text = AnsiToWideWithFallback(value);

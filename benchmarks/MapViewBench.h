@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/BenchmarkTiming.h"
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
 #include "core/MapCreation.h"
 #include "core/MapFolderFiles.h"
 #include "editor/app/EditorApp.h"
-#include "benchmarks/BenchmarkTiming.h"
 #include "editor/app/ReleaseInterface.h"
 
 namespace qor::bench {
@@ -102,7 +102,8 @@ inline bool WriteMap(const std::wstring& folder, int sectors, const std::vector<
                 for (int tx = 0; tx < qor::kTileGridSide; ++tx) {
                     const int x = sx * 256 + tx - 1;
                     const int y = sy * 256 + ty - 1;
-                    tiles[ty * qor::kTileGridSide + tx] = static_cast<std::uint8_t>(1 + ((x / 48 + y / 40) % 3 + 3) % 3);
+                    tiles[ty * qor::kTileGridSide + tx] =
+                        static_cast<std::uint8_t>(1 + ((x / 48 + y / 40) % 3 + 3) % 3);
                 }
             }
             const std::wstring sector = qor::JoinPath(folder, qor::SectorFolderName(sx, sy));
@@ -119,7 +120,7 @@ inline bool WriteMap(const std::wstring& folder, int sectors, const std::vector<
         slots.push_back(slot);
     }
     std::string text;
-    return qor::BuildTextureSetText(slots, text) && WriteBytes(qor::JoinPath(folder, L"TextureSet.txt"), text);
+    return qor::BuildTextureSetText(slots, {}, text) && WriteBytes(qor::JoinPath(folder, L"TextureSet.txt"), text);
 }
 
 struct Target {

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/AsciiCase.h"
 #include "core/ByteView.h"
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 #include "core/NarrowPaths.h"
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
@@ -124,29 +126,54 @@ std::string ReplaceSettingValue(std::string_view text, std::string_view key, std
 
 namespace {
 
-// The ANSI form of a slot path, or one the reader resolves to the same file: a texture under
-// an asset root named outside the code page would otherwise be lost on every save.
-// A slot that names no file keeps its text, but is never asked for a short form.
-bool NarrowSlotPath(const WrittenPath& slotPath, std::string& narrow) {
-    const std::wstring& path = slotPath.Shown();
-    std::wstring anchored;
-    const std::size_t rest = AfterWorkFolderStart(path);
-    if (rest != std::wstring::npos) {
-        anchored = L"d:\\vira work\\" + path.substr(rest);
-        std::replace(anchored.begin(), anchored.end(), L'/', L'\\');
+constexpr wchar_t kClientWorkFolder[] = L"d:\\vira work\\";
+
+// The path below the asset root, compared on the text of both (ASCII case ignored); empty when
+// it does not lie below. A near miss only costs a form: every form is read back before use.
+std::wstring PathBelowRoot(const std::wstring& path, const std::wstring& root) {
+    if (root.empty()) return {};
+    std::wstring base = LexicallyNormalPath(root);
+    if (base.back() != L'\\') base += L'\\';
+    const std::wstring normal = LexicallyNormalPath(path);
+    if (normal.size() <= base.size() || FoldAscii(normal.substr(0, base.size())) != FoldAscii(base)) return {};
+    return normal.substr(base.size());
+}
+
+// Whether the reader, given `narrow` and the asset root, finds the slot's file again.
+bool ReadsBackAs(std::string_view narrow, const WrittenPath& file, const std::wstring& assetRoot) {
+    const WrittenPath read = TextureSlotFile(narrow, assetRoot);
+    if (read.Shown() == file.Shown()) return true;  // also a missing file, or one never looked at
+    return read.NamesFile() && file.NamesFile() && NamesSameFile(read.Openable(), file.Openable());
+}
+
+// The slot's own text while it still names the file, so an unchanged slot keeps its bytes; else
+// the first form with an exact ANSI form that reads back as the file.
+bool NarrowSlotPath(const TextureSlot& slot, const std::wstring& assetRoot, std::string& narrow) {
+    const WrittenPath& file = slot.texturePath;
+    if (slot.writtenText && ReadsBackAs(*slot.writtenText, file, assetRoot)) {
+        narrow = *slot.writtenText;
+        return true;
     }
-    narrow = NarrowNameForFile({path, anchored}, slotPath.Openable());
-    return !narrow.empty();
+    const auto accept = [&](std::string form) {
+        if (form.empty() || !ReadsBackAs(form, file, assetRoot)) return false;
+        narrow = std::move(form);
+        return true;
+    };
+    const std::wstring below = PathBelowRoot(file.Shown(), assetRoot);
+    return accept(NarrowNameForFile({file.Shown()})) ||
+           (!below.empty() && accept(NarrowNameForFile({kClientWorkFolder + below}))) ||
+           accept(NarrowShortPath(file.Openable()));
 }
 
 }  // namespace
 
-bool BuildTextureSetText(const std::vector<TextureSlot>& slots, std::string& text, std::size_t* badSlot) {
+bool BuildTextureSetText(const std::vector<TextureSlot>& slots, const std::wstring& assetRoot, std::string& text,
+                         std::size_t* badSlot) {
     std::string out = "TextureSet\r\n\r\nTextureCount " + std::to_string(slots.size()) + "\r\n";
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const TextureSlot& slot = slots[i];
         std::string path;
-        if (!slot.texturePath.Shown().empty() && !NarrowSlotPath(slot.texturePath, path)) {
+        if (!slot.texturePath.Shown().empty() && !NarrowSlotPath(slot, assetRoot, path)) {
             if (badSlot != nullptr) *badSlot = i;
             return false;
         }

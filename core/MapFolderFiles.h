@@ -45,11 +45,18 @@ std::string ReplaceSettingValue(std::string_view text, std::string_view key, std
 
 // --- TextureSet.txt ---
 
-// A path that does not convert to the ANSI code page is written as the reader finds it again:
-// "d:\vira work\" and the part after its work folder, else its short form that reaches the file.
-// False when neither converts: saving it would put '?' into the path and lose the texture.
-// `badSlot` then names the slot (0-based).
-bool BuildTextureSetText(const std::vector<TextureSlot>& slots, std::string& text, std::size_t* badSlot = nullptr);
+// The file a slot's text (the bytes between its quotes) names, read with the asset root: the part
+// after the first "vira work\" under the root, else a text with its own root as it stands, else
+// the text joined to the root. The one reading of a slot, for the loader, the save and the export.
+WrittenPath TextureSlotFile(std::string_view written, const std::wstring& assetRoot);
+
+// Each slot is written in a form that TextureSlotFile, with the same asset root, reads back as the
+// slot's file: the text it was read from while that still names it, else the first of its full
+// path, "d:\vira work\" and its path below the root, and its short form whose ANSI form is
+// exact. False when none does: a look-alike would name another texture, or none. `badSlot` then
+// names the slot (0-based) and `text` is unchanged.
+bool BuildTextureSetText(const std::vector<TextureSlot>& slots, const std::wstring& assetRoot, std::string& text,
+                         std::size_t* badSlot = nullptr);
 
 // --- Sector grids ---
 

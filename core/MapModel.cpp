@@ -32,6 +32,7 @@ MapDocument::MapDocument(MapDocument&& other) noexcept
       objectsRevision(other.objectsRevision),
       textureSlots(std::move(other.textureSlots)),
       textureSlotsChanged(other.textureSlotsChanged),
+      textureSetRoot(std::move(other.textureSetRoot)),
       environmentText(std::move(other.environmentText)),
       environmentChanged(other.environmentChanged),
       unwritableEnvironmentName(std::move(other.unwritableEnvironmentName)) {
@@ -49,6 +50,7 @@ MapDocument& MapDocument::operator=(MapDocument&& other) noexcept {
         objectsRevision = other.objectsRevision;
         textureSlots = std::move(other.textureSlots);
         textureSlotsChanged = other.textureSlotsChanged;
+        textureSetRoot = std::move(other.textureSetRoot);
         environmentText = std::move(other.environmentText);
         environmentChanged = other.environmentChanged;
         unwritableEnvironmentName = std::move(other.unwritableEnvironmentName);
@@ -68,6 +70,7 @@ void MapDocument::Reset() {
     objectsRevision = NewObjectsRevision();
     textureSlots.clear();
     textureSlotsChanged = false;
+    textureSetRoot.clear();
     environmentText.clear();
     environmentChanged = false;
     unwritableEnvironmentName.clear();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ struct TextureSlot {
     WrittenPath texturePath;
     std::array<float, 4> floatParams{4.0f, 4.0f, 0.0f, 0.0f};  // scale u, v; offset u, v
     std::array<std::int32_t, 3> intParams{0, 0, 0};
+    // The bytes between the quotes that TextureSet.txt named it by; none for a file the user
+    // chose. A save writes them back while they still name texturePath.
+    std::optional<std::string> writtenText;
 };
 
 enum MapIssueLevel : std::int32_t { kIssueInfo = 0, kIssueWarning = 1, kIssueError = 2 };
@@ -133,6 +137,9 @@ public:
     std::uint64_t objectsRevision = NewObjectsRevision();
     std::vector<TextureSlot> textureSlots;
     bool textureSlotsChanged = false;
+    // The asset root LoadTextureSet read the slots with: a save writes each slot in a form that
+    // resolves under it to the slot's file.
+    std::wstring textureSetRoot;
     std::string environmentText;
     bool environmentChanged = false;
     // A file name that environmentText could not hold (the editor left it out): the save refuses
@@ -174,8 +181,7 @@ public:
     // Steps: UndoStep.cpp. Radii are in height cells, positions in world units.
     void ApplyUndoStep(const UndoStep& step, bool redo);
     // TerrainBrush.cpp
-    UndoStep TerrainBrush(float x, float y, float radius, float amount, int mode, float target, bool square,
-                          int holes);
+    UndoStep TerrainBrush(float x, float y, float radius, float amount, int mode, float target, bool square, int holes);
     // PaintBrushes.cpp
     UndoStep PaintTexture(float x, float y, float radius, std::uint8_t slot, bool square);
     UndoStep PaintAttributes(float x, float y, float radius, std::uint8_t bits, bool erase, bool square);

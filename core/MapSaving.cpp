@@ -287,7 +287,8 @@ bool SaveMap(MapDocument& document, std::wstring& message) {
     // texture, or name another file.
     std::string textureSetText;
     std::size_t badSlot = 0;
-    if (document.textureSlotsChanged && !BuildTextureSetText(document.textureSlots, textureSetText, &badSlot)) {
+    if (document.textureSlotsChanged &&
+        !BuildTextureSetText(document.textureSlots, document.textureSetRoot, textureSetText, &badSlot)) {
         message = L"Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " +
                   document.textureSlots[badSlot].texturePath.Shown();
         return false;

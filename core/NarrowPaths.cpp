@@ -34,6 +34,11 @@ std::string NarrowPathReaching(const std::wstring& path) {
     if (path.empty() || NamesNoFile(path)) return {};
     std::string narrow = ExactAnsi(path);
     if (!narrow.empty()) return narrow;
+    return NarrowShortPath(path);
+}
+
+std::string NarrowShortPath(const std::wstring& path) {
+    if (path.empty() || NamesNoFile(path)) return {};
     return ExactAnsi(g_shortPathSource(path));
 }
 

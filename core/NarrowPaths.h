@@ -16,6 +16,9 @@ namespace qor {
 // that may be looked at: a user's folder (a share among them) or made from one, or a
 // `WrittenPath`'s `Openable()`; the text of a game file is judged before it gets here.
 std::string NarrowPathReaching(const std::wstring& path);
+// The exact ANSI form of the file's short (8.3) path alone; empty when the file system gives
+// none that converts, and for a device path.
+std::string NarrowShortPath(const std::wstring& path);
 
 // The text a game file gets for a file's name, which its reader must resolve to that same file:
 // the first of `forms` (spellings that reader resolves to the file, preferred first) whose ANSI

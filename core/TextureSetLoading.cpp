@@ -9,6 +9,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
+#include "core/MapFolderFiles.h"
 #include "core/MapModel.h"
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
@@ -56,12 +57,6 @@ WrittenPath TextureSetFilePath(const MapDocument& document, const std::wstring& 
     return AnchoredPath(ToBackslashes(AnsiToWideWithFallback(document.settings.TextureSet)), assetRoot);
 }
 
-WrittenPath SlotTexturePath(std::string_view line, const std::wstring& assetRoot) {
-    const std::size_t first = line.find('"');
-    const std::size_t last = line.rfind('"');
-    return AnchoredPath(ToBackslashes(AnsiToWideWithFallback(line.substr(first + 1, last - first - 1))), assetRoot);
-}
-
 // Stream extraction: other text stores 0, an empty or blank line keeps the value.
 template <typename T>
 void ReadValueLine(std::string_view line, T& value) {
@@ -72,8 +67,13 @@ void ReadValueLine(std::string_view line, T& value) {
 
 }  // namespace
 
+WrittenPath TextureSlotFile(std::string_view written, const std::wstring& assetRoot) {
+    return AnchoredPath(ToBackslashes(AnsiToWideWithFallback(written)), assetRoot);
+}
+
 void MapDocument::LoadTextureSet(const std::wstring& assetRoot) {
     if (!textureSlots.empty()) return;
+    textureSetRoot = assetRoot;
     std::string text;
     if (!ReadWholeFile(TextureSetFilePath(*this, assetRoot).Openable(), text)) return;
 
@@ -85,7 +85,8 @@ void MapDocument::LoadTextureSet(const std::wstring& assetRoot) {
         if (first == std::string_view::npos || first == line.rfind('"')) continue;
 
         TextureSlot slot;
-        slot.texturePath = SlotTexturePath(line, assetRoot);
+        slot.writtenText = std::string(line.substr(first + 1, line.rfind('"') - first - 1));
+        slot.texturePath = TextureSlotFile(*slot.writtenText, assetRoot);
         for (float& value : slot.floatParams) {
             if (i < lines.size()) ReadValueLine(lines[i++].text, value);
         }

@@ -33,7 +33,9 @@ UndoStep MapDocument::SetTextureSlot(const std::wstring& texturePath, int slotIn
     step.slotsChanged = true;
     step.slotsBefore = textureSlots;
     if (replaces) {
-        textureSlots[static_cast<std::size_t>(slotIndex)].texturePath = WrittenPath::ChosenByUser(texturePath);
+        TextureSlot& slot = textureSlots[static_cast<std::size_t>(slotIndex)];
+        slot.texturePath = WrittenPath::ChosenByUser(texturePath);
+        slot.writtenText.reset();
     } else {
         TextureSlot slot;
         slot.texturePath = WrittenPath::ChosenByUser(texturePath);

@@ -2,12 +2,14 @@
 // pond, attributes, baked-looking sector shadows, the root's environment and every object the
 // scenarios look for; and a small second map. Positions and radii are in height cells.
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/ByteView.h"
+#include "core/UndoStep.h"
 #include "demo/CaptureAssetRoot.h"
 #include "demo/CaptureRootParts.h"
 #include "demo/DemoImages.h"
@@ -24,6 +26,7 @@ using Placement = MapSketch::Placement;
 // The two slots added to the demo set, as the game's own sets name them.
 const char* const kExtraSlots[] = {"terrainmaps/capture_moss.dds", "terrainmaps/field/capture_clay.DDS"};
 
+// clang-format off
 const Placement kCaptureObjects[] = {
     {kCaptureArenaId, {64, 64}, 0},
     {kCaptureBridgeIds[0], {190, 50}, 0},
@@ -41,11 +44,7 @@ const Placement kCaptureObjects[] = {
     {kCaptureWaterwheelId, {210, 170}, 0},
     {kCaptureUnknownId, {230, 230}, 0},
 };
-
-std::wstring BackslashedLower(std::wstring path) {
-    for (wchar_t& c : path) c = c == L'/' ? L'\\' : (c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c);
-    return path;
-}
+// clang-format on
 
 // shadowmap.raw: 256 x 256 R5G6B5, lit with a dark band along one diagonal.
 std::string ShadowRaw(int seed) {
@@ -74,15 +73,14 @@ void AddShadows(MapDocument& document) {
 
 void ShapeCaptureMap(DemoRootWriter& writer, MapSketch& map) {
     MapDocument& document = map.Document();
-    for (const char* slot : kExtraSlots) document.SetTextureSlot(writer.PathOf(slot), -1);
-    // The map's own texture set is saved with the slots' paths: in the game's form, found
-    // under whatever folder the root is copied or moved to.
-    const std::wstring root = BackslashedLower(writer.Root()) + L"\\";
-    for (TextureSlot& slot : document.textureSlots) {
-        const std::wstring& path = slot.texturePath.Shown();
-        if (BackslashedLower(path).rfind(root, 0) == 0) {
-            slot.texturePath = WrittenPath::ChosenByUser(L"d:\\vira work\\" + path.substr(root.size()));
-        }
+    // The map's own texture set names every slot in the game's form, found under whatever folder
+    // the root is copied or moved to: the root's slots are read so, and the save keeps a slot's
+    // text while it names the slot's file.
+    for (const char* slot : kExtraSlots) {
+        if (document.SetTextureSlot(writer.PathOf(slot), -1).IsEmpty()) continue;
+        std::string text = "d:\\vira work\\" + std::string(slot);
+        std::replace(text.begin(), text.end(), '/', '\\');
+        document.textureSlots.back().writtenText = std::move(text);
     }
     map.Raise({200, 200}, 30, 2400);
     map.Smooth({200, 200}, 20, 40);

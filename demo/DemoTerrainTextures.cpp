@@ -1,5 +1,6 @@
 // The terrain textures and textureset\metin2_A1.txt, the texture set a new map's Setting.txt names.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,11 +55,14 @@ bool WriteDemoTerrainTextures(DemoRootWriter& writer) {
                      }));
         TextureSlot entry;
         // The form the game's own sets use: every reader, the export too, finds it under the asset root.
-        entry.texturePath = WrittenPath::ChosenByUser(L"d:\\vira work\\" + DemoRootWriter::WideRelative(texture.file));
+        std::string written = "d:\\vira work\\" + std::string(texture.file);
+        std::replace(written.begin(), written.end(), '/', '\\');
+        entry.texturePath = TextureSlotFile(written, writer.Root());
+        entry.writtenText = std::move(written);
         slots.push_back(entry);
     }
     std::string text;
-    if (!BuildTextureSetText(slots, text)) return writer.Fail(L"Could not build the texture set.");
+    if (!BuildTextureSetText(slots, writer.Root(), text)) return writer.Fail(L"Could not build the texture set.");
     return writer.Write("textureset/metin2_A1.txt", text);
 }
 

@@ -56,7 +56,9 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> paths) {
 // An asset root with a building (a GR2 naming a missing .tga with a .dds beside it and a
 // texture outside the root), a broken building, a tree, an effect whose text names textures,
 // a texture set, an environment and water textures; and a one-sector map "Valley" with its own
-// TextureSet.txt, water, a backup folder and placements of known, broken and unknown ids.
+// TextureSet.txt, water, a backup folder and placements of known, broken and unknown ids. The map
+// holds a rock.dds of its own too, which its texture set's "rock.dds" does not name: the loader
+// reads that name below the asset root.
 class ExportFixture {
 public:
     // In a temporary folder, or in `base` (which the caller removes).
@@ -83,6 +85,7 @@ public:
         Asset(L"effect\\glow.dds", "glow");
         Asset(L"textureset\\valley.txt", "TextureSet\r\n\r\nTextureCount 0\r\n");
         Asset(L"terrainmaps\\bigrock.dds", "bigrock");
+        Asset(L"rock.dds", "root rock");
         Asset(L"environment\\day.msenv", "SkyBox \"skybox\\sky.dds\"\r\n");
         Asset(L"skybox\\sky.dds", "sky");
         Asset(L"special\\water\\01.dds", "water 1");
@@ -107,7 +110,7 @@ public:
         ASSERT_TRUE(test::WriteFileBytes(Path(relative), bytes));
     }
 
-    // The map's own TextureSet.txt: "rock.dds" (beside the map) also stands inside the first name.
+    // The map's own TextureSet.txt: "rock.dds" also stands inside the first name.
     static std::string TextureSetWith(const std::string& first, const std::string& second) {
         return "TextureSet\r\n\r\nTextureCount 2\r\n\r\nStart Texture000\r\n\t\"" + first +
                "\"\r\n\t4.0 4.0 0.0 0.0 0 0 0\r\nEnd Texture000\r\n\r\nStart Texture001\r\n\t\"" + second +
@@ -145,7 +148,6 @@ TEST(MapExport, CopiesTheMapAndEveryAssetItUsesAndReportsIt) {
 
     const std::wstring roof =
         ExportNameForSource(fixture.Path(L"outside\\Roof.DDS"), fixture.Root(), ExportNameOverrides{});
-    const std::wstring rock = ExportNameForSource(fixture.MapFolder() + L"\\rock.dds", fixture.Root(), {});
     ASSERT_TRUE(StartsWith(roof, L"terrainmaps\\revizer_imported\\")) << roof;
     const test::TreeSnapshot exported = SnapshotTree(out);
     EXPECT_EQ(TreePaths(exported), Sorted({
@@ -171,7 +173,7 @@ TEST(MapExport, CopiesTheMapAndEveryAssetItUsesAndReportsIt) {
                                        L"vira work\\special\\water\\02.dds",
                                        L"vira work\\terrainmaps\\bigrock.dds",
                                        L"vira work\\" + roof,
-                                       L"vira work\\" + rock,
+                                       L"vira work\\rock.dds",
                                        L"vira work\\textureset\\valley.txt",
                                        L"vira work\\tree\\pine.spt",
                                        L"vira work\\tree\\pine_bark.dds",
@@ -185,10 +187,11 @@ TEST(MapExport, CopiesTheMapAndEveryAssetItUsesAndReportsIt) {
               "AreaDataFile\r\n\r\nObjectCount 3\r\n" + test::ObjectBlock(0, 1000, 101) +
                   test::ObjectBlock(1, 1200, 201) + test::ObjectBlock(2, 1400, 301));
     // The map's own texture set takes the place of the root's, naming the exported copies; the
-    // second name is replaced where it stands, not inside "bigrock.dds".
-    EXPECT_EQ(
-        exported.at(L"vira work\\textureset\\valley.txt"),
-        ExportFixture::TextureSetWith("d:\\vira work\\terrainmaps\\bigrock.dds", "d:\\vira work\\" + Narrow(rock)));
+    // second name is replaced where it stands, not inside "bigrock.dds", and names the root's rock,
+    // as the map loader reads it.
+    EXPECT_EQ(exported.at(L"vira work\\textureset\\valley.txt"),
+              ExportFixture::TextureSetWith("d:\\vira work\\terrainmaps\\bigrock.dds", "d:\\vira work\\rock.dds"));
+    EXPECT_EQ(exported.at(L"vira work\\rock.dds"), "root rock");
     EXPECT_EQ(exported.at(L"vira work\\" + roof), "roof");
     EXPECT_EQ(exported.at(L"vira work\\property\\config.txt"),
               "List Files\r\n{\r\n\tproperty/building/house.prb\r\n\tproperty/tree/pine.prt\r\n"
@@ -248,7 +251,7 @@ TEST(MapExport, LowercaseExportRenamesCopiesAndReportsCollidingNames) {
     EXPECT_EQ(result.missing, Lines{L"Lowercase filename collision: " + setTarget});
     EXPECT_FALSE(result.ok);
     // The first file keeps the place: the map's own texture set, rewritten.
-    EXPECT_NE(ReadFileBytes(setTarget).find("terrainmaps\\revizer_imported\\"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(setTarget).find("\"d:\\vira work\\rock.dds\""), std::string::npos);
 
     const std::vector<std::wstring> paths = TreePaths(SnapshotTree(out));
     for (const std::wstring& path : paths) EXPECT_EQ(path, ToLowerCase(path));
@@ -482,14 +485,19 @@ void ExpectNamesThatNameNoFileAreListed(const NoFileWay& way) {
         };
     };
     const Case cases[] = {
-        {"the map's texture set", [&](ExportFixture& f) { f.Map(L"TextureSet.txt", imitatingBigRock(f)); },
-         L"secret.dds", {}, L"terrainmaps\\bigrock.dds"},
+        {"the map's texture set",
+         [&](ExportFixture& f) { f.Map(L"TextureSet.txt", imitatingBigRock(f)); },
+         L"secret.dds",
+         {},
+         L"terrainmaps\\bigrock.dds"},
         {"the root's texture set",
          [&](ExportFixture& f) {
              removeOwnTextureSet(f);
              f.Asset(L"textureset\\valley.txt", imitatingBigRock(f));
          },
-         L"secret.dds", {}, L"terrainmaps\\bigrock.dds"},
+         L"secret.dds",
+         {},
+         L"terrainmaps\\bigrock.dds"},
         {"Setting.txt's texture set",
          [&](ExportFixture& f) {
              removeOwnTextureSet(f);
@@ -505,12 +513,15 @@ void ExpectNamesThatNameNoFileAreListed(const NoFileWay& way) {
          L"secret.msenv"},
         {"a property's building file",
          property(L"building\\house.prb", 101, "buildingfile", L"outside\\secret.gr2", L"object\\house\\house.gr2"),
-         nullptr, {L"Property-ID 101"}},
+         nullptr,
+         {L"Property-ID 101"}},
         {"a property's effect file",
-         property(L"effect\\fire.pre", 301, "effectfile", L"outside\\secret.mse", L"effect\\fire.mse"), nullptr,
+         property(L"effect\\fire.pre", 301, "effectfile", L"outside\\secret.mse", L"effect\\fire.mse"),
+         nullptr,
          {L"Property-ID 301"}},
         {"a property's tree file",
-         property(L"tree\\pine.prt", 201, "treefile", L"outside\\secret.spt", L"tree\\pine.spt"), nullptr,
+         property(L"tree\\pine.prt", 201, "treefile", L"outside\\secret.spt", L"tree\\pine.spt"),
+         nullptr,
          {L"Property-ID 201"}},
         {"a model's texture",
          [&](ExportFixture& f) {
@@ -518,20 +529,30 @@ void ExpectNamesThatNameNoFileAreListed(const NoFileWay& way) {
              house.textures = {"wall.tga", bad(f, L"outside\\secret.dds", L"object\\house\\wall.dds")};
              f.Asset(L"object\\house\\house.gr2", EncodeGr2File(house));
          },
-         L"secret.dds", {}, nullptr, false, Ways::kNetworkOnly},
+         L"secret.dds",
+         {},
+         nullptr,
+         false,
+         Ways::kNetworkOnly},
         {"a tree's texture",
          [&](ExportFixture& f) {
              SptFileContent pine;
              pine.branchTexture = bad(f, L"outside\\secret.dds", L"tree\\pine_bark.dds");
              f.Asset(L"tree\\pine.spt", EncodeSptFile(pine));
          },
-         L"secret.dds", {}, nullptr, false, Ways::kNetworkOnly},
+         L"secret.dds",
+         {},
+         nullptr,
+         false,
+         Ways::kNetworkOnly},
         {"an effect script",
          [&](ExportFixture& f) {
-             f.Asset(L"effect\\fire.mse",
-                     "Texture \"flame.dds\"\r\nGlow \"" + bad(f, L"outside\\secret.dds", L"effect\\flame.dds") + "\"\r\n");
+             f.Asset(L"effect\\fire.mse", "Texture \"flame.dds\"\r\nGlow \"" +
+                                              bad(f, L"outside\\secret.dds", L"effect\\flame.dds") + "\"\r\n");
          },
-         L"secret.dds", {}, L"effect\\flame.dds"},
+         L"secret.dds",
+         {},
+         L"effect\\flame.dds"},
         {"an environment's sky",
          [&](ExportFixture& f) {
              f.Asset(L"environment\\day.msenv",
@@ -544,21 +565,29 @@ void ExpectNamesThatNameNoFileAreListed(const NoFileWay& way) {
              f.Map(L"Setting.txt",
                    test::OneSectorSetting(std::string("textureset\\nul") + '\0' + "x.txt", "environment\\day.msenv"));
          },
-         nullptr, {L"/nul" + std::wstring(1, L'\0') + L"x.txt"}, nullptr, false, Ways::kNulOnly},
+         nullptr,
+         {L"/nul" + std::wstring(1, L'\0') + L"x.txt"},
+         nullptr,
+         false,
+         Ways::kNulOnly},
         {"device names",
          [](ExportFixture& f) {
              f.Asset(L"effect\\fire.mse", "A \"com1.dds\"\r\nB \"x\\..\\aux.mse\"\r\n");
              f.Map(L"Setting.txt", test::OneSectorSetting("textureset\\valley.txt", "environment\\con.msenv"));
          },
-         nullptr, {L"com1.dds", L"aux.mse", L"con.msenv"}, nullptr, false, Ways::kNulOnly},
+         nullptr,
+         {L"com1.dds", L"aux.mse", L"con.msenv"},
+         nullptr,
+         false,
+         Ways::kNulOnly},
     };
     for (const Case& c : cases) {
         if (c.ways == (way.network ? Ways::kNulOnly : Ways::kNetworkOnly)) continue;
         SCOPED_TRACE(c.what);
         ExportFixture fixture;
         // Every file outside the root says so, so that any trace of one in an export shows.
-        const std::wstring outside = JoinPath(way.outsideFolder.empty() ? fixture.Path(L"") : way.outsideFolder,
-                                              L"outside\\");
+        const std::wstring outside =
+            JoinPath(way.outsideFolder.empty() ? fixture.Path(L"") : way.outsideFolder, L"outside\\");
         const auto writeOutside = [&](const wchar_t* name, const std::string& bytes) {
             ASSERT_TRUE(test::WriteFileBytes(outside + name, bytes));
         };
@@ -648,19 +677,10 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-// The exported files with the text of `base` made neutral, and so the name that the map's own
-// rock.dds is imported under: it is made from the texture's path as the map was reached.
-test::TreeSnapshot ExportedWithoutBase(const std::wstring& folder, const std::wstring& base,
-                                       const std::wstring& mapFolder, const std::wstring& root) {
-    const std::string imported = Narrow(ExportNameForSource(mapFolder + L"\\rock.dds", root, ExportNameOverrides{}));
-    test::TreeSnapshot snapshot;
-    for (auto& [path, bytes] : SnapshotTree(folder)) {
-        std::string name = Narrow(path);
-        ReplaceAll(name, imported, "<imported rock>");
-        ReplaceAll(bytes, imported, "<imported rock>");
-        if (path == L"export_report.txt") ReplaceAll(bytes, Narrow(base), "<base>");
-        snapshot[Utf8ToWide(name)] = bytes;
-    }
+// The exported files with the text of `base` made neutral.
+test::TreeSnapshot ExportedWithoutBase(const std::wstring& folder, const std::wstring& base) {
+    test::TreeSnapshot snapshot = SnapshotTree(folder);
+    ReplaceAll(snapshot[L"export_report.txt"], Narrow(base), "<base>");
     return snapshot;
 }
 
@@ -692,12 +712,12 @@ TEST(MapExportOnAShare, ARootOnAShareWorksAsUnderADriveLetter) {
         const std::wstring mapFolder = base + L"\\maps\\Valley";
         MapExportResult result;
         catalogue.ExportMapPackage(result, mapFolder, out / (L"package" + std::to_wstring(seen.size())), {}, false);
-        now.package = ExportedWithoutBase(result.outputFolder, base, mapFolder, root);
+        now.package = ExportedWithoutBase(result.outputFolder, base);
         const std::wstring single = out / (L"single" + std::to_wstring(seen.size()));
         ASSERT_TRUE(CreateDirectoryW(single.c_str(), nullptr));
         catalogue.ExportMap(result, mapFolder, single, false);
         EXPECT_TRUE(result.ok) << Narrow(result.message);
-        now.single = ExportedWithoutBase(result.outputFolder, base, mapFolder, root);
+        now.single = ExportedWithoutBase(result.outputFolder, base);
         seen.push_back(std::move(now));
     }
     const Seen& local = seen[0];
@@ -761,11 +781,17 @@ TEST(MapExport, PropertiesTakeNothingFromOutsideTheRootButTextures) {
         return L"vira work\\" + name;
     };
     const std::wstring stone = imported(404);
-    const std::vector<std::wstring> assetFiles = {
-        L"vira work\\effect\\far.mse",        L"vira work\\environment\\day.msenv", L"vira work\\property\\config.txt",
-        L"vira work\\property\\x\\p401.prb", L"vira work\\property\\x\\p402.prb",  L"vira work\\property\\x\\p403.prb",
-        L"vira work\\property\\x\\p404.prb", L"vira work\\property\\x\\p405.prb",  L"vira work\\textureset\\valley.txt",
-        stone,                              imported(405)};
+    const std::vector<std::wstring> assetFiles = {L"vira work\\effect\\far.mse",
+                                                  L"vira work\\environment\\day.msenv",
+                                                  L"vira work\\property\\config.txt",
+                                                  L"vira work\\property\\x\\p401.prb",
+                                                  L"vira work\\property\\x\\p402.prb",
+                                                  L"vira work\\property\\x\\p403.prb",
+                                                  L"vira work\\property\\x\\p404.prb",
+                                                  L"vira work\\property\\x\\p405.prb",
+                                                  L"vira work\\textureset\\valley.txt",
+                                                  stone,
+                                                  imported(405)};
 
     const struct {
         const char* mode;
@@ -801,8 +827,9 @@ TEST(MapExport, PropertiesTakeNothingFromOutsideTheRootButTextures) {
         }
         EXPECT_EQ(exported, Sorted(expected));
         EXPECT_EQ(ReadFileBytes(result.outputFolder + L"\\" + stone), "stone");
-        const std::string config = "List Files\r\n{\r\n\tproperty/x/p401.prb\r\n\tproperty/x/p402.prb\r\n"
-                                   "\tproperty/x/p403.prb\r\n\tproperty/x/p404.prb\r\n\tproperty/x/p405.prb\r\n}\r\n";
+        const std::string config =
+            "List Files\r\n{\r\n\tproperty/x/p401.prb\r\n\tproperty/x/p402.prb\r\n"
+            "\tproperty/x/p403.prb\r\n\tproperty/x/p404.prb\r\n\tproperty/x/p405.prb\r\n}\r\n";
         EXPECT_EQ(package.at(L"vira work\\property\\config.txt"), config);
         const std::string report = package.at(L"export_report.txt");
         EXPECT_NE(report.find(missingText), std::string::npos) << report;
@@ -823,7 +850,8 @@ std::string ReadReferencedFile(const std::wstring& outputFolder, const std::stri
 // A map folder below the root and a property file, each named from the table: every rewritten
 // reference and every index line reads back, in the code page, as the exported file. A name that
 // has no text there is left as written and listed as missing: never a best-fit look-alike that
-// names "maps\\demo\\valley" or climbs out of the package.
+// names "maps\\demo\\valley" or climbs out of the package. (A texture set slot cannot name a file in
+// such a folder to begin with: it is read below the asset root.)
 TEST(MapExport, NamesInTheRewrittenFilesAndTheIndexReadBackAsTheExportedFiles) {
     for (const test::CodePageName& c : test::kCodePageNames) {
         SCOPED_TRACE(WideToUtf8(c.name));
@@ -834,7 +862,9 @@ TEST(MapExport, NamesInTheRewrittenFilesAndTheIndexReadBackAsTheExportedFiles) {
         const auto write = [&](const std::wstring& relative, const std::string& bytes) {
             ASSERT_TRUE(test::WriteFileBytes(JoinPath(root, relative), bytes));
         };
-        const std::string textureSet = ExportFixture::TextureSetWith("grass_local.dds", "");
+        const std::string written = c.narrow == nullptr ? "" : "d:\\vira work\\maps\\" + std::string(c.narrow);
+        const std::string textureSet =
+            ExportFixture::TextureSetWith(c.narrow == nullptr ? "" : written + "\\grass_local.dds", "");
         const std::string environment = "Group SkyBox\r\n{\r\n    topfacefilename \"sky_top.dds\"\r\n}\r\n";
         write(property, test::PropertyText(7, "effectfile", "fx\\a.mse"));
         write(L"fx\\a.mse", "Light 1\r\n");
@@ -853,13 +883,11 @@ TEST(MapExport, NamesInTheRewrittenFilesAndTheIndexReadBackAsTheExportedFiles) {
         const std::string exportedSet = ReadFileBytes(out + L"\\vira work\\textureset\\t.txt");
         const std::string exportedEnvironment = ReadFileBytes(out + L"\\vira work\\environment\\e.msenv");
         const std::string index = ReadFileBytes(out + L"\\vira work\\property\\config.txt");
-        EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + map + L"\\grass_local.dds"), "grass");
         EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + property).substr(0, 4), "YPRT");
         if (c.narrow == nullptr) {
             const std::wstring cannot = L"Cannot write reference in the ANSI code page: ";
             const Lines missing = {
                 L"Cannot list property file in the ANSI code page: " + property,
-                cannot + L"textureset\\t.txt" + kMiddleDot + map + L"\\grass_local.dds",
                 cannot + L"environment\\e.msenv" + kMiddleDot + map + L"\\sky_top.dds",
             };
             EXPECT_EQ(result.missing, missing);
@@ -867,7 +895,7 @@ TEST(MapExport, NamesInTheRewrittenFilesAndTheIndexReadBackAsTheExportedFiles) {
             EXPECT_EQ(exportedSet, textureSet);
             EXPECT_EQ(exportedEnvironment, environment);
             EXPECT_EQ(index, "List Files\r\n{\r\n}\r\n");
-            std::string missingText = "Missing: 3\r\n\r\n";
+            std::string missingText = "Missing: 2\r\n\r\n";
             for (const std::wstring& line : missing) missingText += WideToUtf8(line) + "\r\n";
             const std::string report = ReadFileBytes(out + L"\\export_report.txt");
             EXPECT_NE(report.find(missingText), std::string::npos) << report;
@@ -875,8 +903,8 @@ TEST(MapExport, NamesInTheRewrittenFilesAndTheIndexReadBackAsTheExportedFiles) {
         }
         EXPECT_EQ(result.missing, Lines{});
         EXPECT_TRUE(result.ok) << WideToUtf8(result.message);
-        const std::string written = "d:\\vira work\\maps\\" + std::string(c.narrow);
-        EXPECT_EQ(exportedSet, ExportFixture::TextureSetWith(written + "\\grass_local.dds", ""));
+        EXPECT_EQ(ReadFileBytes(out + L"\\vira work\\" + map + L"\\grass_local.dds"), "grass");
+        EXPECT_EQ(exportedSet, textureSet);
         EXPECT_EQ(ReadReferencedFile(out, exportedSet.substr(0, exportedSet.find("End Texture000"))), "grass");
         EXPECT_EQ(ReadReferencedFile(out, exportedEnvironment), "sky");
         EXPECT_EQ(index, "List Files\r\n{\r\n\tproperty/" + std::string(c.narrow) + ".prb\r\n}\r\n");

@@ -291,9 +291,59 @@ TEST(EditCommand, FailedSaveIsReported) {
     EXPECT_EQ(qor::test::ReadFileBytes(heights), before);
 }
 
-// Saved with the asset root on the share, every slot is written through the share's "vira work";
-// the map reopens whole, texture set included, with that root and with the same folder under the
-// drive letter.
+// texture-add as a user tries it, on the demo map: under a root below a folder named "vira work"
+// the added texture reads back and the root's five slots keep their texts; a texture of another
+// client, of a name that the root has too, is saved only in a form that reads back as that
+// client's file (its short form), else refused with nothing written.
+TEST(EditCommand, AddedTexturesReadBackAsTheFilesChosen) {
+    const qor::test::TempFolder temp;
+    const std::wstring editor = test::WriteFakeEditor(temp / L"editor");
+    const std::wstring inner = temp / L"deep\\vira work\\inner";
+    const std::wstring client = temp / L"client\\vira work";
+    const std::wstring other = temp / L"other\\vira work\\terrain\\demo_grass.dds";
+    std::wstring message;
+    ASSERT_TRUE(WriteDemoAssetRoot(inner, message)) << Utf8FromWide(message);
+    ASSERT_TRUE(WriteDemoAssetRoot(client, message)) << Utf8FromWide(message);
+    ASSERT_TRUE(qor::test::WriteFileBytes(other, "DDS other pixels"));
+    const auto run = [&](const std::wstring& root, std::vector<std::wstring> words) {
+        words.insert(words.end(), {L"--assets", root, L"--editor", editor});
+        return test::RunCompact(words);
+    };
+    const auto textures = [&](const std::wstring& root) {
+        const std::string output = run(root, {L"info", L"demo_valley"}).output;
+        const std::size_t start = output.find("\"textures\":[");
+        return output.substr(start, output.find("],\"objects\"") - start);
+    };
+
+    const CliRun added = run(inner, {L"edit", L"demo_valley", L"--op", L"texture-add terrain/demo_rock.dds"});
+    ASSERT_EQ(added.exitCode, 0) << added.output;
+    const std::string set = qor::test::ReadFileBytes(inner + L"\\demo_valley\\TextureSet.txt");
+    for (const char* name : {"grass", "dirt", "rock", "sand", "meadow"}) {
+        EXPECT_NE(set.find(std::string("\"d:\\vira work\\terrain\\demo_") + name + ".dds\"\r\n"), std::string::npos)
+            << set;
+    }
+    const std::string readBack = textures(inner);
+    EXPECT_NE(readBack.find("{\"n\":6,\"file\":\"terrain/demo_rock.dds\""), std::string::npos) << readBack;
+    EXPECT_EQ(readBack.find("missing"), std::string::npos) << readBack;
+
+    const auto before = FolderContents(client + L"\\demo_valley");
+    const CliRun foreign = run(client, {L"edit", L"demo_valley", L"--op", L"texture-add \"" + other + L"\""});
+    if (foreign.exitCode != 0) {
+        EXPECT_EQ(foreign.exitCode, 2) << foreign.output;
+        EXPECT_NE(foreign.output.find("Saving failed: "), std::string::npos) << foreign.output;
+        EXPECT_TRUE(FolderContents(client + L"\\demo_valley") == before);
+        return;
+    }
+    MapDocument document;
+    ASSERT_TRUE(LoadMap(document, client + L"\\demo_valley", message)) << Utf8FromWide(message);
+    document.LoadTextureSet(client);
+    ASSERT_EQ(document.textureSlots.size(), 6u);
+    EXPECT_EQ(qor::test::ReadFileBytes(document.textureSlots[5].texturePath.Openable()), "DDS other pixels");
+}
+
+// Saved with the asset root on the share, the slots of the root's set keep their texts and the
+// added one is written through the share's "vira work"; the map reopens whole, texture set
+// included, with that root and with the same folder under the drive letter.
 TEST(EditCommandOnAShare, TextureSetSavedWithTheRootOnAShareReopensWhole) {
     std::optional<qor::test::TestShare> share = qor::test::TestShare::Open();
     if (!share) GTEST_SKIP() << "no test share";
@@ -313,10 +363,13 @@ TEST(EditCommandOnAShare, TextureSetSavedWithTheRootOnAShareReopensWhole) {
     const CliRun added = run(network, {L"edit", L"m", L"--op", L"texture-add terrain/demo_rock.dds"});
     ASSERT_EQ(added.exitCode, 0) << added.output;
     const std::string set = qor::test::ReadFileBytes(local + L"\\m\\TextureSet.txt");
-    std::size_t slots = 0;
-    const std::string written = "\"" + WideToAnsi(network) + "\\terrain\\demo_";
-    for (std::size_t at = set.find(written); at != std::string::npos; at = set.find(written, at + 1)) ++slots;
-    EXPECT_EQ(slots, 6u) << set;
+    const auto count = [&](const std::string& written) {
+        std::size_t slots = 0;
+        for (std::size_t at = set.find(written); at != std::string::npos; at = set.find(written, at + 1)) ++slots;
+        return slots;
+    };
+    EXPECT_EQ(count("\"d:\\vira work\\terrain\\demo_"), 5u) << set;
+    EXPECT_EQ(count("\"" + WideToAnsi(network) + "\\terrain\\demo_rock.dds\""), 1u) << set;
 
     std::string shared;
     for (const std::wstring& root : {network, local}) {

@@ -7,9 +7,11 @@
 #include "core/MapCreation.h"
 #include "core/MapFolderFiles.h"
 #include "core/MapSaving.h"
+#include "core/TextHelpers.h"
 #include "core/UndoStep.h"
 #include "tests/cli/CliFixtures.h"
 #include "tests/cli/MapQueryFixtures.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestShare.h"
 
@@ -30,10 +32,9 @@ struct InfoFixture : qor::cli::test::MapQueryFixture {
     }
 
     void WriteTextureSet(const std::wstring& name, const std::vector<std::wstring>& files) const {
-        std::vector<TextureSlot> slots(files.size());
-        for (std::size_t i = 0; i < files.size(); ++i) slots[i].texturePath = WrittenPath::ChosenByUser(files[i]);
-        std::string text;
-        ASSERT_TRUE(BuildTextureSetText(slots, text));
+        std::vector<std::string> texts;
+        for (const std::wstring& file : files) texts.push_back(WideToAnsi(file));
+        const std::string text = qor::test::TextureSetText(texts);
         ASSERT_TRUE(WriteFileBytes(root + L"\\" + name + L"\\TextureSet.txt", text));
     }
 };

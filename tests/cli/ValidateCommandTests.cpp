@@ -10,9 +10,11 @@
 #include "core/DdsHeader.h"
 #include "core/Json.h"
 #include "core/MapFolderFiles.h"
+#include "core/TextHelpers.h"
 #include "demo/DemoAssetRoot.h"
 #include "tests/cli/CliFixtures.h"
 #include "tests/cli/MapQueryFixtures.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestShare.h"
 
@@ -60,10 +62,9 @@ struct ValidateFixture : qor::cli::test::MapQueryFixture {
     }
 
     void WriteTextureSet(const std::wstring& map, const std::vector<std::wstring>& files) const {
-        std::vector<TextureSlot> slots(files.size());
-        for (std::size_t i = 0; i < files.size(); ++i) slots[i].texturePath = WrittenPath::ChosenByUser(files[i]);
-        std::string text;
-        ASSERT_TRUE(BuildTextureSetText(slots, text));
+        std::vector<std::string> texts;
+        for (const std::wstring& file : files) texts.push_back(WideToAnsi(file));
+        const std::string text = qor::test::TextureSetText(texts);
         ASSERT_TRUE(WriteFileBytes(Folder(map) + L"\\TextureSet.txt", text));
     }
 

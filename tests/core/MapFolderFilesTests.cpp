@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/ByteView.h"
 #include "core/MapFolderFiles.h"
 #include "core/MapModel.h"
+#include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
+#include "core/UndoStep.h"
 #include "tests/support/CodePageNames.h"
+#include "tests/support/MapFixtures.h"
 #include "tests/support/ShortPathSeam.h"
 #include "tests/support/TempFolder.h"
 
@@ -102,80 +107,136 @@ TEST(MapSettingsFile, ReplacingAValueKeepsEveryOtherByte) {
 
 // --- TextureSet.txt ---
 
+// The slots the map loader reads from a TextureSet.txt with this text and asset root.
+std::vector<TextureSlot> ReadBack(const std::string& text, const std::wstring& assetRoot) {
+    TempFolder map;
+    EXPECT_TRUE(WriteFileBytes(map / L"TextureSet.txt", text));
+    MapDocument document;
+    document.folderPath = map.Path();
+    document.LoadTextureSet(assetRoot);
+    return document.textureSlots;
+}
+
 TEST(TextureSetFile, WritesEverySlotWithItsParameters) {
     TextureSlot second{WrittenPath::ChosenByUser(L"D:\\vira work\\terrain\\b.dds")};
     second.floatParams = {2.0f, 3.5f, -0.25f, 0.0f};
     second.intParams = {1, -2, 300};
     std::string text;
-    ASSERT_TRUE(BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(L"a.dds")}, second}, text));
+    ASSERT_TRUE(
+        BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\a.dds")}, second}, L"D:\\vira work", text));
     EXPECT_EQ(text,
               "TextureSet\r\n\r\nTextureCount 2\r\n"
-              "Start Texture001\r\n    \"a.dds\"\r\n    4.000000\r\n    4.000000\r\n    0.000000\r\n    0.000000\r\n"
-              "    0\r\n    0\r\n    0\r\nEnd Texture001\r\n"
+              "Start Texture001\r\n    \"C:\\t\\a.dds\"\r\n    4.000000\r\n    4.000000\r\n    0.000000\r\n"
+              "    0.000000\r\n    0\r\n    0\r\n    0\r\nEnd Texture001\r\n"
               "Start Texture002\r\n    \"D:\\vira work\\terrain\\b.dds\"\r\n    2.000000\r\n    3.500000\r\n"
               "    -0.250000\r\n    0.000000\r\n    1\r\n    -2\r\n    300\r\nEnd Texture002\r\n");
 }
 
-TEST(TextureSetFile, RefusesAPathTheCodePageCannotHold) {
-    std::string text = "unchanged";
-    std::size_t bad = 99;
-    EXPECT_FALSE(BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(L"a.dds")},
-                                      TextureSlot{WrittenPath::ChosenByUser(L"C:\\\x65e5\x672c.dds")}},
-                                     text, &bad));
-    EXPECT_EQ(bad, 1u);
-    EXPECT_EQ(text, "unchanged");
-}
-
-// A path the code page cannot hold is written in a form that reaches the same texture: the part
-// after its work folder, which the reader joins to the asset root, else the short form.
-TEST(TextureSetFile, WritesAPathOutsideTheCodePageInAFormThatReachesIt) {
-    struct Case {
-        const wchar_t* path;
-        ShortPathSource shortForms;
-        const char* written;  // null: refused
-    };
-    const ShortPathSource shortForm = [](const std::wstring&) { return std::wstring(L"C:\\MAPYD~1\\grass.dds"); };
-    const Case cases[] = {
-        {L"C:\\Mapy \u0142\u00f3d\u017a\\Vira Work\\terrain\\grass.dds", &test::NoShortPath,
-         "d:\\vira work\\terrain\\grass.dds"},
-        {L"C:/\u5730\u56fe/vira work/terrain/grass.dds", &test::NoShortPath, "d:\\vira work\\terrain\\grass.dds"},
-        {L"C:\\Mapy \u0142\u00f3d\u017a\\grass.dds", shortForm, "C:\\MAPYD~1\\grass.dds"},
-        // A best-fit letter would name another file.
-        {L"C:\\Mapy \u0142\u00f3d\u017a\\grass.dds", &test::NoShortPath, nullptr},
-        {L"C:\\vira work\\\u5730\u56fe.dds", &test::NoShortPath, nullptr},
-    };
-    for (const Case& c : cases) {
-        const test::ScopedShortPathSource source(c.shortForms);
-        std::string text;
-        const bool built = BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(c.path)}}, text);
-        SCOPED_TRACE(c.written != nullptr ? c.written : "refused");
-        ASSERT_EQ(built, c.written != nullptr);
-        if (built) {
-            EXPECT_NE(text.find(std::string("    \"") + c.written + "\"\r\n"), std::string::npos) << text;
-        }
-    }
-}
-
-// Saved and loaded again, each slot names its own texture, or the save is refused: a best-fit
-// look-alike would name the folder "demo\valley", or one outside the map.
-TEST(TextureSetFile, EachNameLoadsBackAsItsOwnTextureOrIsRefused) {
+// A chosen texture is written in the first form that the reader, with the same asset root, reads
+// back as that very file: a name that is right to the byte but that the reader places under the
+// root names another texture, or none, and is refused like a name the code page cannot hold.
+TEST(TextureSetFile, WritesTheFirstFormThatReadsBackAsTheChosenFile) {
     const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
-    TempFolder map;
+    TempFolder temp;
+    const std::wstring root = temp / L"client\\vira work";
+    const std::wstring other = temp / L"other\\vira work";           // another client's folder
+    const std::wstring inner = temp / L"deep\\vira work\\inner";     // a root below a folder named so
+    const std::wstring foreign = temp / L"\u5730\u56fe\\vira work";  // a root without an ANSI form
+    ASSERT_TRUE(WriteFileBytes(root + L"\\terrain\\demo_grass.dds", "root grass"));
+    const std::string full = WideToAnsi(root + L"\\terrain\\demo_grass.dds");
+
+    struct Case {
+        std::wstring root;
+        std::wstring file;
+        std::string written;  // empty: refused
+    };
+    std::vector<Case> cases = {
+        {root, root + L"\\terrain\\demo_grass.dds", full},
+        // Read back as the root's demo_grass.dds, or as a root's file that is missing.
+        {root, other + L"\\terrain\\demo_grass.dds", ""},
+        {root, other + L"\\terrain\\only_other.dds", ""},
+        // Its full path reads back below the root's "inner" folder.
+        {inner, inner + L"\\terrain\\demo_grass.dds", "d:\\vira work\\terrain\\demo_grass.dds"},
+        {foreign, foreign + L"\\terrain\\demo_grass.dds", "d:\\vira work\\terrain\\demo_grass.dds"},
+    };
+    // Each name of the table outside any work folder, and below a root without an ANSI form.
     for (const test::CodePageName& c : test::kCodePageNames) {
-        const std::wstring texture = map / (std::wstring(c.name) + L"\\grass.dds");
-        SCOPED_TRACE(WideToAnsi(texture));
-        ASSERT_TRUE(WriteFileBytes(texture, "x"));
-        std::string text;
-        ASSERT_EQ(BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(texture)}}, text), c.narrow != nullptr);
-        if (c.narrow == nullptr) continue;
-        EXPECT_NE(text.find(std::string("\\") + c.narrow + "\\grass.dds\"\r\n"), std::string::npos) << text;
-        ASSERT_TRUE(WriteFileBytes(map / L"TextureSet.txt", text));
-        MapDocument document;
-        document.folderPath = map.Path();
-        document.LoadTextureSet(L"C:\\no root");
-        ASSERT_EQ(document.textureSlots.size(), 1u);
-        EXPECT_EQ(document.textureSlots[0].texturePath.Shown(), texture);
+        const std::wstring name = std::wstring(c.name) + L"\\grass.dds";
+        const bool exact = c.narrow != nullptr;
+        cases.push_back({root, temp / (L"outside\\" + name),
+                         exact ? WideToAnsi(temp / L"outside\\") + c.narrow + "\\grass.dds" : ""});
+        cases.push_back(
+            {foreign, foreign + L"\\" + name, exact ? std::string("d:\\vira work\\") + c.narrow + "\\grass.dds" : ""});
     }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToAnsi(c.file) + " with root " + WideToAnsi(c.root));
+        const std::string bytes = "texture " + WideToAnsi(c.file);
+        ASSERT_TRUE(WriteFileBytes(c.file, bytes));
+        std::string text = "unchanged";
+        std::size_t bad = 99;
+        const bool built = BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(c.file)}}, c.root, text, &bad);
+        ASSERT_EQ(built, !c.written.empty());
+        if (!built) {
+            EXPECT_EQ(bad, 0u);
+            EXPECT_EQ(text, "unchanged");
+            continue;
+        }
+        EXPECT_EQ(text, test::TextureSetText({c.written}));
+        const std::vector<TextureSlot> slots = ReadBack(text, c.root);
+        ASSERT_EQ(slots.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(slots[0].texturePath.Openable()), bytes);
+    }
+}
+
+// With the file system's own short forms, another client's texture is written in one that reads
+// back as that texture, never as the root's texture of the same name; without one it is refused.
+TEST(TextureSetFile, AnotherClientsTextureIsWrittenShortOrRefused) {
+    TempFolder temp;
+    const std::wstring root = temp / L"client\\vira work";
+    const std::wstring file = temp / L"other\\vira work\\terrain\\demo_grass.dds";
+    ASSERT_TRUE(WriteFileBytes(root + L"\\terrain\\demo_grass.dds", "root grass"));
+    ASSERT_TRUE(WriteFileBytes(file, "other grass"));
+    std::string text;
+    if (!BuildTextureSetText({TextureSlot{WrittenPath::ChosenByUser(file)}}, root, text)) {
+        // No short form, or one that keeps the long folder names.
+        const std::string shortForm = ToLowerNarrow(NarrowShortPath(file));
+        EXPECT_TRUE(shortForm.empty() || shortForm.find("vira work\\") != std::string::npos) << shortForm;
+        return;
+    }
+    const std::vector<TextureSlot> slots = ReadBack(text, root);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(slots[0].texturePath.Openable()), "other grass") << text;
+}
+
+// A slot read from a file keeps its bytes while they name its file, a missing one too, so that an
+// unchanged set is written back as it was; a replaced slot, or one whose text names another file
+// under another root, is written as a chosen file.
+TEST(TextureSetFile, ASlotKeepsTheTextItWasReadFromWhileItNamesItsFile) {
+    const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+    TempFolder temp;
+    const std::wstring root = temp / L"\u5730\u56fe\\vira work";  // no ANSI form: nothing but the text names gone.dds
+    ASSERT_TRUE(WriteFileBytes(root + L"\\terrain\\demo_grass.dds", "grass"));
+    const std::string set = test::TextureSetText(
+        {"D:/Vira Work/terrain/demo_grass.dds", "d:\\vira work\\terrain\\gone.dds", "terrain\\demo_grass.dds"});
+    TempFolder map;
+    ASSERT_TRUE(WriteFileBytes(map / L"TextureSet.txt", set));
+    MapDocument document;
+    document.folderPath = map.Path();
+    document.LoadTextureSet(root);
+    ASSERT_EQ(document.textureSlots.size(), 3u);
+
+    std::string text;
+    ASSERT_TRUE(BuildTextureSetText(document.textureSlots, root, text));
+    EXPECT_EQ(text, set);
+    std::size_t bad = 99;
+    EXPECT_FALSE(BuildTextureSetText(document.textureSlots, temp / L"elsewhere", text, &bad));
+    EXPECT_EQ(bad, 0u);
+
+    ASSERT_FALSE(document.SetTextureSlot(root + L"\\terrain\\demo_grass.dds", 2).IsEmpty());
+    ASSERT_TRUE(BuildTextureSetText(document.textureSlots, root, text));
+    EXPECT_EQ(text, test::TextureSetText({"D:/Vira Work/terrain/demo_grass.dds", "d:\\vira work\\terrain\\gone.dds",
+                                          "d:\\vira work\\terrain\\demo_grass.dds"}));
 }
 
 // --- Sector grids ---

@@ -250,7 +250,8 @@ TEST_F(TextureSetLoading, MapOwnFileWinsAndSlotsAlreadyHeldStay) {
     TextureSlot slot{WrittenPath::ChosenByUser(L"C:\\t\\a.dds")};
     slot.floatParams = {1.0f, 2.0f, 3.0f, 4.0f};
     slot.intParams = {5, 6, 7};
-    ASSERT_TRUE(BuildTextureSetText({slot, TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\b.dds")}}, text));
+    ASSERT_TRUE(
+        BuildTextureSetText({slot, TextureSlot{WrittenPath::ChosenByUser(L"C:\\t\\b.dds")}}, assets_.Path(), text));
     ASSERT_TRUE(WriteFileBytes(map_ / L"TextureSet.txt", text));
     ASSERT_TRUE(WriteFileBytes(assets_ / L"terrainmaps\\set.txt", "\"C:\\other.dds\"\r\n"));
 
@@ -281,7 +282,7 @@ TEST_F(TextureSetLoading, StopsAtTheSlotLimitAndKeepsNoneWithoutAFile) {
 }
 
 // A set file and a texture that really lie on the share: named in a network form, the slot keeps
-// its text (with backslashes), which a save writes back, but names no file; Setting.txt's value
+// its text (with backslashes), which a save writes back as the file wrote it, but names no file; Setting.txt's value
 // reads no set. Named
 // after "vira work\", as a save with the asset root on a share writes it, the slot is under the
 // asset root wherever that is.
@@ -311,8 +312,8 @@ TEST(TextureSetLoadingOnAShare, NetworkTextIsKeptButNamesNoFile) {
         EXPECT_FALSE(slots[0].texturePath.NamesFile());
         EXPECT_TRUE(slots[0].texturePath.Openable().empty());
         std::string saved;
-        ASSERT_TRUE(BuildTextureSetText(slots, saved));
-        EXPECT_NE(saved.find("\"" + WideToAnsi(written) + "\""), std::string::npos) << saved;
+        ASSERT_TRUE(BuildTextureSetText(slots, assets.Path(), saved));
+        EXPECT_NE(saved.find("\"" + form + "\""), std::string::npos) << saved;
     }
     const std::string saved = test::NetworkForms(*share, "vira work\\terrain\\grass.dds")[0];
     ASSERT_TRUE(WriteFileBytes(map / L"TextureSet.txt", "\"" + saved + "\"\r\n"));

@@ -14,6 +14,7 @@
 #include "core/MapFolderFiles.h"
 #include "core/MapLoading.h"
 #include "core/MapSaving.h"
+#include "core/UndoStep.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/MapFixtures.h"
 #include "tests/support/ShortPathSeam.h"
@@ -229,7 +230,7 @@ TEST_F(MapSaving, EnvironmentAndTextureSetRewriteSettingsOnceBackedUp) {
     EXPECT_EQ(ReadFileBytes(backup + L"\\Setting.txt"), settings);
     EXPECT_EQ(ReadFileBytes(folder_ + L"\\Environment.msenv"), "environment text");
     std::string textureText;
-    ASSERT_TRUE(BuildTextureSetText(document_.textureSlots, textureText));
+    ASSERT_TRUE(BuildTextureSetText(document_.textureSlots, document_.textureSetRoot, textureText));
     EXPECT_EQ(ReadFileBytes(folder_ + L"\\TextureSet.txt"), textureText);
     // The files that Setting.txt names are there as well, found from the map folder.
     EXPECT_EQ(ReadFileBytes(folder_ + L"\\" + std::wstring(environment.begin(), environment.end())),
@@ -256,6 +257,7 @@ TEST(MapSavingUnderForeignFolder, EnvironmentAndTextureSetAreReadBack) {
         MapDocument document;
         std::wstring message;
         ASSERT_TRUE(CreateMap(document, folder, 1, 1, message)) << Narrow(message);
+        document.LoadTextureSet(assetRoot);
         document.environmentText = "environment text";
         document.environmentChanged = true;
         document.textureSlots = {TextureSlot{WrittenPath::ChosenByUser(texture)}};
@@ -273,6 +275,73 @@ TEST(MapSavingUnderForeignFolder, EnvironmentAndTextureSetAreReadBack) {
     reloaded.LoadTextureSet(assetRoot);
     ASSERT_EQ(reloaded.textureSlots.size(), 1u);
     EXPECT_EQ(reloaded.textureSlots[0].texturePath.Shown(), texture);
+}
+
+// The texts between the quotes of a texture set, in file order.
+std::vector<std::string> QuotedTexts(const std::string& text) {
+    std::vector<std::string> quoted;
+    for (std::size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+        const std::size_t close = text.find('"', open + 1);
+        quoted.push_back(text.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return quoted;
+}
+
+// An asset root below a folder named "vira work": a texture added to the set is written so that
+// it reads back below that root, and the slots that were there keep their texts. A texture from
+// another client's folder, whose every form reads back as the root's texture of that name, stops
+// the save before anything is written.
+TEST(MapSavingTextureSet, EverySlotReadsBackUnderARootBelowAWorkFolder) {
+    const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+    TempFolder temp;
+    const std::wstring root = temp / L"client\\vira work\\inner";
+    const std::wstring folder = temp / L"maps\\m";
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e", L"f"}) {
+        ASSERT_TRUE(WriteFileBytes(root + L"\\terrain\\" + name + L".dds", Narrow(name)));
+    }
+    const std::wstring other = temp / L"other\\vira work\\terrain\\a.dds";
+    ASSERT_TRUE(WriteFileBytes(other, "other a"));
+    const std::vector<std::string> texts = {"d:\\vira work\\terrain\\a.dds", "D:/VIRA WORK/terrain/b.dds",
+                                            "terrain\\c.dds", "x:\\vira work\\terrain\\d.dds",
+                                            "d:\\vira work\\terrain\\e.dds"};
+    std::string set = "TextureSet\r\nTextureCount 5\r\n";
+    for (const std::string& text : texts)
+        set +=
+            "Start Texture\r\n\t\"" + text + "\"\r\n\t4\r\n\t4\r\n\t0\r\n\t0\r\n\t0\r\n\t0\r\n\t0\r\nEnd Texture\r\n";
+
+    MapDocument document;
+    std::wstring message;
+    ASSERT_TRUE(CreateMap(document, folder, 1, 1, message)) << Narrow(message);
+    ASSERT_TRUE(WriteFileBytes(folder + L"\\TextureSet.txt", set));
+    document.LoadTextureSet(root);
+    ASSERT_EQ(document.textureSlots.size(), 5u);
+    ASSERT_FALSE(document.SetTextureSlot(root + L"\\terrain\\f.dds", -1).IsEmpty());
+    ASSERT_TRUE(SaveMap(document, message)) << Narrow(message);
+
+    std::vector<std::string> saved = texts;
+    saved.push_back("d:\\vira work\\terrain\\f.dds");
+    const std::string written = ReadFileBytes(folder + L"\\TextureSet.txt");
+    EXPECT_EQ(QuotedTexts(written), saved);
+    MapDocument reloaded;
+    ASSERT_TRUE(LoadMap(reloaded, folder, message)) << Narrow(message);
+    reloaded.LoadTextureSet(root);
+    ASSERT_EQ(reloaded.textureSlots.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(ReadFileBytes(reloaded.textureSlots[i].texturePath.Openable()), std::string(1, 'a' + i));
+    }
+
+    const std::string settings = ReadFileBytes(folder + L"\\Setting.txt");
+    const auto backups = [&] {
+        return std::distance(fs::directory_iterator(folder + L"\\_revizer_backup"), fs::directory_iterator{});
+    };
+    const auto backupsBefore = backups();
+    ASSERT_FALSE(reloaded.SetTextureSlot(other, 1).IsEmpty());
+    EXPECT_FALSE(SaveMap(reloaded, message));
+    EXPECT_EQ(message, L"Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " + other);
+    EXPECT_EQ(ReadFileBytes(folder + L"\\TextureSet.txt"), written);
+    EXPECT_EQ(ReadFileBytes(folder + L"\\Setting.txt"), settings);
+    EXPECT_EQ(backups(), backupsBefore);
 }
 
 TEST_F(MapSaving, SettingsFileIsWrittenWhenMissingButNeverReplacedUnread) {

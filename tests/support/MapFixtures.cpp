@@ -1,5 +1,7 @@
 #include "tests/support/MapFixtures.h"
 
+#include <cstdio>
+
 namespace qor::test {
 
 MapDocument MakeFlatDocument(int sizeX, int sizeY, std::uint16_t height, const std::wstring& folder) {
@@ -21,6 +23,18 @@ MapDocument MakeFlatDocument(int sizeX, int sizeY, std::uint16_t height, const s
         }
     }
     return document;
+}
+
+std::string TextureSetText(const std::vector<std::string>& slotTexts) {
+    std::string text = "TextureSet\r\n\r\nTextureCount " + std::to_string(slotTexts.size()) + "\r\n";
+    for (std::size_t i = 0; i < slotTexts.size(); ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03u", static_cast<unsigned>(i + 1));
+        text += std::string("Start Texture") + number + "\r\n    \"" + slotTexts[i] +
+                "\"\r\n    4.000000\r\n    4.000000\r\n    0.000000\r\n    0.000000\r\n    0\r\n    0\r\n    0\r\n" +
+                "End Texture" + number + "\r\n";
+    }
+    return text;
 }
 
 }  // namespace qor::test
