@@ -34,7 +34,8 @@ MapDocument::MapDocument(MapDocument&& other) noexcept
       textureSlotsChanged(other.textureSlotsChanged),
       environmentText(std::move(other.environmentText)),
       environmentChanged(other.environmentChanged),
-      unwritableEnvironmentName(std::move(other.unwritableEnvironmentName)) {
+      environmentCopyText(std::move(other.environmentCopyText)),
+      unwritableSkyboxFaces(std::move(other.unwritableSkyboxFaces)) {
     other.Reset();
 }
 
@@ -51,7 +52,8 @@ MapDocument& MapDocument::operator=(MapDocument&& other) noexcept {
         textureSlotsChanged = other.textureSlotsChanged;
         environmentText = std::move(other.environmentText);
         environmentChanged = other.environmentChanged;
-        unwritableEnvironmentName = std::move(other.unwritableEnvironmentName);
+        environmentCopyText = std::move(other.environmentCopyText);
+        unwritableSkyboxFaces = std::move(other.unwritableSkyboxFaces);
         other.Reset();
     }
     return *this;
@@ -70,7 +72,15 @@ void MapDocument::Reset() {
     textureSlotsChanged = false;
     environmentText.clear();
     environmentChanged = false;
-    unwritableEnvironmentName.clear();
+    environmentCopyText.clear();
+    unwritableSkyboxFaces = {};
+}
+
+std::wstring MapDocument::FirstUnwritableSkyboxFace() const {
+    for (const std::wstring& file : unwritableSkyboxFaces) {
+        if (!file.empty()) return file;
+    }
+    return {};
 }
 
 Sector* MapDocument::SectorAt(int sx, int sy) {

@@ -591,6 +591,10 @@ public:
     // else into outputFolder\<map name>\<relativeName>; never over a file without a backup.
     bool WriteMapOutput(const std::wstring& relativeName, const std::string& bytes, const std::wstring& outputFolder,
                         std::wstring& message);
+    // The text of the environment copy in the environment output folder, its face names
+    // resolving from there; empty when no copy is made. False with the message, and nothing
+    // written, when a face cannot be named from there: the save is refused before it starts.
+    bool EnvironmentCopyText(const MapDocument& document, std::string& text, std::wstring& message) const;
     bool ExportEnvironmentCopy(const MapDocument& document, std::wstring& message);
     // Takes an environment file into the active map's live environment, unsaved; the source
     // file is never changed, and a refused file changes nothing.
