@@ -1,6 +1,7 @@
 #include "core/EnvironmentFaceNames.h"
 
 #include <sstream>
+#include <utility>
 
 #include "core/EnvironmentBlocks.h"
 #include "core/FileIo.h"
@@ -59,7 +60,8 @@ bool NamesFileFrom(const std::string& text, const std::wstring& file, const std:
                    const std::wstring& folder) {
     if (text.empty()) return false;
     const std::wstring resolved = ResolveEnvironmentFile(root, folder, AnsiToWideWithFallback(text));
-    return !resolved.empty() && Comparable(resolved) == Comparable(file);
+    // A short form resolves to its own spelling: the file decides, not the text.
+    return !resolved.empty() && (Comparable(resolved) == Comparable(file) || NamesSameFile(resolved, file));
 }
 
 }  // namespace
@@ -110,7 +112,11 @@ std::string EnvironmentFaceText(const std::wstring& file, const std::string& own
     // A form is written only when the script's reader, from where the script lies, finds the
     // file by it: the right bytes alone may still name another file (a root's file of the same
     // name, or a file beside the script).
-    for (const std::wstring& form : {file, BelowRoot(file, root)}) {
+    // A chosen file is written as its path; a name carried over from another folder prefers the
+    // path below the root, which moves with the client.
+    std::array<std::wstring, 2> forms = {file, BelowRoot(file, root)};
+    if (!own.empty()) std::swap(forms[0], forms[1]);
+    for (const std::wstring& form : forms) {
         if (form.empty()) continue;
         std::string text = NarrowNameForFile({form});
         if (NamesFileFrom(text, file, root, folder)) return text;

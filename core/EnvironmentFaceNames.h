@@ -12,9 +12,8 @@
 namespace qor {
 
 // The faces in file order: front, back, left, right, top, bottom.
-constexpr std::array<const char*, 6> kSkyboxFaceKeys = {"frontfacefilename", "backfacefilename",
-                                                        "leftfacefilename",  "rightfacefilename",
-                                                        "topfacefilename",   "bottomfacefilename"};
+constexpr std::array<const char*, 6> kSkyboxFaceKeys = {"frontfacefilename", "backfacefilename", "leftfacefilename",
+                                                        "rightfacefilename", "topfacefilename",  "bottomfacefilename"};
 
 // The face (0..5) that a lower-cased key of the "/skybox" block names; -1 for any other key.
 int SkyboxFaceOfKey(std::string_view key);
@@ -31,8 +30,9 @@ std::wstring ResolveEnvironmentFile(const std::wstring& root, const std::wstring
 
 // The narrow text that names `file` in an environment script lying in `folder`, checked the way
 // ResolveEnvironmentFile reads it there: `own` (the face's bytes as a file held them) when it
-// names `file`; else the first of the full path, the path below the root and the short form
-// whose exact code-page form does. Empty when none does: the name cannot be written there.
+// names `file`; else the first of the full path and the path below the root (the other way round
+// when there are bytes of its own), then the short form, whose exact code-page form does. Empty
+// when none does: the name cannot be written there.
 std::string EnvironmentFaceText(const std::wstring& file, const std::string& own, const std::wstring& root,
                                 const std::wstring& folder);
 

@@ -322,7 +322,8 @@ bool SaveMap(MapDocument& document, std::wstring& message) {
     if (document.textureSlotsChanged) {
         const std::wstring normal = fs::path(document.folderPath).lexically_normal().wstring();
         const std::string value = "textureset\\revizer_" + std::to_string(MapFolderHash(normal)) + ".txt";
-        if (!SaveSettingFile(context, L"TextureSet.txt", textureSetText, textureSetText, "TextureSet", value)) return stop();
+        if (!SaveSettingFile(context, L"TextureSet.txt", textureSetText, textureSetText, "TextureSet", value))
+            return stop();
         document.settings.TextureSet = value;
         document.textureSlotsChanged = false;
     }

@@ -143,7 +143,8 @@ void EditorApp::DestroyMapToolWindows() {
 bool EditorApp::SaveMapWithEnvironment(MapDocument& document, std::wstring& message) {
     // A copy that cannot be written refuses the save before anything is written.
     std::string copy;
-    return EnvironmentCopyText(document, copy, message) && SaveMap(document, message) && ExportEnvironmentCopy(document, message);
+    return EnvironmentCopyText(document, copy, message) && SaveMap(document, message) &&
+           ExportEnvironmentCopy(document, message);
 }
 
 void EditorApp::StoreActiveMapTab() {

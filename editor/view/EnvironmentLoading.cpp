@@ -7,8 +7,8 @@
 #include <d3dx9tex.h>
 // clang-format on
 
-#include "core/FileIo.h"
 #include "core/EnvironmentCopies.h"
+#include "core/FileIo.h"
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"

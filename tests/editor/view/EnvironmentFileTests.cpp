@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FileIo.h"
+#include "core/MapSaving.h"
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/view/EnvironmentFile.h"
@@ -133,14 +135,21 @@ TEST(EnvironmentReader, KeysAsATable) {
     };
     const Case cases[] = {
         {"direction down in file axes is down in editor axes", "Group DirectionalLight\n{\n direction 0 0 -1\n}\n",
-         [](const MapEnvironment& e) { EXPECT_EQ(e.LightDirection, (std::array<float, 3>{0, -1, 0})); }},
+         [](const MapEnvironment& e) {
+             EXPECT_EQ(e.LightDirection, (std::array<float, 3>{0, -1, 0}));
+         }},
         {"capitals read the same", "GROUP DIRECTIONALLIGHT\r\n{\r\n\tDIRECTION 0 0 -1\r\n}\r\n",
-         [](const MapEnvironment& e) { EXPECT_EQ(e.LightDirection, (std::array<float, 3>{0, -1, 0})); }},
+         [](const MapEnvironment& e) {
+             EXPECT_EQ(e.LightDirection, (std::array<float, 3>{0, -1, 0}));
+         }},
         {"missing direction numbers count as 0 and -1", "Group DirectionalLight\n{\ndirection 1\n}",
-         [](const MapEnvironment& e) { EXPECT_EQ(e.LightDirection, (std::array<float, 3>{1, -1, 0})); }},
-        {"enable without a number", "Group DirectionalLight\n{\nGroup Background\n{\nenable\n}\nGroup Character\n{\n"
-                                    "enable\n}\n}\nGroup Fog\n{\nenable\n}\nGroup Filter\n{\nenable\n}\n"
-                                    "Group SkyBox\n{\nbtexturerendermode\n}\n",
+         [](const MapEnvironment& e) {
+             EXPECT_EQ(e.LightDirection, (std::array<float, 3>{1, -1, 0}));
+         }},
+        {"enable without a number",
+         "Group DirectionalLight\n{\nGroup Background\n{\nenable\n}\nGroup Character\n{\n"
+         "enable\n}\n}\nGroup Fog\n{\nenable\n}\nGroup Filter\n{\nenable\n}\n"
+         "Group SkyBox\n{\nbtexturerendermode\n}\n",
          [](const MapEnvironment& e) {
              EXPECT_TRUE(e.BackgroundLightEnable && e.CharacterLightEnable && e.SkyboxTextureMode);
              EXPECT_FALSE(e.FogEnable || e.FilterEnable);
@@ -150,12 +159,13 @@ TEST(EnvironmentReader, KeysAsATable) {
              EXPECT_EQ(e.FogColor, (ColourFloats{0.5f, 0.9f, 0.9f, 0.9f}));
              EXPECT_EQ(e.FogNear, 7.0f);
          }},
-        {"every group key", "Group DirectionalLight\n{\nGroup Background\n{\ndiffuse 1 2 3 4\nambient 5 6 7 8\n"
-                            "enable 0\n}\nGroup Character\n{\ndiffuse .1 .2 .3 .4\nambient .5 .6 .7 .8\nenable 0\n}\n}\n"
-                            "Group Material\n{\ndiffuse 1 0 0 1\nambient 0 1 0 1\nemissive 0 0 1 1\n}\n"
-                            "Group Fog\n{\nenable 2\nneardistance 10\nfardistance 20\ncolor .1 .2 .3 .4\n}\n"
-                            "Group Filter\n{\nenable -1\ncolor 1 1 1 .5\nalphasrc 5\nalphadest -6\n}\n"
-                            "Group SkyBox\n{\nbtexturerendermode 0\nscale 1000 2000 3000\n}\n",
+        {"every group key",
+         "Group DirectionalLight\n{\nGroup Background\n{\ndiffuse 1 2 3 4\nambient 5 6 7 8\n"
+         "enable 0\n}\nGroup Character\n{\ndiffuse .1 .2 .3 .4\nambient .5 .6 .7 .8\nenable 0\n}\n}\n"
+         "Group Material\n{\ndiffuse 1 0 0 1\nambient 0 1 0 1\nemissive 0 0 1 1\n}\n"
+         "Group Fog\n{\nenable 2\nneardistance 10\nfardistance 20\ncolor .1 .2 .3 .4\n}\n"
+         "Group Filter\n{\nenable -1\ncolor 1 1 1 .5\nalphasrc 5\nalphadest -6\n}\n"
+         "Group SkyBox\n{\nbtexturerendermode 0\nscale 1000 2000 3000\n}\n",
          [](const MapEnvironment& e) {
              EXPECT_EQ(e.BackgroundDiffuse, (ColourFloats{1, 2, 3, 4}));
              EXPECT_EQ(e.BackgroundAmbient, (ColourFloats{5, 6, 7, 8}));
@@ -204,7 +214,8 @@ TEST(EnvironmentReader, FaceNamesAreTheTextBetweenTheOuterQuotes) {
         "}\n";
     std::vector<std::pair<int, std::string>> faces;
     MapEnvironment environment;
-    ReadEnvironmentText(text, environment, [&](int face, const std::string& quoted) { faces.emplace_back(face, quoted); });
+    ReadEnvironmentText(text, environment,
+                        [&](int face, const std::string& quoted) { faces.emplace_back(face, quoted); });
     const std::vector<std::pair<int, std::string>> expected = {
         {0, "d:/vira work/sky/front.dds"}, {1, "a\" \"b"}, {5, "bottom.dds"}};
     EXPECT_EQ(faces, expected);
@@ -233,7 +244,7 @@ TEST(EnvironmentResolver, CandidatesInOrder) {
         {L"image.png", base + L"\\image.dds"},
         {L"noext", base + L"\\noext.dds"},
         {folder / L"base\\beside.dds", base + L"\\beside.dds"},  // an absolute name stands for itself
-        {L"folder.dds", L""},                                   // a folder is no file
+        {L"folder.dds", L""},                                    // a folder is no file
         {L"missing.dds", L""},
         {L"", L""},
         // Network and device names are never looked at, also after "vira work".
@@ -377,15 +388,16 @@ TEST_F(EnvironmentText, EditsKeepCommentsUnknownKeysTabsAndOrder) {
     });
     std::string expected = Replaced(source, "\tENABLE 0\r\n", "\tenable 1\r\n");
     expected = Replaced(expected, "neardistance 5000.000000 ", "neardistance -0.000000 ");
-    expected = Replaced(expected, "direction -0.350000 -0.300000 -0.850000 ", "direction 0.000000 -0.500000 -1.000000 ");
+    expected =
+        Replaced(expected, "direction -0.350000 -0.300000 -0.850000 ", "direction 0.000000 -0.500000 -1.000000 ");
     expected = Replaced(expected, "alphadest 2", "alphadest -3");
     EXPECT_EQ(written, expected);
 }
 
 TEST_F(EnvironmentText, DuplicateKeysAreRewrittenInPlaceAndMissingKeysInserted) {
     const std::string fogBlock = DefaultBlock("Group Fog");
-    const std::string source = Replaced(kDefaultText, fogBlock,
-                                        "Group Fog\r\n{\r\n    enable 0\r\n    neardistance 1\r\n    enable 0\r\n}\r\n");
+    const std::string source = Replaced(
+        kDefaultText, fogBlock, "Group Fog\r\n{\r\n    enable 0\r\n    neardistance 1\r\n    enable 0\r\n}\r\n");
     const std::string written = Rewrite(source, [](MapEnvironment& e) { e.FogEnable = true; });
     EXPECT_EQ(written, Replaced(kDefaultText, fogBlock,
                                 "Group Fog\r\n{\r\n    enable 1\r\n    neardistance 1.000000 \r\n    enable 1\r\n"
@@ -426,7 +438,8 @@ TEST_F(EnvironmentText, AnExtraTopLevelBraceWritesTheMissingGroupsBeforeIt) {
         while (block.find("\n }") != std::string::npos) block = Replaced(block, "\n }", "\n}");
         if (block.find("Group Background") != std::string::npos) {  // direction first when written whole
             const std::string direction = "    direction -0.350000 -0.300000 -0.850000 \r\n";
-            block = Replaced(Replaced(block, direction, ""), "{\r\nGroup Background", "{\r\n" + direction + "Group Background");
+            block = Replaced(Replaced(block, direction, ""), "{\r\nGroup Background",
+                             "{\r\n" + direction + "Group Background");
         }
         expected += block;
     }
@@ -442,13 +455,13 @@ TEST_F(EnvironmentText, DeeplyNestedGroupsAreCopiedAndReadAtTheirOwnPath) {
     const std::string fog = DefaultBlock("Group Fog");
     const std::string source = Replaced(kDefaultText, fog, "") + nested;
     const std::string written = Rewrite(source);
-    EXPECT_EQ(app_->Environment.FogNear, 7.0f);       // the outermost fog group
-    EXPECT_FALSE(app_->Environment.FilterEnable);      // /fog/filter is no filter group
+    EXPECT_EQ(app_->Environment.FogNear, 7.0f);    // the outermost fog group
+    EXPECT_FALSE(app_->Environment.FilterEnable);  // /fog/filter is no filter group
     // The outermost fog group gets its missing keys before its closing brace; the rest stays.
     const std::string fogKeys =
         "    color 0.690000 0.740000 0.840000 1.000000 \r\n    enable 0\r\n    fardistance 20000.000000 \r\n";
-    std::string expected = Replaced(kDefaultText, fog, "") +
-                           Replaced(nested, "NearDistance 7\r\n", "neardistance 7.000000 \r\n");
+    std::string expected =
+        Replaced(kDefaultText, fog, "") + Replaced(nested, "NearDistance 7\r\n", "neardistance 7.000000 \r\n");
     expected.resize(expected.size() - 3);
     EXPECT_EQ(written, expected + fogKeys + "}\r\n");
 }
@@ -541,30 +554,27 @@ TEST_F(EnvironmentText, FaceNamesBesideAnotherFileStayFindableFromTheMap) {
 }
 
 // Under an asset root named outside the ANSI code page a changed face is written below the
-// root, which the map finds again; outside the root, in its short form.
+// root, which the map finds again; outside the root, in its short form, which finds it too.
 TEST_F(EnvironmentText, FaceNamesOutsideTheCodePageAreWrittenInAFormThatReachesThem) {
-    const test::ScopedShortPathSource shortForms(
-        [](const std::wstring&) { return std::wstring(L"C:\\SKY~1\\sky.dds"); });
     app_->MapRoot = root_ / L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\vira work";
     TempFolder outside;
-    struct Case {
+    const std::wstring below = app_->MapRoot + L"\\sky\\new.dds";
+    const std::wstring elsewhere = outside / L"\u5730\u56fe\\sky.dds";
+    ASSERT_TRUE(WriteFileBytes(below, "x"));
+    ASSERT_TRUE(WriteFileBytes(elsewhere, "y"));
+    wchar_t shortForm[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(elsewhere.c_str(), shortForm, MAX_PATH), 0u);
+    const struct {
         std::wstring file;
         std::string written;
-        bool foundAgain;  // the short form is the stand-in's, no real file
-    };
-    const Case cases[] = {
-        {app_->MapRoot + L"\\sky\\new.dds", "sky\\new.dds", true},
-        {outside / L"\u5730\u56fe\\sky.dds", "C:\\SKY~1\\sky.dds", false},
-    };
-    for (const Case& c : cases) {
+    } cases[] = {{below, "sky\\new.dds"}, {elsewhere, WideToAnsi(shortForm)}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
-        ASSERT_TRUE(WriteFileBytes(c.file, "x"));
         const std::string edited = Rewrite(kDefaultText, [&](MapEnvironment& e) { e.SkyboxFaceNames[0] = c.file; });
         EXPECT_EQ(edited, Replaced(kDefaultText, "frontfacefilename \"\"", "frontfacefilename \"" + c.written + "\""));
-        if (!c.foundAgain) continue;
         app_->Document.environmentText = edited;
         app_->LoadEnvironment();
-        EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], c.file);
+        EXPECT_TRUE(NamesSameFile(app_->Environment.SkyboxFaceNames[0], c.file));
     }
 }
 
@@ -594,10 +604,75 @@ TEST_F(EnvironmentText, EachSavedFaceLoadsBackAsItsOwnFileOrTheSaveIsRefused) {
         }
         EXPECT_NE(text.find(std::string("\\") + c.narrow + "\\front.dds\"\r\n"), std::string::npos) << text;
         EXPECT_TRUE(saved) << WideToAnsi(app_->StatusText);
-        EXPECT_EQ(app_->Document.unwritableEnvironmentName, L"");
+        EXPECT_EQ(app_->Document.FirstUnwritableSkyboxFace(), L"");
         app_->Document.environmentText.clear();
         app_->LoadEnvironment();
         EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], face);
+    }
+}
+
+// A refused face stays refused through every reload of the document's text (applying the asset
+// folder again, switching tabs) until the user picks another file: no save writes it as empty.
+TEST_F(EnvironmentText, ARefusedFaceStaysRefusedThroughReloadsUntilItIsChanged) {
+    const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+    const std::wstring refused = root_ / L"demo\u5730\u56fe\\front.dds";
+    const std::wstring writable = root_ / L"sky\\front.dds";
+    ASSERT_TRUE(WriteFileBytes(refused, "x"));
+    ASSERT_TRUE(WriteFileBytes(writable, "y"));
+    const std::wstring message = L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " + refused;
+    const auto expectRefused = [&] {
+        EXPECT_FALSE(app_->SaveActiveMap(false));
+        EXPECT_EQ(app_->StatusText, message);
+        EXPECT_FALSE(test::FileExists(map_ / L"Environment.msenv"));
+        EXPECT_FALSE(test::FileExists(map_ / L"_revizer_backup"));
+    };
+    Rewrite(kDefaultText, [&](MapEnvironment& e) { e.SkyboxFaceNames[4] = refused; });
+    app_->ApplyLiveEnvironmentChange();
+    expectRefused();
+    for (int reload = 0; reload < 2; ++reload) {
+        SCOPED_TRACE(reload);
+        app_->LoadEnvironment();
+        EXPECT_EQ(app_->Environment.SkyboxFaceNames[4], refused);  // what the window shows
+        expectRefused();
+        app_->Environment.FogEnable = true;  // another edit writes the text again
+        app_->ApplyLiveEnvironmentChange();
+        expectRefused();
+    }
+
+    app_->Environment.SkyboxFaceNames[4] = writable;
+    app_->ApplyLiveEnvironmentChange();
+    ASSERT_TRUE(app_->SaveActiveMap(false)) << WideToAnsi(app_->StatusText);
+    app_->Document.environmentText.clear();
+    app_->LoadEnvironment();
+    EXPECT_EQ(app_->Environment.SkyboxFaceNames[4], writable);
+    EXPECT_TRUE(app_->Environment.FogEnable);
+}
+
+// Loading an environment file takes its face names, found beside it, into the map as names that
+// the map and the copy that Setting.txt names find; a file beside the map with the same name as
+// one beside the import is not taken for it.
+TEST_F(EnvironmentText, AnImportedFileKeepsItsFacesFromTheMapAndItsCopy) {
+    TempFolder imported;
+    ASSERT_TRUE(WriteFileBytes(imported / L"sky_top.dds", "imported"));
+    ASSERT_TRUE(WriteFileBytes(map_ / L"environment\\sky_top.dds", "decoy"));
+    ASSERT_TRUE(
+        WriteFileBytes(imported / L"sky.msenv", "Group SkyBox\r\n{\r\n    topfacefilename \"sky_top.dds\"\r\n}\r\n"));
+    std::wstring message;
+    ASSERT_TRUE(app_->ImportEnvironmentFile(imported / L"sky.msenv", message)) << WideToAnsi(message);
+    EXPECT_EQ(app_->Environment.SkyboxFaceNames[4], imported / L"sky_top.dds");
+    ASSERT_TRUE(app_->SaveActiveMap(false)) << WideToAnsi(app_->StatusText);
+    for (const std::wstring& copy :
+         {map_ / L"Environment.msenv",
+          map_ / (L"environment\\revizer_" + std::to_wstring(MapFolderHash(map_.Path())) + L".msenv")}) {
+        SCOPED_TRACE(WideToAnsi(copy));
+        MapEnvironment read;
+        std::wstring face;
+        ReadEnvironmentText(test::ReadFileBytes(copy), read, [&](int index, const std::string& quoted) {
+            if (index == 4)
+                face = ResolveEnvironmentFile(root_.Path(), copy.substr(0, copy.rfind(L'\\')),
+                                              AnsiToWideWithFallback(quoted));
+        });
+        EXPECT_EQ(face, imported / L"sky_top.dds");
     }
 }
 
