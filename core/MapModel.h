@@ -181,7 +181,8 @@ public:
     // Steps: UndoStep.cpp. Radii are in height cells, positions in world units.
     void ApplyUndoStep(const UndoStep& step, bool redo);
     // TerrainBrush.cpp
-    UndoStep TerrainBrush(float x, float y, float radius, float amount, int mode, float target, bool square, int holes);
+    UndoStep TerrainBrush(float x, float y, float radius, float amount, int mode, float target, bool square,
+                          int holes);
     // PaintBrushes.cpp
     UndoStep PaintTexture(float x, float y, float radius, std::uint8_t slot, bool square);
     UndoStep PaintAttributes(float x, float y, float radius, std::uint8_t bits, bool erase, bool square);

@@ -45,19 +45,19 @@
 #include "editor/ui/BrushSettings.h"
 #include "editor/ui/LibraryRecords.h"
 #include "editor/ui/MapFavoriteSet.h"
-#include "editor/ui/ObjectClipboard.h"
 #include "editor/ui/ObjectDragState.h"
+#include "editor/ui/ObjectClipboard.h"
 #include "editor/ui/ObjectSelection.h"
 #include "editor/ui/TextTextures.h"
 #include "editor/ui/TextureCatalogue.h"
-#include "editor/ui/UiRect.h"
 #include "editor/ui/UndoHistory.h"
+#include "editor/ui/UiRect.h"
 #include "editor/view/DecodedShadow.h"
-#include "editor/view/FarSectors.h"
 #include "editor/view/Gr2Model.h"
 #include "editor/view/MapEnvironment.h"
 #include "editor/view/ObjectPicking.h"
 #include "editor/view/SceneModelCache.h"
+#include "editor/view/FarSectors.h"
 #include "editor/view/SectorMesh.h"
 #include "editor/view/ViewCamera.h"
 
@@ -207,8 +207,8 @@ public:
     std::vector<MsmPart> GfxArmorParts;
     std::vector<MsmPart> GfxHairParts;
     std::vector<std::wstring> GfxPresetNames;
-    bool AutoPresetBackedUp = false;    // the automatic preset backs the file up once per run
-    std::wstring GfxPresetsFile;        // empty: the user file next to the program
+    bool AutoPresetBackedUp = false;  // the automatic preset backs the file up once per run
+    std::wstring GfxPresetsFile;      // empty: the user file next to the program
     bool GfxControlsAvailable = false;  // the client data hold every motion the controls need
     bool GfxControlsWanted = false;     // switch the controls on after the next good build
     std::vector<std::wstring> GfxMotions;
@@ -950,8 +950,8 @@ public:
                           bool compact);
     // Translated around `names` and the paths in the text, which are drawn as written; without
     // prefix processing.
-    void DrawUiText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small, bool compact,
-                    const std::vector<std::wstring>& names = {});
+    void DrawUiText(const std::wstring& text, const RECT& rect, D3DCOLOR colour, UINT flags, bool small,
+                    bool compact, const std::vector<std::wstring>& names = {});
     void DrawButton(const UiRect& rect, const std::wstring& label, bool active, bool enabled, bool compact,
                     const std::vector<std::wstring>& names = {});
     void DrawUndoRedoButton(const UiRect& rect, bool redo, bool enabled);
@@ -1120,7 +1120,6 @@ public:
     // ---- capture: UI checks' sections and helpers ----
     // What the UI checks' sections share: the report, the capture base path and its folder.
     struct UiCheckRun;
-
 private:
     void RunUiHelpChecks(UiCheckRun& run);
     void RunUiTopViewChecks(UiCheckRun& run);
@@ -1140,8 +1139,8 @@ private:
     void RunUiNewMapFavoritesChecks(UiCheckRun& run);
     void RunUiGfxStudioChecks(UiCheckRun& run);
     void RunUiCatalogueEffectsTreesChecks(UiCheckRun& run);
-
 public:
+
     // ---- capture: effect bench and effect checks, their helpers ----
     // Until the effect check results hold `key`, 10 s at most, updating the validation and
     // dispatching messages meanwhile; whether the key is there at the end.

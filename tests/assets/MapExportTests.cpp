@@ -482,19 +482,14 @@ void ExpectNamesThatNameNoFileAreListed(const NoFileWay& way) {
         };
     };
     const Case cases[] = {
-        {"the map's texture set",
-         [&](ExportFixture& f) { f.Map(L"TextureSet.txt", imitatingBigRock(f)); },
-         L"secret.dds",
-         {},
-         L"terrainmaps\\bigrock.dds"},
+        {"the map's texture set", [&](ExportFixture& f) { f.Map(L"TextureSet.txt", imitatingBigRock(f)); },
+         L"secret.dds", {}, L"terrainmaps\\bigrock.dds"},
         {"the root's texture set",
          [&](ExportFixture& f) {
              removeOwnTextureSet(f);
              f.Asset(L"textureset\\valley.txt", imitatingBigRock(f));
          },
-         L"secret.dds",
-         {},
-         L"terrainmaps\\bigrock.dds"},
+         L"secret.dds", {}, L"terrainmaps\\bigrock.dds"},
         {"Setting.txt's texture set",
          [&](ExportFixture& f) {
              removeOwnTextureSet(f);
@@ -510,15 +505,12 @@ void ExpectNamesThatNameNoFileAreListed(const NoFileWay& way) {
          L"secret.msenv"},
         {"a property's building file",
          property(L"building\\house.prb", 101, "buildingfile", L"outside\\secret.gr2", L"object\\house\\house.gr2"),
-         nullptr,
-         {L"Property-ID 101"}},
+         nullptr, {L"Property-ID 101"}},
         {"a property's effect file",
-         property(L"effect\\fire.pre", 301, "effectfile", L"outside\\secret.mse", L"effect\\fire.mse"),
-         nullptr,
+         property(L"effect\\fire.pre", 301, "effectfile", L"outside\\secret.mse", L"effect\\fire.mse"), nullptr,
          {L"Property-ID 301"}},
         {"a property's tree file",
-         property(L"tree\\pine.prt", 201, "treefile", L"outside\\secret.spt", L"tree\\pine.spt"),
-         nullptr,
+         property(L"tree\\pine.prt", 201, "treefile", L"outside\\secret.spt", L"tree\\pine.spt"), nullptr,
          {L"Property-ID 201"}},
         {"a model's texture",
          [&](ExportFixture& f) {
@@ -526,30 +518,20 @@ void ExpectNamesThatNameNoFileAreListed(const NoFileWay& way) {
              house.textures = {"wall.tga", bad(f, L"outside\\secret.dds", L"object\\house\\wall.dds")};
              f.Asset(L"object\\house\\house.gr2", EncodeGr2File(house));
          },
-         L"secret.dds",
-         {},
-         nullptr,
-         false,
-         Ways::kNetworkOnly},
+         L"secret.dds", {}, nullptr, false, Ways::kNetworkOnly},
         {"a tree's texture",
          [&](ExportFixture& f) {
              SptFileContent pine;
              pine.branchTexture = bad(f, L"outside\\secret.dds", L"tree\\pine_bark.dds");
              f.Asset(L"tree\\pine.spt", EncodeSptFile(pine));
          },
-         L"secret.dds",
-         {},
-         nullptr,
-         false,
-         Ways::kNetworkOnly},
+         L"secret.dds", {}, nullptr, false, Ways::kNetworkOnly},
         {"an effect script",
          [&](ExportFixture& f) {
-             f.Asset(L"effect\\fire.mse", "Texture \"flame.dds\"\r\nGlow \"" +
-                                              bad(f, L"outside\\secret.dds", L"effect\\flame.dds") + "\"\r\n");
+             f.Asset(L"effect\\fire.mse",
+                     "Texture \"flame.dds\"\r\nGlow \"" + bad(f, L"outside\\secret.dds", L"effect\\flame.dds") + "\"\r\n");
          },
-         L"secret.dds",
-         {},
-         L"effect\\flame.dds"},
+         L"secret.dds", {}, L"effect\\flame.dds"},
         {"an environment's sky",
          [&](ExportFixture& f) {
              f.Asset(L"environment\\day.msenv",
@@ -562,29 +544,21 @@ void ExpectNamesThatNameNoFileAreListed(const NoFileWay& way) {
              f.Map(L"Setting.txt",
                    test::OneSectorSetting(std::string("textureset\\nul") + '\0' + "x.txt", "environment\\day.msenv"));
          },
-         nullptr,
-         {L"/nul" + std::wstring(1, L'\0') + L"x.txt"},
-         nullptr,
-         false,
-         Ways::kNulOnly},
+         nullptr, {L"/nul" + std::wstring(1, L'\0') + L"x.txt"}, nullptr, false, Ways::kNulOnly},
         {"device names",
          [](ExportFixture& f) {
              f.Asset(L"effect\\fire.mse", "A \"com1.dds\"\r\nB \"x\\..\\aux.mse\"\r\n");
              f.Map(L"Setting.txt", test::OneSectorSetting("textureset\\valley.txt", "environment\\con.msenv"));
          },
-         nullptr,
-         {L"com1.dds", L"aux.mse", L"con.msenv"},
-         nullptr,
-         false,
-         Ways::kNulOnly},
+         nullptr, {L"com1.dds", L"aux.mse", L"con.msenv"}, nullptr, false, Ways::kNulOnly},
     };
     for (const Case& c : cases) {
         if (c.ways == (way.network ? Ways::kNulOnly : Ways::kNetworkOnly)) continue;
         SCOPED_TRACE(c.what);
         ExportFixture fixture;
         // Every file outside the root says so, so that any trace of one in an export shows.
-        const std::wstring outside =
-            JoinPath(way.outsideFolder.empty() ? fixture.Path(L"") : way.outsideFolder, L"outside\\");
+        const std::wstring outside = JoinPath(way.outsideFolder.empty() ? fixture.Path(L"") : way.outsideFolder,
+                                              L"outside\\");
         const auto writeOutside = [&](const wchar_t* name, const std::string& bytes) {
             ASSERT_TRUE(test::WriteFileBytes(outside + name, bytes));
         };
@@ -787,17 +761,11 @@ TEST(MapExport, PropertiesTakeNothingFromOutsideTheRootButTextures) {
         return L"vira work\\" + name;
     };
     const std::wstring stone = imported(404);
-    const std::vector<std::wstring> assetFiles = {L"vira work\\effect\\far.mse",
-                                                  L"vira work\\environment\\day.msenv",
-                                                  L"vira work\\property\\config.txt",
-                                                  L"vira work\\property\\x\\p401.prb",
-                                                  L"vira work\\property\\x\\p402.prb",
-                                                  L"vira work\\property\\x\\p403.prb",
-                                                  L"vira work\\property\\x\\p404.prb",
-                                                  L"vira work\\property\\x\\p405.prb",
-                                                  L"vira work\\textureset\\valley.txt",
-                                                  stone,
-                                                  imported(405)};
+    const std::vector<std::wstring> assetFiles = {
+        L"vira work\\effect\\far.mse",        L"vira work\\environment\\day.msenv", L"vira work\\property\\config.txt",
+        L"vira work\\property\\x\\p401.prb", L"vira work\\property\\x\\p402.prb",  L"vira work\\property\\x\\p403.prb",
+        L"vira work\\property\\x\\p404.prb", L"vira work\\property\\x\\p405.prb",  L"vira work\\textureset\\valley.txt",
+        stone,                              imported(405)};
 
     const struct {
         const char* mode;
@@ -833,9 +801,8 @@ TEST(MapExport, PropertiesTakeNothingFromOutsideTheRootButTextures) {
         }
         EXPECT_EQ(exported, Sorted(expected));
         EXPECT_EQ(ReadFileBytes(result.outputFolder + L"\\" + stone), "stone");
-        const std::string config =
-            "List Files\r\n{\r\n\tproperty/x/p401.prb\r\n\tproperty/x/p402.prb\r\n"
-            "\tproperty/x/p403.prb\r\n\tproperty/x/p404.prb\r\n\tproperty/x/p405.prb\r\n}\r\n";
+        const std::string config = "List Files\r\n{\r\n\tproperty/x/p401.prb\r\n\tproperty/x/p402.prb\r\n"
+                                   "\tproperty/x/p403.prb\r\n\tproperty/x/p404.prb\r\n\tproperty/x/p405.prb\r\n}\r\n";
         EXPECT_EQ(package.at(L"vira work\\property\\config.txt"), config);
         const std::string report = package.at(L"export_report.txt");
         EXPECT_NE(report.find(missingText), std::string::npos) << report;

@@ -135,21 +135,14 @@ TEST(EnvironmentReader, KeysAsATable) {
     };
     const Case cases[] = {
         {"direction down in file axes is down in editor axes", "Group DirectionalLight\n{\n direction 0 0 -1\n}\n",
-         [](const MapEnvironment& e) {
-             EXPECT_EQ(e.LightDirection, (std::array<float, 3>{0, -1, 0}));
-         }},
+         [](const MapEnvironment& e) { EXPECT_EQ(e.LightDirection, (std::array<float, 3>{0, -1, 0})); }},
         {"capitals read the same", "GROUP DIRECTIONALLIGHT\r\n{\r\n\tDIRECTION 0 0 -1\r\n}\r\n",
-         [](const MapEnvironment& e) {
-             EXPECT_EQ(e.LightDirection, (std::array<float, 3>{0, -1, 0}));
-         }},
+         [](const MapEnvironment& e) { EXPECT_EQ(e.LightDirection, (std::array<float, 3>{0, -1, 0})); }},
         {"missing direction numbers count as 0 and -1", "Group DirectionalLight\n{\ndirection 1\n}",
-         [](const MapEnvironment& e) {
-             EXPECT_EQ(e.LightDirection, (std::array<float, 3>{1, -1, 0}));
-         }},
-        {"enable without a number",
-         "Group DirectionalLight\n{\nGroup Background\n{\nenable\n}\nGroup Character\n{\n"
-         "enable\n}\n}\nGroup Fog\n{\nenable\n}\nGroup Filter\n{\nenable\n}\n"
-         "Group SkyBox\n{\nbtexturerendermode\n}\n",
+         [](const MapEnvironment& e) { EXPECT_EQ(e.LightDirection, (std::array<float, 3>{1, -1, 0})); }},
+        {"enable without a number", "Group DirectionalLight\n{\nGroup Background\n{\nenable\n}\nGroup Character\n{\n"
+                                    "enable\n}\n}\nGroup Fog\n{\nenable\n}\nGroup Filter\n{\nenable\n}\n"
+                                    "Group SkyBox\n{\nbtexturerendermode\n}\n",
          [](const MapEnvironment& e) {
              EXPECT_TRUE(e.BackgroundLightEnable && e.CharacterLightEnable && e.SkyboxTextureMode);
              EXPECT_FALSE(e.FogEnable || e.FilterEnable);
@@ -159,13 +152,12 @@ TEST(EnvironmentReader, KeysAsATable) {
              EXPECT_EQ(e.FogColor, (ColourFloats{0.5f, 0.9f, 0.9f, 0.9f}));
              EXPECT_EQ(e.FogNear, 7.0f);
          }},
-        {"every group key",
-         "Group DirectionalLight\n{\nGroup Background\n{\ndiffuse 1 2 3 4\nambient 5 6 7 8\n"
-         "enable 0\n}\nGroup Character\n{\ndiffuse .1 .2 .3 .4\nambient .5 .6 .7 .8\nenable 0\n}\n}\n"
-         "Group Material\n{\ndiffuse 1 0 0 1\nambient 0 1 0 1\nemissive 0 0 1 1\n}\n"
-         "Group Fog\n{\nenable 2\nneardistance 10\nfardistance 20\ncolor .1 .2 .3 .4\n}\n"
-         "Group Filter\n{\nenable -1\ncolor 1 1 1 .5\nalphasrc 5\nalphadest -6\n}\n"
-         "Group SkyBox\n{\nbtexturerendermode 0\nscale 1000 2000 3000\n}\n",
+        {"every group key", "Group DirectionalLight\n{\nGroup Background\n{\ndiffuse 1 2 3 4\nambient 5 6 7 8\n"
+                            "enable 0\n}\nGroup Character\n{\ndiffuse .1 .2 .3 .4\nambient .5 .6 .7 .8\nenable 0\n}\n}\n"
+                            "Group Material\n{\ndiffuse 1 0 0 1\nambient 0 1 0 1\nemissive 0 0 1 1\n}\n"
+                            "Group Fog\n{\nenable 2\nneardistance 10\nfardistance 20\ncolor .1 .2 .3 .4\n}\n"
+                            "Group Filter\n{\nenable -1\ncolor 1 1 1 .5\nalphasrc 5\nalphadest -6\n}\n"
+                            "Group SkyBox\n{\nbtexturerendermode 0\nscale 1000 2000 3000\n}\n",
          [](const MapEnvironment& e) {
              EXPECT_EQ(e.BackgroundDiffuse, (ColourFloats{1, 2, 3, 4}));
              EXPECT_EQ(e.BackgroundAmbient, (ColourFloats{5, 6, 7, 8}));
@@ -214,8 +206,7 @@ TEST(EnvironmentReader, FaceNamesAreTheTextBetweenTheOuterQuotes) {
         "}\n";
     std::vector<std::pair<int, std::string>> faces;
     MapEnvironment environment;
-    ReadEnvironmentText(text, environment,
-                        [&](int face, const std::string& quoted) { faces.emplace_back(face, quoted); });
+    ReadEnvironmentText(text, environment, [&](int face, const std::string& quoted) { faces.emplace_back(face, quoted); });
     const std::vector<std::pair<int, std::string>> expected = {
         {0, "d:/vira work/sky/front.dds"}, {1, "a\" \"b"}, {5, "bottom.dds"}};
     EXPECT_EQ(faces, expected);
@@ -244,7 +235,7 @@ TEST(EnvironmentResolver, CandidatesInOrder) {
         {L"image.png", base + L"\\image.dds"},
         {L"noext", base + L"\\noext.dds"},
         {folder / L"base\\beside.dds", base + L"\\beside.dds"},  // an absolute name stands for itself
-        {L"folder.dds", L""},                                    // a folder is no file
+        {L"folder.dds", L""},                                   // a folder is no file
         {L"missing.dds", L""},
         {L"", L""},
         // Network and device names are never looked at, also after "vira work".
@@ -388,16 +379,15 @@ TEST_F(EnvironmentText, EditsKeepCommentsUnknownKeysTabsAndOrder) {
     });
     std::string expected = Replaced(source, "\tENABLE 0\r\n", "\tenable 1\r\n");
     expected = Replaced(expected, "neardistance 5000.000000 ", "neardistance -0.000000 ");
-    expected =
-        Replaced(expected, "direction -0.350000 -0.300000 -0.850000 ", "direction 0.000000 -0.500000 -1.000000 ");
+    expected = Replaced(expected, "direction -0.350000 -0.300000 -0.850000 ", "direction 0.000000 -0.500000 -1.000000 ");
     expected = Replaced(expected, "alphadest 2", "alphadest -3");
     EXPECT_EQ(written, expected);
 }
 
 TEST_F(EnvironmentText, DuplicateKeysAreRewrittenInPlaceAndMissingKeysInserted) {
     const std::string fogBlock = DefaultBlock("Group Fog");
-    const std::string source = Replaced(
-        kDefaultText, fogBlock, "Group Fog\r\n{\r\n    enable 0\r\n    neardistance 1\r\n    enable 0\r\n}\r\n");
+    const std::string source = Replaced(kDefaultText, fogBlock,
+                                        "Group Fog\r\n{\r\n    enable 0\r\n    neardistance 1\r\n    enable 0\r\n}\r\n");
     const std::string written = Rewrite(source, [](MapEnvironment& e) { e.FogEnable = true; });
     EXPECT_EQ(written, Replaced(kDefaultText, fogBlock,
                                 "Group Fog\r\n{\r\n    enable 1\r\n    neardistance 1.000000 \r\n    enable 1\r\n"
@@ -438,8 +428,7 @@ TEST_F(EnvironmentText, AnExtraTopLevelBraceWritesTheMissingGroupsBeforeIt) {
         while (block.find("\n }") != std::string::npos) block = Replaced(block, "\n }", "\n}");
         if (block.find("Group Background") != std::string::npos) {  // direction first when written whole
             const std::string direction = "    direction -0.350000 -0.300000 -0.850000 \r\n";
-            block = Replaced(Replaced(block, direction, ""), "{\r\nGroup Background",
-                             "{\r\n" + direction + "Group Background");
+            block = Replaced(Replaced(block, direction, ""), "{\r\nGroup Background", "{\r\n" + direction + "Group Background");
         }
         expected += block;
     }
@@ -455,13 +444,13 @@ TEST_F(EnvironmentText, DeeplyNestedGroupsAreCopiedAndReadAtTheirOwnPath) {
     const std::string fog = DefaultBlock("Group Fog");
     const std::string source = Replaced(kDefaultText, fog, "") + nested;
     const std::string written = Rewrite(source);
-    EXPECT_EQ(app_->Environment.FogNear, 7.0f);    // the outermost fog group
-    EXPECT_FALSE(app_->Environment.FilterEnable);  // /fog/filter is no filter group
+    EXPECT_EQ(app_->Environment.FogNear, 7.0f);       // the outermost fog group
+    EXPECT_FALSE(app_->Environment.FilterEnable);      // /fog/filter is no filter group
     // The outermost fog group gets its missing keys before its closing brace; the rest stays.
     const std::string fogKeys =
         "    color 0.690000 0.740000 0.840000 1.000000 \r\n    enable 0\r\n    fardistance 20000.000000 \r\n";
-    std::string expected =
-        Replaced(kDefaultText, fog, "") + Replaced(nested, "NearDistance 7\r\n", "neardistance 7.000000 \r\n");
+    std::string expected = Replaced(kDefaultText, fog, "") +
+                           Replaced(nested, "NearDistance 7\r\n", "neardistance 7.000000 \r\n");
     expected.resize(expected.size() - 3);
     EXPECT_EQ(written, expected + fogKeys + "}\r\n");
 }
