@@ -10,6 +10,7 @@
 #include "assets/ResourcePaths.h"
 #include "assets/ResourceReferences.h"
 #include "assets/WideText.h"
+#include "core/EnvironmentFaceNames.h"
 #include "core/FileIo.h"
 #include "core/MapFolderFiles.h"
 #include "core/NarrowPaths.h"
@@ -121,19 +122,22 @@ private:
 };
 
 // The file a reference inside a text file means; one that names no file is never looked at. A
-// texture set's slot means what it means to the map loader.
+// texture set's slot means what it means to the map loader. An environment's references are its
+// face names, which mean what the editor's reader makes of them (ResolveEnvironmentFile): the
+// map's environment is saved by that rule, and an export that read it otherwise would pack
+// another file than the one the map shows.
 WrittenPath ResolveTextReference(const ExportWork& work, const std::string& reference, const std::wstring& folder,
                                  bool environment, bool textureSet) {
     WrittenPath resolved = textureSet ? TextureSlotFile(reference, work.assetRoot)
                                       : ResolveResourcePath(reference, work.assetRoot, folder);
-    if (!resolved.NamesFile()) return resolved;
-    if (environment && !IsRegularFile(resolved.Openable())) {
-        // Joined whole, so that a value with a root of its own replaces the asset root.
+    if (environment) {
         const std::wstring text = AnsiToWideWithFallback(reference);
-        resolved = WrittenPath::FromText(text, WorkFolderAnchor::kNotAnchored,
-                                         (std::filesystem::path(work.assetRoot) / text).wstring());
-        if (!resolved.NamesFile()) return resolved;
+        const std::wstring file = ResolveEnvironmentFile(work.assetRoot, folder, text);
+        // Found only where the text may be looked at; what names no file keeps the written path,
+        // which the copy then reports missing.
+        return file.empty() ? resolved : WrittenPath::FromText(text, WorkFolderAnchor::kAnchored, file);
     }
+    if (!resolved.NamesFile()) return resolved;
     if (!IsRegularFile(resolved.Openable()) && IsTextureFile(resolved.Shown())) {
         const WrittenPath dds = WrittenPath::FromText(WrittenResourceText(reference), WorkFolderAnchor::kAnchored,
                                                       WithDdsExtension(resolved.Shown()));

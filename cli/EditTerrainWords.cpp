@@ -2,6 +2,7 @@
 // and the environment. Each checks its shape and arguments before the one core call it makes.
 
 #include <cmath>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "cli/EditOperationWords.h"
 #include "cli/MapUnits.h"
 #include "core/AsciiCase.h"
+#include "core/EnvironmentCopies.h"
+#include "core/EnvironmentFaceNames.h"
 #include "core/UndoStep.h"
 
 namespace qor::cli {
@@ -252,10 +255,21 @@ void RunWaterOperation(EditContext& context, const EditOperation& operation, Jso
 void RunEnvironmentOperation(EditContext& context, const EditOperation& operation, JsonValue& result) {
     operation.CheckShape(1, 1, {}, {});
     const std::wstring file = ResolveAssetFile(context.cli, operation.values[0], {L"environment"});
-    std::string bytes = ReadWholeFile(file);
+    const std::string bytes = ReadWholeFile(file);
     if (bytes.empty()) ThrowCliError("the environment file is empty", kExitFailed);
-    context.document.environmentText = std::move(bytes);
-    context.document.environmentChanged = true;
+    // As the editor's "load environment": the face names, which resolve from the file's folder,
+    // are rewritten to resolve from the map folder to the same files, and so are the copy's.
+    const std::wstring& root = context.cli.assetRoot;
+    const RelocatedEnvironment relocated = RelocateEnvironmentText(
+        bytes, root, std::filesystem::path(file).parent_path().wstring(), context.document.folderPath);
+    MapDocument& document = context.document;
+    TakeEnvironmentText(document, relocated.text, root, relocated.refusedFaces);
+    const std::wstring refused = document.FirstUnwritableSkyboxFace();
+    if (!refused.empty()) {
+        ThrowCliErrorWide(
+            Message().Fixed(L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: ").Value(refused),
+            kExitFailed);
+    }
     result.Set("environment", JsonValue::FromWide(AssetRootRelativeText(context.cli, file)));
 }
 

@@ -35,7 +35,8 @@ MapDocument::MapDocument(MapDocument&& other) noexcept
       textureSetRoot(std::move(other.textureSetRoot)),
       environmentText(std::move(other.environmentText)),
       environmentChanged(other.environmentChanged),
-      unwritableEnvironmentName(std::move(other.unwritableEnvironmentName)) {
+      environmentCopyText(std::move(other.environmentCopyText)),
+      unwritableSkyboxFaces(std::move(other.unwritableSkyboxFaces)) {
     other.Reset();
 }
 
@@ -53,7 +54,8 @@ MapDocument& MapDocument::operator=(MapDocument&& other) noexcept {
         textureSetRoot = std::move(other.textureSetRoot);
         environmentText = std::move(other.environmentText);
         environmentChanged = other.environmentChanged;
-        unwritableEnvironmentName = std::move(other.unwritableEnvironmentName);
+        environmentCopyText = std::move(other.environmentCopyText);
+        unwritableSkyboxFaces = std::move(other.unwritableSkyboxFaces);
         other.Reset();
     }
     return *this;
@@ -73,7 +75,15 @@ void MapDocument::Reset() {
     textureSetRoot.clear();
     environmentText.clear();
     environmentChanged = false;
-    unwritableEnvironmentName.clear();
+    environmentCopyText.clear();
+    unwritableSkyboxFaces = {};
+}
+
+std::wstring MapDocument::FirstUnwritableSkyboxFace() const {
+    for (const std::wstring& file : unwritableSkyboxFaces) {
+        if (!file.empty()) return file;
+    }
+    return {};
 }
 
 Sector* MapDocument::SectorAt(int sx, int sy) {

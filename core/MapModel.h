@@ -142,9 +142,16 @@ public:
     std::wstring textureSetRoot;
     std::string environmentText;
     bool environmentChanged = false;
-    // A file name that environmentText could not hold (the editor left it out): the save refuses
-    // while it is set, naming it.
-    std::wstring unwritableEnvironmentName;
+    // The text of the copy that Setting.txt names (environment\revizer_<hash>.msenv below the map
+    // folder), its face names resolving from there; empty: environmentText serves both.
+    std::string environmentCopyText;
+    // Per skybox face, a file that no text names where the environment is saved: the texts leave
+    // it empty (""), and the save refuses while any is set, naming it. Kept beside the text so
+    // that a reload of the text cannot turn the refused face into an empty one.
+    std::array<std::wstring, 6> unwritableSkyboxFaces;
+
+    // The first face of unwritableSkyboxFaces that is set; empty when none is.
+    std::wstring FirstUnwritableSkyboxFace() const;
 
     MapDocument() = default;
     MapDocument(const MapDocument&) = default;

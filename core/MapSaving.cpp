@@ -130,8 +130,9 @@ bool ReadSettingsForSave(SaveContext& context, std::wstring& path, std::string& 
 // Writes `fileText` to the map folder's `fileName` and points the key of Setting.txt at `value`.
 // The file that the value names is written too, below the map folder, where the value finds it
 // from the map (an export places it under the asset root): a saved map never names a missing file.
-bool SaveSettingFile(SaveContext& context, const wchar_t* fileName, std::string_view fileText, const char* key,
-                     const std::string& value) {
+// `copyText` goes to the file that the Setting.txt value names, `fileText` to the map folder's own.
+bool SaveSettingFile(SaveContext& context, const wchar_t* fileName, std::string_view fileText,
+                     std::string_view copyText, const char* key, const std::string& value) {
     if (!ReplaceFileWithBackup(context, JoinPath(context.mapFolder, fileName), fileText)) return false;
     std::wstring named(value.begin(), value.end());  // the value is ASCII
     named = JoinPath(context.mapFolder, named);
@@ -141,7 +142,7 @@ bool SaveSettingFile(SaveContext& context, const wchar_t* fileName, std::string_
         return Fail(context, static_cast<unsigned long>(error.value()),
                     L"Ordner konnte nicht erstellt werden: " + fs::path(named).parent_path().wstring());
     }
-    if (!ReplaceFileWithBackup(context, named, fileText)) return false;
+    if (!ReplaceFileWithBackup(context, named, copyText)) return false;
     std::wstring settingsPath;
     std::string settings;
     return ReadSettingsForSave(context, settingsPath, settings) &&
@@ -293,9 +294,9 @@ bool SaveMap(MapDocument& document, std::wstring& message) {
                   document.textureSlots[badSlot].texturePath.Shown();
         return false;
     }
-    if (document.environmentChanged && !document.unwritableEnvironmentName.empty()) {
-        message = L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " +
-                  document.unwritableEnvironmentName;
+    const std::wstring unwritableFace = document.FirstUnwritableSkyboxFace();
+    if (document.environmentChanged && !unwritableFace.empty()) {
+        message = L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " + unwritableFace;
         return false;
     }
 
@@ -310,7 +311,10 @@ bool SaveMap(MapDocument& document, std::wstring& message) {
     if (document.environmentChanged) {
         const std::string value =
             "environment\\revizer_" + std::to_string(MapFolderHash(document.folderPath)) + ".msenv";
-        if (!SaveSettingFile(context, L"Environment.msenv", document.environmentText, "Environment", value)) {
+        // The copy lies in another folder: its face names are its own (see environmentCopyText).
+        const std::string& copy =
+            document.environmentCopyText.empty() ? document.environmentText : document.environmentCopyText;
+        if (!SaveSettingFile(context, L"Environment.msenv", document.environmentText, copy, "Environment", value)) {
             return stop();
         }
         document.settings.Environment = value;
@@ -319,7 +323,8 @@ bool SaveMap(MapDocument& document, std::wstring& message) {
     if (document.textureSlotsChanged) {
         const std::wstring normal = fs::path(document.folderPath).lexically_normal().wstring();
         const std::string value = "textureset\\revizer_" + std::to_string(MapFolderHash(normal)) + ".txt";
-        if (!SaveSettingFile(context, L"TextureSet.txt", textureSetText, "TextureSet", value)) return stop();
+        if (!SaveSettingFile(context, L"TextureSet.txt", textureSetText, textureSetText, "TextureSet", value))
+            return stop();
         document.settings.TextureSet = value;
         document.textureSlotsChanged = false;
     }

@@ -591,6 +591,10 @@ public:
     // else into outputFolder\<map name>\<relativeName>; never over a file without a backup.
     bool WriteMapOutput(const std::wstring& relativeName, const std::string& bytes, const std::wstring& outputFolder,
                         std::wstring& message);
+    // The text of the environment copy in the environment output folder, its face names
+    // resolving from there; empty when no copy is made. False with the message, and nothing
+    // written, when a face cannot be named from there: the save is refused before it starts.
+    bool EnvironmentCopyText(const MapDocument& document, std::string& text, std::wstring& message) const;
     bool ExportEnvironmentCopy(const MapDocument& document, std::wstring& message);
     // Takes an environment file into the active map's live environment, unsaved; the source
     // file is never changed, and a refused file changes nothing.
@@ -732,10 +736,15 @@ public:
     // ---- view: the map environment, its file and its text ----
     // An empty path finds the active map's own environment.
     void LoadEnvironment(const std::wstring& path = std::wstring());
-    // `unwritable`, when given, gets the first face name that no narrow text names (its text is
-    // left empty); it is cleared when every face is named.
-    std::string EnvironmentBytes(std::wstring* unwritable = nullptr) const;
-    std::array<std::string, 6> SkyboxFaceTexts(std::wstring* unwritable = nullptr) const;
+    // The environment of `text`, its face names resolved from `base`; `chosen` is the file it
+    // came from (its name is shown). `heldFaces`: the files of faces that the text leaves empty
+    // because no text could name them, which stay set and changed.
+    void LoadEnvironmentText(const std::string& text, const std::wstring& chosen, const std::wstring& base,
+                             const std::array<std::wstring, 6>& heldFaces);
+    // `unwritable`, when given, gets per face the file that no narrow text names from the map
+    // folder (its text is left empty), and nothing for every other face.
+    std::string EnvironmentBytes(std::array<std::wstring, 6>* unwritable = nullptr) const;
+    std::array<std::string, 6> SkyboxFaceTexts(std::array<std::wstring, 6>* unwritable = nullptr) const;
     void ApplyLiveEnvironmentChange();
 
     // ---- ui: layout, painter and input ----

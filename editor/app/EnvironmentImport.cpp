@@ -2,9 +2,11 @@
 // environment never replaces the live one.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "core/EnvironmentFaceNames.h"
 #include "core/FileIo.h"
 #include "editor/app/EditorApp.h"
 
@@ -75,7 +77,11 @@ bool EditorApp::ImportEnvironmentFile(const std::wstring& path, std::wstring& me
     message = CheckEnvironmentText(bytes);
     if (!message.empty()) return false;
 
-    LoadEnvironment(path);
+    // The file's face names resolve from its folder; the map's text is saved into the map folder.
+    // The console's environment operation takes a file through the same rewriting.
+    const std::wstring folder = std::filesystem::path(path).parent_path().wstring();
+    const RelocatedEnvironment relocated = RelocateEnvironmentText(bytes, MapRoot, folder, Document.folderPath);
+    LoadEnvironmentText(relocated.text, path, Document.folderPath, relocated.refusedFaces);
     ApplyLiveEnvironmentChange();
     message = L"Environment geladen · noch nicht gespeichert. Quelle bleibt unverändert.";
     StatusText = message;

@@ -180,7 +180,7 @@ bool EditorApp::OpenLibraryMap(std::size_t index) {
 bool EditorApp::SaveActiveMap(bool showMessageBox) {
     EndObjectDrag(false);
     std::wstring message;
-    const bool saved = SaveMap(Document, message) && ExportEnvironmentCopy(Document, message);
+    const bool saved = SaveMapWithEnvironment(Document, message);
     StatusText = message;
     if (showMessageBox) {
         AskUser(message, saved ? L"Map gespeichert" : L"Speichern fehlgeschlagen",

@@ -141,7 +141,10 @@ void EditorApp::DestroyMapToolWindows() {
 }
 
 bool EditorApp::SaveMapWithEnvironment(MapDocument& document, std::wstring& message) {
-    return SaveMap(document, message) && ExportEnvironmentCopy(document, message);
+    // A copy that cannot be written refuses the save before anything is written.
+    std::string copy;
+    return EnvironmentCopyText(document, copy, message) && SaveMap(document, message) &&
+           ExportEnvironmentCopy(document, message);
 }
 
 void EditorApp::StoreActiveMapTab() {

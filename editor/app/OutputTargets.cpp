@@ -12,6 +12,7 @@
 
 #include "assets/LowercaseNames.h"
 #include "assets/ResourceReferences.h"
+#include "core/EnvironmentFaceNames.h"
 #include "core/FileIo.h"
 #include "core/OutputFiles.h"
 #include "editor/app/EditorApp.h"
@@ -143,10 +144,29 @@ bool EditorApp::WriteMapOutput(const std::wstring& relativeName, const std::stri
     return WriteMapOutputPieces(*this, relativeName, OutputPieces{bytes}, outputFolder, message);
 }
 
-bool EditorApp::ExportEnvironmentCopy(const MapDocument& document, std::wstring& message) {
+bool EditorApp::EnvironmentCopyText(const MapDocument& document, std::string& text, std::wstring& message) const {
+    text.clear();
     if (EnvironmentDirectory.empty() || document.folderPath.empty() || document.environmentText.empty()) return true;
-    return WriteIntoOutputFolder(EnvironmentDirectory, document.mapName, L"Environment.msenv",
-                                 OutputPieces{document.environmentText}, LowercaseFileNames, message);
+    // The copy lies in its own folder: its face names must find, from there, the files that the
+    // map's own text names.
+    const std::wstring mapFolder = LowercaseFileNames ? LowercaseExportPath(document.mapName) : document.mapName;
+    RelocatedEnvironment copy = RelocateEnvironmentText(document.environmentText, MapRoot, document.folderPath,
+                                                        JoinPath(EnvironmentDirectory, mapFolder));
+    const std::wstring refused = copy.FirstRefused();
+    if (!refused.empty()) {
+        message = L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " + refused;
+        return false;
+    }
+    text = std::move(copy.text);
+    return true;
+}
+
+bool EditorApp::ExportEnvironmentCopy(const MapDocument& document, std::wstring& message) {
+    std::string text;
+    if (!EnvironmentCopyText(document, text, message)) return false;
+    if (text.empty()) return true;
+    return WriteIntoOutputFolder(EnvironmentDirectory, document.mapName, L"Environment.msenv", OutputPieces{text},
+                                 LowercaseFileNames, message);
 }
 
 }  // namespace qor

@@ -7,8 +7,8 @@
 #include <d3dx9tex.h>
 // clang-format on
 
+#include "core/EnvironmentCopies.h"
 #include "core/FileIo.h"
-#include "core/NarrowPaths.h"
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/ReleaseInterface.h"
@@ -33,27 +33,6 @@ std::wstring RootFolder(const std::wstring& root, const wchar_t* name) {
     return root.empty() ? std::wstring(name) : JoinPath(root, name);
 }
 
-std::wstring LowerAscii(std::wstring text) {
-    for (wchar_t& c : text) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return text;
-}
-
-// `path` below `root` as a relative name, or empty when it does not lie below it.
-std::wstring BelowRoot(const std::wstring& path, std::wstring root) {
-    if (root.empty()) return {};
-    if (root.back() != L'\\' && root.back() != L'/') root += L'\\';
-    if (path.size() <= root.size() || LowerAscii(path.substr(0, root.size())) != LowerAscii(root)) return {};
-    return path.substr(root.size());
-}
-
-// The narrow text of a face name: `preferred` when the code page holds it, else the name below
-// the asset root, which resolves from anywhere, else its short form. Empty when none does.
-std::string FaceNameText(const std::wstring& preferred, const std::wstring& belowRoot, const std::wstring& name) {
-    return NarrowNameForFile({preferred, belowRoot}, name);
-}
-
 IDirect3DTexture9* CreateTexture(IDirect3DDevice9* device, const std::wstring& path) {
     IDirect3DTexture9* texture = nullptr;
     if (device == nullptr || FAILED(D3DXCreateTextureFromFileW(device, path.c_str(), &texture))) return nullptr;
@@ -69,11 +48,6 @@ void EditorApp::ResetEnvironment() {
 }
 
 void EditorApp::LoadEnvironment(const std::wstring& path) {
-    ResetEnvironment();
-    Environment.Material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-    Environment.Material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
-    Environment.Material.Emissive = {0.22f, 0.22f, 0.22f, 1.0f};
-
     // The file given, else the map's own Environment.msenv, else what Setting.txt names.
     const std::wstring name = AnsiToWideWithFallback(Document.settings.Environment);
     const std::wstring& mapFolder = Document.folderPath;
@@ -85,26 +59,45 @@ void EditorApp::LoadEnvironment(const std::wstring& path) {
         if (chosen.empty()) chosen = ResolveEnvironmentFile(MapRoot, RootFolder(MapRoot, L"environment"), name);
     }
 
-    // A live change or import not saved yet lives in the document.
-    std::string text;
+    // A live change or import not saved yet lives in the document, with the faces that its text
+    // could not name; it is saved into the map folder, so its names resolve from there.
     if (path.empty() && !Document.environmentText.empty()) {
-        text = Document.environmentText;
-    } else if (!chosen.empty() && !ReadWholeFile(chosen, text)) {
-        text.clear();
+        LoadEnvironmentText(Document.environmentText, chosen, mapFolder, Document.unwritableSkyboxFaces);
+        return;
     }
+    std::string text;
+    if (!chosen.empty() && !ReadWholeFile(chosen, text)) text.clear();
+    LoadEnvironmentText(text, chosen, chosen.empty() ? mapFolder : FolderOf(chosen), {});
+}
+
+void EditorApp::LoadEnvironmentText(const std::string& text, const std::wstring& chosen, const std::wstring& base,
+                                    const std::array<std::wstring, 6>& heldFaces) {
+    ResetEnvironment();
+    Environment.Material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    Environment.Material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    Environment.Material.Emissive = {0.22f, 0.22f, 0.22f, 1.0f};
     Environment.SourceText = text;
 
-    const std::wstring base = chosen.empty() ? mapFolder : FolderOf(chosen);
+    const auto setFace = [&](std::size_t index, const std::wstring& file) {
+        Environment.SkyboxFaceNames[index] = file;
+        ReleaseInterface(Environment.SkyboxTextures[index]);
+        Environment.SkyboxTextures[index] = CreateTexture(Device, file);
+    };
     ReadEnvironmentText(text, Environment, [&](int face, const std::string& quoted) {
         const std::size_t index = static_cast<std::size_t>(face);
         Environment.SkyboxFaceSourceTexts[index] = quoted;
         const std::wstring resolved = ResolveEnvironmentFile(MapRoot, base, AnsiToWideWithFallback(quoted));
-        if (resolved.empty()) return;
-        Environment.SkyboxFaceNames[index] = resolved;
-        ReleaseInterface(Environment.SkyboxTextures[index]);
-        Environment.SkyboxTextures[index] = CreateTexture(Device, resolved);
+        if (!resolved.empty()) setFace(index, resolved);
     });
     Environment.SkyboxFaceLoadedNames = Environment.SkyboxFaceNames;
+    // A face that no text could name stays the file the user chose, and stays changed, so that
+    // the next text is refused for it again instead of being written without it.
+    for (std::size_t index = 0; index < heldFaces.size(); ++index) {
+        if (heldFaces[index].empty()) continue;
+        setFace(index, heldFaces[index]);
+        Environment.SkyboxFaceSourceTexts[index].clear();
+        Environment.SkyboxFaceLoadedNames[index].clear();
+    }
 
     Environment.HasText = !text.empty();
     Environment.DisplayName = text.empty() ? kNoEnvironmentName : chosen.empty() ? L"" : FileNameOf(chosen);
@@ -114,42 +107,37 @@ void EditorApp::LoadEnvironment(const std::wstring& path) {
     if (!water.empty()) Environment.WaterTexture = CreateTexture(Device, water);
 }
 
-// A face keeps the quoted text it was read with while its name is the loaded one, so that
-// unresolved names and the file's own spelling survive an edit of something else. Only when
-// that text would no longer find its file from the map folder, where the text is saved, does
-// a file below the asset root get its path relative to the root, which resolves from anywhere,
-// and a file outside the root its full path.
-std::array<std::string, 6> EditorApp::SkyboxFaceTexts(std::wstring* unwritable) const {
+// A face keeps the quoted text it was read with while its name is the loaded one and that text
+// still finds the file from the map folder, where the text is saved; otherwise it gets the first
+// form that does (EnvironmentFaceText), or none and is reported.
+std::array<std::string, 6> EditorApp::SkyboxFaceTexts(std::array<std::wstring, 6>* unwritable) const {
     std::array<std::string, 6> texts;
-    if (unwritable != nullptr) unwritable->clear();
+    if (unwritable != nullptr) *unwritable = {};
     for (std::size_t face = 0; face < texts.size(); ++face) {
         const std::wstring& name = Environment.SkyboxFaceNames[face];
-        const std::string& source = Environment.SkyboxFaceSourceTexts[face];
-        const std::wstring belowRoot = BelowRoot(name, MapRoot);
-        if (name != Environment.SkyboxFaceLoadedNames[face] || source.empty()) {
-            texts[face] = FaceNameText(name, belowRoot, name);
-        } else {
-            texts[face] = source;
-            if (name.empty() || !IsMapLoaded()) continue;
-            const std::wstring fromMap =
-                ResolveEnvironmentFile(MapRoot, Document.folderPath, AnsiToWideWithFallback(source));
-            if (LowerAscii(fromMap) == LowerAscii(name)) continue;
-            texts[face] = FaceNameText(belowRoot.empty() ? name : belowRoot, belowRoot, name);
+        const bool unchanged = name == Environment.SkyboxFaceLoadedNames[face];
+        // Unresolved names survive an edit of something else as they were written.
+        if (name.empty()) {
+            if (unchanged) texts[face] = Environment.SkyboxFaceSourceTexts[face];
+            continue;
         }
+        const std::string own = unchanged ? Environment.SkyboxFaceSourceTexts[face] : std::string();
+        texts[face] = EnvironmentFaceText(name, own, MapRoot, Document.folderPath);
         // A face no text names is left empty and reported, never written as a look-alike.
-        if (texts[face].empty() && !name.empty() && unwritable != nullptr && unwritable->empty()) *unwritable = name;
+        if (texts[face].empty() && unwritable != nullptr) (*unwritable)[face] = name;
     }
     return texts;
 }
 
-std::string EditorApp::EnvironmentBytes(std::wstring* unwritable) const {
+std::string EditorApp::EnvironmentBytes(std::array<std::wstring, 6>* unwritable) const {
     return WriteEnvironmentText(Environment, SkyboxFaceTexts(unwritable));
 }
 
 void EditorApp::ApplyLiveEnvironmentChange() {
     Environment.HasText = true;
-    Document.environmentText = EnvironmentBytes(&Document.unwritableEnvironmentName);
-    Document.environmentChanged = true;
+    std::array<std::wstring, 6> unwritable;
+    std::string text = EnvironmentBytes(&unwritable);
+    TakeEnvironmentText(Document, std::move(text), MapRoot, unwritable);
     StatusText = L"Environment live geändert (noch nicht gespeichert).";
 }
 

@@ -1,42 +1,16 @@
-// The environment script reader and the resolver of the files it names.
+// The environment script reader.
 
 #include <windows.h>
 
 #include <sstream>
 
-#include "core/FileIo.h"
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
-#include "core/WrittenPaths.h"
 #include "editor/view/EnvironmentFile.h"
 
 namespace qor {
 
 namespace {
-
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-bool IsAbsolute(const std::wstring& name) {
-    return (name.size() >= 3 && name[1] == L':' && IsSeparator(name[2])) || (!name.empty() && IsSeparator(name[0]));
-}
-
-// The usual path rule: an absolute name replaces the folder.
-std::wstring Joined(const std::wstring& folder, const std::wstring& name) {
-    return folder.empty() || IsAbsolute(name) ? name : JoinPath(folder, name);
-}
-
-// The candidate, or the candidate with ".dds" for its extension, when that is a regular file;
-// empty for a candidate that may not be looked at.
-std::wstring ExistingForm(const WrittenPath& written) {
-    const std::wstring& candidate = written.Openable();
-    if (candidate.empty()) return {};
-    if (IsRegularFile(candidate)) return candidate;
-    const std::size_t nameStart = candidate.find_last_of(L"\\/:") + 1;
-    const std::size_t dot = candidate.rfind(L'.');
-    const std::wstring stem = dot == std::wstring::npos || dot <= nameStart ? candidate : candidate.substr(0, dot);
-    const std::wstring dds = stem + L".dds";
-    return IsRegularFile(dds) ? dds : std::wstring();
-}
 
 // Reads up to `count` numbers into `values`; the ones after the last number read keep theirs.
 template <typename T>
@@ -90,70 +64,14 @@ void ReadKey(const std::string& path, const std::string& key, std::istringstream
     } else if (path == "/skybox") {
         if (key == "btexturerendermode") e.SkyboxTextureMode = ReadFlag(values, true);
         if (key == "scale") ReadValues(values, e.SkyboxScale.data(), 3);
-        for (int face = 0; face < 6; ++face) {
-            if (key != kSkyboxFaceKeys[static_cast<std::size_t>(face)]) continue;
-            const std::size_t first = line.find('"');
-            const std::size_t last = line.rfind('"');
-            if (first == std::string_view::npos || last <= first + 1) return;
-            faceName(face, std::string(line.substr(first + 1, last - first - 1)));
-        }
+        const int face = SkyboxFaceOfKey(key);
+        std::size_t start = 0;
+        std::size_t length = 0;
+        if (face >= 0 && QuotedFaceName(line, start, length)) faceName(face, std::string(line.substr(start, length)));
     }
 }
 
 }  // namespace
-
-std::wstring ResolveEnvironmentFile(const std::wstring& root, const std::wstring& base, const std::wstring& name) {
-    std::wstring slashed = name;
-    for (wchar_t& c : slashed) {
-        if (c == L'/') c = L'\\';
-    }
-    // The same anchor the judgement below uses.
-    const std::size_t found = AfterWorkFolderStart(slashed);
-    const std::wstring relative = found == std::wstring::npos ? slashed : slashed.substr(found);
-    if (slashed.empty()) return {};
-    // The name is judged as the file wrote it; under the root only its part after the work
-    // folder, which drops a drive or share written before it.
-    const WrittenPath candidates[] = {
-        WrittenPath::FromText(slashed, WorkFolderAnchor::kNotAnchored, Joined(base, slashed)),
-        WrittenPath::FromText(slashed, WorkFolderAnchor::kAnchored, Joined(root, relative)),
-        WrittenPath::FromText(slashed, WorkFolderAnchor::kNotAnchored, slashed),
-    };
-    for (const WrittenPath& candidate : candidates) {
-        std::wstring existing = ExistingForm(candidate);
-        if (!existing.empty()) return existing;
-    }
-    return {};
-}
-
-std::string EnvironmentBlocks::FirstWord(std::istringstream& words) {
-    std::string word;
-    words >> word;
-    return ToLowerNarrow(word);
-}
-
-bool EnvironmentBlocks::Take(const std::string& word, std::istringstream& words) {
-    if (word == "group" || word == "list") {
-        pending_ = FirstWord(words);
-        pendingList_ = word == "list";
-    } else if (word == "{") {
-        path_ += '/';
-        path_ += pending_;
-        names_.push_back(pending_);
-        isList_.push_back(pendingList_ || InList());
-        lists_ += isList_.back() ? 1 : 0;
-        pending_.clear();
-        pendingList_ = false;
-    } else if (word == "}") {
-        if (names_.empty()) return true;
-        lists_ -= isList_.back() ? 1 : 0;
-        path_.resize(path_.size() - names_.back().size() - 1);
-        names_.pop_back();
-        isList_.pop_back();
-    } else {
-        return false;
-    }
-    return true;
-}
 
 void ReadEnvironmentText(std::string_view text, MapEnvironment& environment,
                          const std::function<void(int face, const std::string& quoted)>& faceName) {

@@ -915,6 +915,29 @@ TEST(MapExport, NamesInTheRewrittenFilesAndTheIndexReadBackAsTheExportedFiles) {
     }
 }
 
+// The map's environment is read as the editor reads it, which is how its faces are saved: a face
+// named by its full path in another client folder packs that folder's file, not the root's file
+// of the same name.
+TEST(MapExport, EnvironmentFacesPackTheFilesTheEditorShows) {
+    ExportFixture fixture;
+    const std::wstring other = fixture.Path(L"other\\vira work\\environment\\demo_sky_top.dds");
+    fixture.Write(L"other\\vira work\\environment\\demo_sky_top.dds", "other pixels");
+    fixture.Asset(L"environment\\demo_sky_top.dds", "root pixels");
+    fixture.Map(L"Environment.msenv", "Group SkyBox\r\n{\r\n    topfacefilename \"" + Narrow(other) +
+                                          "\"\r\n    frontfacefilename \"d:\\vira work\\skybox\\sky.dds\"\r\n}\r\n");
+    const AssetCatalogue catalogue = fixture.Catalogue();
+    MapExportResult result;
+    catalogue.ExportMapPackage(result, fixture.MapFolder(), fixture.Path(L"out"), {}, false);
+    const std::string exported = ReadFileBytes(result.outputFolder + L"\\vira work\\environment\\day.msenv");
+    const std::size_t top = exported.find("topfacefilename");
+    const std::size_t front = exported.find("frontfacefilename");
+    ASSERT_TRUE(top != std::string::npos && front != std::string::npos) << exported;
+    EXPECT_EQ(ReadReferencedFile(result.outputFolder, exported.substr(top, exported.find('\n', top) - top)),
+              "other pixels");
+    EXPECT_EQ(ReadReferencedFile(result.outputFolder, exported.substr(front, exported.find('\n', front) - front)),
+              "sky");
+}
+
 // Effects that name each other, a tree whose folder holds a .dds for the texture it names, and
 // two properties sharing one model: every file is read and copied once, and the pass ends.
 TEST(MapExport, EachFileIsExportedOnceThroughCyclesAndSharedNames) {

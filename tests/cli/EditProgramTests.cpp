@@ -5,9 +5,14 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/EnvironmentBlocks.h"
+#include "core/EnvironmentFaceNames.h"
+#include "core/FileIo.h"
+#include "core/TextHelpers.h"
 #include "demo/DemoAssetRoot.h"
 #include "tests/cli/EditCommandFixtures.h"
 #include "tests/support/ConsoleRun.h"
@@ -166,6 +171,42 @@ TEST(EditProgram, DryRunWritesNothing) {
               std::string::npos)
         << run.output;
     EXPECT_TRUE(FolderContents(map) == before);
+}
+
+// The environment operation takes a file as the editor's "load environment" does: its face names,
+// found beside it, name the same files from the map folder and from the copy that Setting.txt
+// names, also where the map folder holds a file of the same name with other pixels.
+TEST(EditProgram, EnvironmentFacesBesideTheFileNameTheSameFilesFromEveryCopy) {
+    EditProgramFixture fixture;
+    const std::wstring map = fixture.CopyOfValley();
+    ASSERT_TRUE(qor::test::WriteFileBytes(map + L"\\demo_sky_top.dds", "other pixels"));
+    const ConsoleRun run = fixture.Edit(map, OpOptions({L"environment environment/_2nd.msenv"}));
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+
+    const wchar_t* const expected[] = {L"side", L"side", L"side", L"side", L"top", L"bottom"};
+    std::vector<std::wstring> copies = {map + L"\\Environment.msenv"};
+    for (const auto& entry : fs::directory_iterator(map + L"\\environment")) {
+        if (entry.path().filename().wstring().rfind(L"revizer_", 0) == 0) copies.push_back(entry.path().wstring());
+    }
+    ASSERT_EQ(copies.size(), 2u);
+    for (const std::wstring& copy : copies) {
+        SCOPED_TRACE(WideToAnsi(copy));
+        const std::string text = qor::test::ReadFileBytes(copy);
+        int faces = 0;
+        for (const TextLine& line : SplitLinesKeepingEnds(text)) {
+            std::istringstream words{std::string(line.text)};
+            const int face = SkyboxFaceOfKey(EnvironmentBlocks::FirstWord(words));
+            std::size_t start = 0;
+            std::size_t length = 0;
+            if (face < 0 || !QuotedFaceName(line.text, start, length)) continue;
+            ++faces;
+            const std::wstring read = ResolveEnvironmentFile(fixture.root, fs::path(copy).parent_path().wstring(),
+                                                             AnsiToWideWithFallback(line.text.substr(start, length)));
+            EXPECT_TRUE(NamesSameFile(read, fixture.root + L"\\environment\\demo_sky_" + expected[face] + L".dds"))
+                << line.text;
+        }
+        EXPECT_EQ(faces, 6);
+    }
 }
 
 TEST(EditProgram, OpsFileLinesRunAfterOpTexts) {

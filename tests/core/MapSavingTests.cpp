@@ -391,7 +391,7 @@ TEST_F(MapSaving, NameOutsideTheCodePageIsRefusedBeforeAnythingIsWritten) {
         document_.textureSlotsChanged = true;
         document_.environmentText = "Group SkyBox\r\n{\r\n    frontfacefilename \"\"\r\n}\r\n";
         document_.environmentChanged = true;
-        document_.unwritableEnvironmentName = c.slots ? L"" : L"C:\\sky\\a\uff3cb\\f.dds";
+        document_.unwritableSkyboxFaces[4] = c.slots ? L"" : L"C:\\sky\\a\uff3cb\\f.dds";
         std::wstring message;
         EXPECT_FALSE(SaveMap(document_, message));
         EXPECT_EQ(message, c.message);

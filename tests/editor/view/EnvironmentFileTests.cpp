@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FileIo.h"
+#include "core/MapSaving.h"
 #include "core/TextHelpers.h"
 #include "editor/app/EditorApp.h"
 #include "editor/view/EnvironmentFile.h"
@@ -541,30 +543,27 @@ TEST_F(EnvironmentText, FaceNamesBesideAnotherFileStayFindableFromTheMap) {
 }
 
 // Under an asset root named outside the ANSI code page a changed face is written below the
-// root, which the map finds again; outside the root, in its short form.
+// root, which the map finds again; outside the root, in its short form, which finds it too.
 TEST_F(EnvironmentText, FaceNamesOutsideTheCodePageAreWrittenInAFormThatReachesThem) {
-    const test::ScopedShortPathSource shortForms(
-        [](const std::wstring&) { return std::wstring(L"C:\\SKY~1\\sky.dds"); });
     app_->MapRoot = root_ / L"Mapy \u0142\u00f3d\u017a \u5730\u56fe\\vira work";
     TempFolder outside;
-    struct Case {
+    const std::wstring below = app_->MapRoot + L"\\sky\\new.dds";
+    const std::wstring elsewhere = outside / L"\u5730\u56fe\\sky.dds";
+    ASSERT_TRUE(WriteFileBytes(below, "x"));
+    ASSERT_TRUE(WriteFileBytes(elsewhere, "y"));
+    wchar_t shortForm[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(elsewhere.c_str(), shortForm, MAX_PATH), 0u);
+    const struct {
         std::wstring file;
         std::string written;
-        bool foundAgain;  // the short form is the stand-in's, no real file
-    };
-    const Case cases[] = {
-        {app_->MapRoot + L"\\sky\\new.dds", "sky\\new.dds", true},
-        {outside / L"\u5730\u56fe\\sky.dds", "C:\\SKY~1\\sky.dds", false},
-    };
-    for (const Case& c : cases) {
+    } cases[] = {{below, "sky\\new.dds"}, {elsewhere, WideToAnsi(shortForm)}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
-        ASSERT_TRUE(WriteFileBytes(c.file, "x"));
         const std::string edited = Rewrite(kDefaultText, [&](MapEnvironment& e) { e.SkyboxFaceNames[0] = c.file; });
         EXPECT_EQ(edited, Replaced(kDefaultText, "frontfacefilename \"\"", "frontfacefilename \"" + c.written + "\""));
-        if (!c.foundAgain) continue;
         app_->Document.environmentText = edited;
         app_->LoadEnvironment();
-        EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], c.file);
+        EXPECT_TRUE(NamesSameFile(app_->Environment.SkyboxFaceNames[0], c.file));
     }
 }
 
@@ -594,10 +593,75 @@ TEST_F(EnvironmentText, EachSavedFaceLoadsBackAsItsOwnFileOrTheSaveIsRefused) {
         }
         EXPECT_NE(text.find(std::string("\\") + c.narrow + "\\front.dds\"\r\n"), std::string::npos) << text;
         EXPECT_TRUE(saved) << WideToAnsi(app_->StatusText);
-        EXPECT_EQ(app_->Document.unwritableEnvironmentName, L"");
+        EXPECT_EQ(app_->Document.FirstUnwritableSkyboxFace(), L"");
         app_->Document.environmentText.clear();
         app_->LoadEnvironment();
         EXPECT_EQ(app_->Environment.SkyboxFaceNames[0], face);
+    }
+}
+
+// A refused face stays refused through every reload of the document's text (applying the asset
+// folder again, switching tabs) until the user picks another file: no save writes it as empty.
+TEST_F(EnvironmentText, ARefusedFaceStaysRefusedThroughReloadsUntilItIsChanged) {
+    const test::ScopedShortPathSource noShortForms(&test::NoShortPath);
+    const std::wstring refused = root_ / L"demo\u5730\u56fe\\front.dds";
+    const std::wstring writable = root_ / L"sky\\front.dds";
+    ASSERT_TRUE(WriteFileBytes(refused, "x"));
+    ASSERT_TRUE(WriteFileBytes(writable, "y"));
+    const std::wstring message = L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " + refused;
+    const auto expectRefused = [&] {
+        EXPECT_FALSE(app_->SaveActiveMap(false));
+        EXPECT_EQ(app_->StatusText, message);
+        EXPECT_FALSE(test::FileExists(map_ / L"Environment.msenv"));
+        EXPECT_FALSE(test::FileExists(map_ / L"_revizer_backup"));
+    };
+    Rewrite(kDefaultText, [&](MapEnvironment& e) { e.SkyboxFaceNames[4] = refused; });
+    app_->ApplyLiveEnvironmentChange();
+    expectRefused();
+    for (int reload = 0; reload < 2; ++reload) {
+        SCOPED_TRACE(reload);
+        app_->LoadEnvironment();
+        EXPECT_EQ(app_->Environment.SkyboxFaceNames[4], refused);  // what the window shows
+        expectRefused();
+        app_->Environment.FogEnable = true;  // another edit writes the text again
+        app_->ApplyLiveEnvironmentChange();
+        expectRefused();
+    }
+
+    app_->Environment.SkyboxFaceNames[4] = writable;
+    app_->ApplyLiveEnvironmentChange();
+    ASSERT_TRUE(app_->SaveActiveMap(false)) << WideToAnsi(app_->StatusText);
+    app_->Document.environmentText.clear();
+    app_->LoadEnvironment();
+    EXPECT_EQ(app_->Environment.SkyboxFaceNames[4], writable);
+    EXPECT_TRUE(app_->Environment.FogEnable);
+}
+
+// Loading an environment file takes its face names, found beside it, into the map as names that
+// the map and the copy that Setting.txt names find; a file beside the map with the same name as
+// one beside the import is not taken for it.
+TEST_F(EnvironmentText, AnImportedFileKeepsItsFacesFromTheMapAndItsCopy) {
+    TempFolder imported;
+    ASSERT_TRUE(WriteFileBytes(imported / L"sky_top.dds", "imported"));
+    ASSERT_TRUE(WriteFileBytes(map_ / L"environment\\sky_top.dds", "decoy"));
+    ASSERT_TRUE(
+        WriteFileBytes(imported / L"sky.msenv", "Group SkyBox\r\n{\r\n    topfacefilename \"sky_top.dds\"\r\n}\r\n"));
+    std::wstring message;
+    ASSERT_TRUE(app_->ImportEnvironmentFile(imported / L"sky.msenv", message)) << WideToAnsi(message);
+    EXPECT_EQ(app_->Environment.SkyboxFaceNames[4], imported / L"sky_top.dds");
+    ASSERT_TRUE(app_->SaveActiveMap(false)) << WideToAnsi(app_->StatusText);
+    for (const std::wstring& copy :
+         {map_ / L"Environment.msenv",
+          map_ / (L"environment\\revizer_" + std::to_wstring(MapFolderHash(map_.Path())) + L".msenv")}) {
+        SCOPED_TRACE(WideToAnsi(copy));
+        MapEnvironment read;
+        std::wstring face;
+        ReadEnvironmentText(test::ReadFileBytes(copy), read, [&](int index, const std::string& quoted) {
+            if (index == 4)
+                face = ResolveEnvironmentFile(root_.Path(), copy.substr(0, copy.rfind(L'\\')),
+                                              AnsiToWideWithFallback(quoted));
+        });
+        EXPECT_EQ(face, imported / L"sky_top.dds");
     }
 }
 
