@@ -84,14 +84,14 @@ bool EnsureUnicodeProfileFile(const std::wstring& file) {
 
 bool WriteProfileTextExactly(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                              const std::wstring& value) {
-    // A line break would start another line of the file. Checked before writing, since Wine
-    // reads a key back from its cache of what it wrote, not from the file.
+    // A line break would start another line of the file, which putting the key back would not
+    // remove; and a look-alike is never written, not even until it is put back.
     if (value.find_first_of(L"\r\n") != std::wstring::npos) return false;
     if (!IsUnicodeProfileFile(file)) {
         // The section's and the key's names are written in the code page too.
         std::string narrow;
-        for (const std::wstring_view text : {std::wstring_view(section), std::wstring_view(key),
-                                             std::wstring_view(value)}) {
+        for (const std::wstring_view text :
+             {std::wstring_view(section), std::wstring_view(key), std::wstring_view(value)}) {
             if (!WideToAnsiExact(text, narrow)) return false;
         }
     }

@@ -22,7 +22,8 @@ namespace {
 
 constexpr wchar_t kLegacyBackupFolder[] = L"_legacy_user_files";
 constexpr wchar_t kBackupInfix[] = L".backup-";
-constexpr wchar_t kSettingNotStorable[] = L"Der Ordner lässt sich nicht unverändert in der Einstellungsdatei speichern: ";
+constexpr wchar_t kSettingNotStorable[] =
+    L"Der Ordner lässt sich nicht unverändert in der Einstellungsdatei speichern: ";
 
 // One stored setting: exactly one of the member pointers is set.
 struct StoredSetting {

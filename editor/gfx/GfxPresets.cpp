@@ -16,7 +16,6 @@ namespace qor {
 
 namespace {
 
-
 // A leading decimal integer as wcstoll reads it (saturating); 0 without digits.
 long long PresetInteger(const std::wstring& text) {
     wchar_t* end = nullptr;

@@ -78,7 +78,8 @@ TEST(UnicodeProfileFile, AFileInAnyOtherEncodingIsConvertedAndReadsAsBefore) {
         std::string bytes;
     } cases[] = {
         {"code page", kHandWritten},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF; mine\r\n[Project]\r\nMapRoot=D:\\root\xE5\x9C\xB0\xE5\x9B\xBE\\vira work\r\n"},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF; mine\r\n[Project]\r\nMapRoot=D:\\root\xE5\x9C\xB0\xE5\x9B\xBE\\vira work\r\n"},
         {"UTF-16 big-endian", Utf16(utf16Text, true)},
         {"empty", ""},
     };
@@ -100,10 +101,11 @@ TEST(UnicodeProfileFile, AFileInAnyOtherEncodingIsConvertedAndReadsAsBefore) {
     ASSERT_TRUE(WriteFileBytes(file, kHandWritten));
     ASSERT_TRUE(EnsureUnicodeProfileFile(file));
     // The lines themselves are kept, the ones no key reads too.
-    EXPECT_EQ(FileText(file), L"; settings written by hand\r\n[Project]\r\n; the asset root\r\n"
-                              L"MapRoot=D:\\Spiele\\h\u00fctte\\vira work\r\na line without a key\r\n"
-                              L"  Spaced = \"quoted value\"  \r\n\r\n[Output]\r\nEnvironmentDirectory=E:\\env\r\n"
-                              L"Odd=\u0081\u008d\u0090\r\n");
+    EXPECT_EQ(FileText(file),
+              L"; settings written by hand\r\n[Project]\r\n; the asset root\r\n"
+              L"MapRoot=D:\\Spiele\\h\u00fctte\\vira work\r\na line without a key\r\n"
+              L"  Spaced = \"quoted value\"  \r\n\r\n[Output]\r\nEnvironmentDirectory=E:\\env\r\n"
+              L"Odd=\u0081\u008d\u0090\r\n");
     EXPECT_EQ(Read(file, L"Project", L"Spaced"), L"quoted value");
 
     // A UTF-16 file is left as it is; a missing one is made with only the mark.
@@ -170,12 +172,9 @@ TEST(UnicodeProfileFile, AValueThatWouldReadBackOtherwiseIsRefusedAndTheKeyKept)
     ASSERT_TRUE(WriteFileBytes(file, kHandWritten));
     ASSERT_TRUE(EnsureUnicodeProfileFile(file));
     const std::wstring refused[] = {
-        L" D:\\lead",
-        L"D:\\trail ",
-        L"\"D:\\quoted\"",
-        L"D:\\a\r\nMapRoot=D:\\b",
-        L"D:\\a\nOther=1",
-        std::wstring(kProfileTextCapacity, L'x'),  // longer than a reader's buffer
+        L" D:\\lead",      L"D:\\trail ",
+        L"\"D:\\quoted\"", L"D:\\a\r\nMapRoot=D:\\b",
+        L"D:\\a\nOther=1", std::wstring(kProfileTextCapacity, L'x'),  // longer than a reader's buffer
     };
     for (const std::wstring& value : refused) {
         EXPECT_FALSE(WriteProfileTextExactly(file, L"Project", L"MapRoot", value));

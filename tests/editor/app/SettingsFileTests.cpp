@@ -263,8 +263,9 @@ TEST_F(SettingsFile, WithBothNamesTheCurrentFileIsUsedAndTheLegacyOneStays) {
 // every folder reads back as the same folder, by the editor and by the console program's
 // reader, and the user's lines stay.
 TEST_F(SettingsFile, AHandWrittenFileKeepsItsLinesAndTakesFoldersOfEveryName) {
-    ASSERT_TRUE(WriteFileBytes(Ini(), "; written by hand\r\n[Project]\r\n; where the assets are\r\n"
-                                      "MapRoot=D:\\h\xfctte\\vira work\r\n[Own]\r\nnote=kept\r\n"));
+    ASSERT_TRUE(WriteFileBytes(Ini(),
+                               "; written by hand\r\n[Project]\r\n; where the assets are\r\n"
+                               "MapRoot=D:\\h\xfctte\\vira work\r\n[Own]\r\nnote=kept\r\n"));
     LoadSettingsFromFolder(*app_, folder_.Path());
     EXPECT_EQ(app_->MapRoot, L"D:\\h\u00fctte\\vira work");
 

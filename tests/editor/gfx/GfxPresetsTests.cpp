@@ -172,8 +172,9 @@ TEST_F(GfxPresetFixture, AnExistingAnsiFileIsConvertedAndKeepsItsOtherSections) 
     LoadUnbuilt(L"t");
     EXPECT_EQ(app_->Gfx.Base, L"C:\\h\u00fctte\\b.gr2");
     EXPECT_EQ(app_->Gfx.Race, 1);
+    app_->StatusText = L"Bereit";
     app_->SaveGfxPreset(L"neu");
-    EXPECT_EQ(app_->StatusText, L"Bereit");
+    EXPECT_EQ(app_->StatusText, L"Bereit");  // an automatic save reports only failures
     EXPECT_EQ(ReadFileBytes(File()).substr(0, 2), std::string("\xFF\xFE"));
     EXPECT_EQ(ReadKey(File(), L"Other", L"x"), L"1");
     EXPECT_EQ(ListGfxPresetNames(File()), (std::vector<std::wstring>{L"t", L"neu"}));
