@@ -23,9 +23,9 @@ bool EnsureUnicodeProfileFile(const std::wstring& file);
 
 // Writes one key and keeps it only when the profile functions read it back as exactly `value`
 // (they trim blanks and quotes, a line break would split the line, and a file in the code page
-// takes no letter outside it).
-// Otherwise the key is put back as it read before, or removed when it was missing, and false
-// comes back; into a file that is not UTF-16 a value outside the code page is never written.
+// takes no letter outside it). Otherwise the key is put back as it read before, or removed when
+// it was missing, and false comes back; into a file that is not UTF-16 a value, section or key
+// outside the code page is never written.
 bool WriteProfileTextExactly(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                              const std::wstring& value);
 

@@ -15,6 +15,7 @@ namespace {
 
 using test::FileExists;
 using test::ReadFileBytes;
+using test::ReadUtf16FileText;
 using test::TempFolder;
 using test::WriteFileBytes;
 
@@ -59,12 +60,6 @@ std::wstring Read(const std::wstring& file, const wchar_t* section, const wchar_
     return ReadProfileText(file, section, key, L"<missing>");
 }
 
-std::wstring FileText(const std::wstring& file) {
-    const std::string bytes = ReadFileBytes(file);
-    if (bytes.size() < 2) return {};
-    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
-}
-
 std::size_t FilesIn(const std::wstring& folder) {
     std::size_t count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.is_regular_file() ? 1 : 0;
@@ -101,7 +96,7 @@ TEST(UnicodeProfileFile, AFileInAnyOtherEncodingIsConvertedAndReadsAsBefore) {
     ASSERT_TRUE(WriteFileBytes(file, kHandWritten));
     ASSERT_TRUE(EnsureUnicodeProfileFile(file));
     // The lines themselves are kept, the ones no key reads too.
-    EXPECT_EQ(FileText(file),
+    EXPECT_EQ(ReadUtf16FileText(file),
               L"; settings written by hand\r\n[Project]\r\n; the asset root\r\n"
               L"MapRoot=D:\\Spiele\\h\u00fctte\\vira work\r\na line without a key\r\n"
               L"  Spaced = \"quoted value\"  \r\n\r\n[Output]\r\nEnvironmentDirectory=E:\\env\r\n"
@@ -130,7 +125,7 @@ TEST(UnicodeProfileFile, FoldersOfEveryNameReadBackExactlyFromAConvertedFile) {
         EXPECT_TRUE(WriteProfileTextExactly(file, L"Output", L"New", root)) << root;
         EXPECT_EQ(Read(file, L"Output", L"New"), root);
     }
-    const std::wstring text = FileText(file);
+    const std::wstring text = ReadUtf16FileText(file);
     EXPECT_NE(text.find(L"; settings written by hand\r\n"), std::wstring::npos);
     EXPECT_NE(text.find(L"; the asset root\r\n"), std::wstring::npos);
     EXPECT_NE(text.find(L"a line without a key\r\n"), std::wstring::npos);
@@ -183,7 +178,7 @@ TEST(UnicodeProfileFile, AValueThatWouldReadBackOtherwiseIsRefusedAndTheKeyKept)
         EXPECT_EQ(Read(file, L"Project", L"Missing"), L"<missing>");
     }
     EXPECT_EQ(Read(file, L"Project", L"Other"), L"<missing>");
-    EXPECT_NE(FileText(file).find(L"; the asset root\r\n"), std::wstring::npos);
+    EXPECT_NE(ReadUtf16FileText(file).find(L"; the asset root\r\n"), std::wstring::npos);
 }
 
 TEST(UnicodeProfileFile, SeveralKeysAreStoredAllOrNone) {

@@ -282,8 +282,7 @@ TEST_F(SettingsFile, AHandWrittenFileKeepsItsLinesAndTakesFoldersOfEveryName) {
         EXPECT_EQ(read->ClientRoot, app_->ClientRoot);
     }
     EXPECT_TRUE(IsUnicodeProfileFile(Ini()));
-    const std::string bytes = ReadFileBytes(Ini());
-    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    const std::wstring text = test::ReadUtf16FileText(Ini());
     EXPECT_NE(text.find(L"; written by hand\r\n"), std::wstring::npos);
     EXPECT_NE(text.find(L"; where the assets are\r\n"), std::wstring::npos);
     EXPECT_EQ(ReadKey(Ini(), L"Own", L"note"), L"kept");

@@ -46,11 +46,7 @@ std::string UserSettings(const std::wstring& mapRoot, const std::wstring& attrib
 
 void ExpectUserSettingsKept(const ScenarioRun& run, const std::wstring& attributes) {
     // The run's save converts the user's file, written in the code page, to UTF-16.
-    std::string settings = test::ReadFileBytes(run.Folder() + L"\\DivozeMapEditor.ini");
-    if (settings.compare(0, 2, "\xFF\xFE") == 0) {
-        settings = WideToUtf8(std::wstring(reinterpret_cast<const wchar_t*>(settings.data() + 2),
-                                           (settings.size() - 2) / sizeof(wchar_t)));
-    }
+    const std::string settings = test::ReadProfileFileText(run.Folder() + L"\\DivozeMapEditor.ini");
     for (const std::string& line : {"ServerAttrDirectory=" + WideToUtf8(attributes), std::string("LeftPanelExpanded=1"),
                                     std::string("RightPanelExpanded=0"), std::string("NoiseHoles=9")}) {
         EXPECT_NE(settings.find(line + "\r\n"), std::string::npos) << line << " lost:\n" << settings;

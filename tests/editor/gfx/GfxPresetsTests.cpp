@@ -175,16 +175,13 @@ TEST_F(GfxPresetFixture, AnExistingAnsiFileIsConvertedAndKeepsItsOtherSections) 
     app_->StatusText = L"Bereit";
     app_->SaveGfxPreset(L"neu");
     EXPECT_EQ(app_->StatusText, L"Bereit");  // an automatic save reports only failures
-    EXPECT_EQ(ReadFileBytes(File()).substr(0, 2), std::string("\xFF\xFE"));
     EXPECT_EQ(ReadKey(File(), L"Other", L"x"), L"1");
     EXPECT_EQ(ListGfxPresetNames(File()), (std::vector<std::wstring>{L"t", L"neu"}));
     LoadUnbuilt(L"neu");
     ExpectSameState(app_->Gfx, SampleState());
     LoadUnbuilt(L"t");
     EXPECT_EQ(app_->Gfx.Base, L"C:\\h\u00fctte\\b.gr2");
-    const std::string bytes = ReadFileBytes(File());
-    EXPECT_NE(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2).find(L"; my presets\r\n"),
-              std::wstring::npos);
+    EXPECT_NE(test::ReadUtf16FileText(File()).find(L"; my presets\r\n"), std::wstring::npos);
 
     // The backup holds the file as the user wrote it.
     WIN32_FIND_DATAW found{};
