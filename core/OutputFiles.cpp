@@ -118,6 +118,9 @@ bool TargetExists(const std::wstring& target) {
 
 std::atomic<std::uint64_t> safeWriteCalls{0};
 
+// Two calls in one millisecond still get their own backup folder and temporary file.
+std::wstring UniqueStamp() { return std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++safeWriteCalls); }
+
 }  // namespace
 
 bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relativeName, std::string_view bytes,
@@ -178,8 +181,7 @@ bool SafeWriteFile(const std::wstring& path, const OutputPieces& pieces, std::ws
     if (IsDirectory(target)) return Refuse(message, L"Das Ausgabeziel ist ein Ordner, keine Datei.");
     if (!CreateParentFolders(target)) return Refuse(message, L"Ausgabeordner konnte nicht erstellt werden.");
 
-    // Two calls in one millisecond still get their own backup folder and temporary file.
-    const std::wstring stamp = std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++safeWriteCalls);
+    const std::wstring stamp = UniqueStamp();
     bool exists = false;
     try {
         exists = PathExistsOrThrow(target);
@@ -202,6 +204,17 @@ bool SafeWriteFile(const std::wstring& path, const OutputPieces& pieces, std::ws
         return Refuse(message, L"Ausgabe fehlgeschlagen. Vorhandenes Original/Backup bleibt erhalten.");
     }
     message = L"Gespeichert: " + target;
+    return true;
+}
+
+bool ReplaceFileThroughTemporary(const std::wstring& target, std::string_view bytes) {
+    const std::wstring temporary = target + L".qor-" + UniqueStamp() + L".tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    if (!WriteFlushAndClose(file, OutputPieces{bytes}) || !ReplaceWith(temporary, target)) {
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
     return true;
 }
 

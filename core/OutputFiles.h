@@ -24,4 +24,10 @@ bool WriteMapOutputFile(const std::wstring& folder, const std::wstring& relative
 bool SafeWriteFile(const std::wstring& path, std::string_view bytes, std::wstring& message);
 bool SafeWriteFile(const std::wstring& path, const OutputPieces& pieces, std::wstring& message);
 
+// Puts `bytes` in the place of the existing file `target` through a fresh temporary file beside
+// it, flushed to disk before the move, so that the file holds either all its old bytes or all
+// the new ones. No backup. False when any step failed: the target is then unchanged and no
+// temporary file is left.
+bool ReplaceFileThroughTemporary(const std::wstring& target, std::string_view bytes);
+
 }  // namespace qor

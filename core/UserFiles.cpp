@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <vector>
 
 #include "core/DevicePaths.h"
 #include "core/FileIo.h"
+#include "core/ProfileFiles.h"
 
 namespace qor {
 
@@ -74,10 +74,7 @@ std::wstring ExecutableFolder() {
 }
 
 std::wstring ReadMapRootSetting(const std::wstring& settingsFile) {
-    std::vector<wchar_t> buffer(32768, L'\0');
-    const DWORD length = GetPrivateProfileStringW(L"Project", L"MapRoot", kDefaultMapRoot, buffer.data(),
-                                                  static_cast<DWORD>(buffer.size()), settingsFile.c_str());
-    const std::wstring root(buffer.data(), length);
+    const std::wstring root = ReadProfileText(settingsFile, L"Project", L"MapRoot", kDefaultMapRoot);
     return NamesNoFile(root) ? std::wstring() : root;
 }
 

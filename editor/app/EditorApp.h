@@ -29,6 +29,7 @@
 
 #include "assets/AssetCatalogue.h"
 #include "core/MapModel.h"
+#include "core/ProfileFiles.h"
 #include "core/UndoStep.h"
 #include "core/UserFiles.h"
 #include "editor/app/AppRecords.h"
@@ -549,6 +550,11 @@ public:
     // ---- app: settings and user files ----
     void LoadSettings();
     void SaveSettings();
+    // Stores folder settings before they are taken over (StoreSettingTextsInFolder); true
+    // without writing while user-file saves are held.
+    bool StoreSettingTexts(const std::vector<ProfileText>& texts, std::wstring& message);
+    // SettingsFolder, or the program's folder when it is empty.
+    std::wstring SettingsFolderInUse() const;
     void DetectGrannyRuntime();
     std::wstring UserFileInExeFolder(UserFileKind kind) const;
 

@@ -82,6 +82,17 @@ bool EditorApp::ApplySettings(std::wstring& message) {
             return false;
         }
     }
+    const std::wstring newRoot = NormalisedFolder(assetFolder);
+    const bool rootChanges = newRoot != NormalisedFolder(MapRoot);
+    // Into the file first: a folder that would read back as another one is refused here, before
+    // the editor works with it.
+    if (!StoreSettingTexts({{L"Project", L"MapRoot", rootChanges ? newRoot : MapRoot},
+                            {L"Output", L"ServerAttrDirectory", outputs[0]},
+                            {L"Output", L"MinimapDirectory", outputs[1]},
+                            {L"Output", L"EnvironmentDirectory", outputs[2]}},
+                           message)) {
+        return false;
+    }
     ServerAttrDirectory = outputs[0];
     MinimapDirectory = outputs[1];
     EnvironmentDirectory = outputs[2];
@@ -91,8 +102,7 @@ bool EditorApp::ApplySettings(std::wstring& message) {
     InvertPanHorizontal = IsDialogButtonChecked(window, 620);
     InvertPanVertical = IsDialogButtonChecked(window, 621);
 
-    const std::wstring newRoot = NormalisedFolder(assetFolder);
-    if (newRoot != NormalisedFolder(MapRoot)) ChangeAssetFolder(newRoot);
+    if (rootChanges) ChangeAssetFolder(newRoot);
 
     SaveSettings();
     message = L"Einstellungen übernommen.";

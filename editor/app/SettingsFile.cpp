@@ -9,6 +9,7 @@
 
 #include "core/DevicePaths.h"
 #include "core/FileIo.h"
+#include "core/ProfileFiles.h"
 #include "core/Translation.h"
 #include "core/UserFiles.h"
 #include "editor/app/CommandLine.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr wchar_t kLegacyBackupFolder[] = L"_legacy_user_files";
 constexpr wchar_t kBackupInfix[] = L".backup-";
+constexpr wchar_t kSettingNotStorable[] =
+    L"Der Ordner lässt sich nicht unverändert in der Einstellungsdatei speichern: ";
 
 // One stored setting: exactly one of the member pointers is set.
 struct StoredSetting {
@@ -66,20 +69,8 @@ unsigned ClampUnsigned(unsigned value, unsigned low, unsigned high) {
 constexpr std::size_t kLanguageVariableCapacity = 16;
 constexpr std::size_t kSeamsVariableCapacity = 8;
 
-std::wstring ReadText(const std::wstring& file, const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
-                      std::size_t capacity) {
-    std::vector<wchar_t> buffer(capacity, L'\0');
-    const DWORD length = GetPrivateProfileStringW(section, key, fallback, buffer.data(),
-                                                  static_cast<DWORD>(buffer.size()), file.c_str());
-    return std::wstring(buffer.data(), length);
-}
-
 unsigned ReadUnsigned(const std::wstring& file, const wchar_t* section, const wchar_t* key, unsigned fallback) {
     return GetPrivateProfileIntW(section, key, static_cast<INT>(fallback), file.c_str());
-}
-
-void WriteText(const std::wstring& file, const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-    WritePrivateProfileStringW(section, key, value.c_str(), file.c_str());
 }
 
 // Row heights are whole pixels; anything out of range (or not a number) is written clamped.
@@ -168,7 +159,7 @@ void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder) {
     MigrateLegacyUserFiles(folder);
     const std::wstring file = UserFilePath(folder, UserFileKind::kSettings);
 
-    if (!SetLanguage(ReadText(file, L"UI", L"Language", L"en", 16))) SetLanguage(L"en");
+    if (!SetLanguage(ReadProfileText(file, L"UI", L"Language", L"en", 16))) SetLanguage(L"en");
     std::wstring language;
     if (ReadEnvironmentValue(L"DIVOZE_CAPTURE_LANGUAGE", kLanguageVariableCapacity, language)) SetLanguage(language);
 
@@ -176,7 +167,7 @@ void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder) {
     for (const StoredSetting& setting : kStoredSettings) {
         if (setting.text) {
             // Every text setting is a folder: one that names no file is unset.
-            std::wstring folderText = ReadText(file, setting.section, setting.key, L"", 32768);
+            std::wstring folderText = ReadProfileText(file, setting.section, setting.key, L"");
             if (NamesNoFile(folderText)) folderText.clear();
             app.*setting.text = std::move(folderText);
         } else if (setting.flag) {
@@ -197,22 +188,38 @@ void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder) {
         ClampUnsigned(ReadUnsigned(file, L"Brush", L"NoiseHoles", 6), kNoiseHolesMin, kNoiseHolesMax);
 }
 
-void SaveSettingsToFolder(const EditorApp& app, const std::wstring& folder) {
+bool SaveSettingsToFolder(const EditorApp& app, const std::wstring& folder) {
     const std::wstring file = UserFilePath(folder, UserFileKind::kSettings);
-    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) CreateUnicodeProfileFile(file);
+    // A file written by hand is in the code page, which keeps no letter outside it.
+    EnsureUnicodeProfileFile(file);
 
-    if (app.CapturePath.empty()) WriteText(file, L"UI", L"Language", CurrentLanguageCode());
-    if (!app.MapRoot.empty()) WriteText(file, L"Project", L"MapRoot", app.MapRoot);
+    bool stored = true;
+    const auto write = [&](const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+        if (!WriteProfileTextExactly(file, section, key, value)) stored = false;
+    };
+    if (app.CapturePath.empty()) write(L"UI", L"Language", CurrentLanguageCode());
+    if (!app.MapRoot.empty()) write(L"Project", L"MapRoot", app.MapRoot);
     for (const StoredSetting& setting : kStoredSettings) {
         if (setting.text) {
-            WriteText(file, setting.section, setting.key, app.*setting.text);
+            write(setting.section, setting.key, app.*setting.text);
         } else if (setting.flag) {
-            WriteText(file, setting.section, setting.key, app.*setting.flag ? L"1" : L"0");
+            write(setting.section, setting.key, app.*setting.flag ? L"1" : L"0");
         } else {
-            WriteText(file, setting.section, setting.key, std::to_wstring(WholeRowHeight(app.*setting.rowHeight)));
+            write(setting.section, setting.key, std::to_wstring(WholeRowHeight(app.*setting.rowHeight)));
         }
     }
-    WriteText(file, L"Brush", L"NoiseHoles", std::to_wstring(app.Brush.NoiseHoles));
+    write(L"Brush", L"NoiseHoles", std::to_wstring(app.Brush.NoiseHoles));
+    return stored;
+}
+
+bool StoreSettingTextsInFolder(const std::wstring& folder, const std::vector<ProfileText>& texts,
+                               std::wstring& message) {
+    const std::wstring file = UserFilePath(folder, UserFileKind::kSettings);
+    EnsureUnicodeProfileFile(file);
+    const std::size_t refused = WriteProfileTextsExactly(file, texts);
+    if (refused == texts.size()) return true;
+    message = std::wstring(kSettingNotStorable) + texts[refused].value;
+    return false;
 }
 
 StoredSettingValues TakeStoredSettings(const EditorApp& app) {
@@ -261,13 +268,22 @@ std::wstring GrannyRuntimeStatus(const std::wstring& dllPath) {
 }
 
 void EditorApp::LoadSettings() {
-    LoadSettingsFromFolder(*this, SettingsFolder.empty() ? ExecutableFolder() : SettingsFolder);
+    LoadSettingsFromFolder(*this, SettingsFolderInUse());
     SettingsLoaded = true;
 }
 
 void EditorApp::SaveSettings() {
     if (UserFileSavesHeld()) return;
-    SaveSettingsToFolder(*this, SettingsFolder.empty() ? ExecutableFolder() : SettingsFolder);
+    SaveSettingsToFolder(*this, SettingsFolderInUse());
+}
+
+bool EditorApp::StoreSettingTexts(const std::vector<ProfileText>& texts, std::wstring& message) {
+    if (UserFileSavesHeld()) return true;
+    return StoreSettingTextsInFolder(SettingsFolderInUse(), texts, message);
+}
+
+std::wstring EditorApp::SettingsFolderInUse() const {
+    return SettingsFolder.empty() ? ExecutableFolder() : SettingsFolder;
 }
 
 void EditorApp::DetectGrannyRuntime() {

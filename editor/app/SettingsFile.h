@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ProfileFiles.h"
+
 namespace qor {
 
 class EditorApp;
@@ -28,8 +30,16 @@ void MigrateLegacyUserFiles(const std::wstring& folder);
 bool IsPathInsideFolder(const std::wstring& path, const std::wstring& folder);
 
 // LoadSettings and SaveSettings on the user files of `folder` in place of the program's folder.
+// A file in the code page is converted to UTF-16 first. A value that would not read back as it
+// is keeps what the file held, and the save then returns false.
 void LoadSettingsFromFolder(EditorApp& app, const std::wstring& folder);
-void SaveSettingsToFolder(const EditorApp& app, const std::wstring& folder);
+bool SaveSettingsToFolder(const EditorApp& app, const std::wstring& folder);
+
+// Stores the texts in the settings file of `folder` before the editor takes them over, all or
+// none (WriteProfileTextsExactly). False, with a message that names the value, when one could
+// not be stored unchanged: the file then reads as before.
+bool StoreSettingTextsInFolder(const std::wstring& folder, const std::vector<ProfileText>& texts,
+                               std::wstring& message);
 
 // The values SaveSettings writes (the language aside), taken from the editor and put back,
 // for routines that change settings for a while.

@@ -1,8 +1,10 @@
 #pragma once
 // A preset that a capture check saves into the GFX presets file only to read it back: taken out
 // again with the backups its save made beside the file, and the file itself when the save
-// created it. The user's own presets and older backups stay.
+// created it. The user's own presets and older backups stay, and a file of the user's that the
+// save converted to UTF-16 gets its own bytes back.
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -23,6 +25,7 @@ private:
     std::wstring file_;
     std::wstring name_;
     bool existed_;
+    std::optional<std::string> codePageBytes_;  // the user's file when it was not UTF-16
     std::set<std::wstring> backups_;
     bool removed_ = false;
 };

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "core/FileIo.h"
+#include "core/ProfileFiles.h"
 #include "core/TranslatedWindows.h"
 #include "core/UserFiles.h"
 #include "editor/app/EditorApp.h"
@@ -58,8 +59,10 @@ void EditorApp::SaveGfxPreset(const std::wstring& name) {
     }
     if (automatic) AutoPresetBackedUp = true;
 
-    // Paths outside the ANSI code page survive only in a file the profile functions keep in UTF-16.
-    if (!exists) CreateUnicodeProfileFile(file);
+    // Paths outside the ANSI code page survive only in a file the profile functions keep in UTF-16;
+    // a file written by hand is converted (the backup keeps its bytes). Should that fail, such a
+    // path is refused by its write, never stored as a look-alike.
+    EnsureUnicodeProfileFile(file);
     const bool written = WriteGfxPresetSection(file, kGfxPresetSectionPrefix + presetName, Gfx);
     if (!written) {
         StatusText = kWriteFailed;

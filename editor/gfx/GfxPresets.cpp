@@ -9,13 +9,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/ProfileFiles.h"
 #include "core/TextHelpers.h"
 
 namespace qor {
 
 namespace {
-
-constexpr std::size_t kPresetValueCapacity = 32768;
 
 // A leading decimal integer as wcstoll reads it (saturating); 0 without digits.
 long long PresetInteger(const std::wstring& text) {
@@ -87,15 +86,12 @@ std::wstring FormatPresetStrength(float value) {
 }
 
 std::wstring ReadPresetValue(const std::wstring& file, const std::wstring& section, const std::wstring& key) {
-    std::vector<wchar_t> buffer(kPresetValueCapacity, L'\0');
-    const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", buffer.data(),
-                                                  static_cast<DWORD>(buffer.size()), file.c_str());
-    return std::wstring(buffer.data(), length < buffer.size() ? length : buffer.size() - 1);
+    return ReadProfileText(file, section.c_str(), key.c_str(), L"");
 }
 
 void WritePresetValue(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                       const std::wstring& text, bool& success) {
-    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), text.c_str(), file.c_str())) success = false;
+    if (!WriteProfileTextExactly(file, section.c_str(), key.c_str(), text)) success = false;
 }
 
 void ReadPresetSkinList(const std::wstring& file, const std::wstring& section, const std::wstring& prefix,
@@ -183,7 +179,7 @@ GfxState ReadGfxPresetSection(const std::wstring& file, const std::wstring& sect
 }
 
 std::vector<std::wstring> ListGfxPresetNames(const std::wstring& file) {
-    std::vector<wchar_t> buffer(kPresetValueCapacity, L'\0');
+    std::vector<wchar_t> buffer(kProfileTextCapacity, L'\0');
     const DWORD length =
         GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
     std::vector<std::wstring> names;

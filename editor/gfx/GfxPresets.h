@@ -28,7 +28,8 @@ std::wstring FormatPresetStrength(float value);
 
 // The key's text (at most 32,767 characters), empty when the key or the section is missing.
 std::wstring ReadPresetValue(const std::wstring& file, const std::wstring& section, const std::wstring& key);
-// Clears `success` when the write fails; never sets it.
+// Clears `success` when the write fails or the key would not read back as `text` (it then
+// keeps what it held: WriteProfileTextExactly); never sets it.
 void WritePresetValue(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                       const std::wstring& text, bool& success);
 // One skin list under "ArmorSkin" or "HairSkin": <prefix>Count, <prefix>Source<i>, <prefix>Target<i>.

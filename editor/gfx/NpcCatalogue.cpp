@@ -141,8 +141,15 @@ void EditorApp::LoadNpcList(const std::wstring& path) {
 
 bool EditorApp::ApplyGfxClientRoot(const std::wstring& folder) {
     std::wstring canonical;
+    std::wstring refusal;
     if (!CanonicalFolder(folder, canonical)) {
-        StatusText = L"Client-root: bitte einen vorhandenen entpackten Ordner wählen.";
+        refusal = L"Client-root: bitte einen vorhandenen entpackten Ordner wählen.";
+    } else {
+        // Into the settings file first: a folder that would read back as another is refused.
+        StoreSettingTexts({{L"Project", L"ClientRoot", canonical}}, refusal);
+    }
+    if (!refusal.empty()) {
+        StatusText = refusal;
         if (GfxStudio.window != nullptr) {
             SetDlgItemTextTranslated(GfxStudio.window, kGfxClientRootStatus, StatusText.c_str());
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "cli/CliContext.h"
 #include "core/UserFiles.h"
@@ -58,6 +59,33 @@ TEST(BuildCliContext, AssetRootComesFromOptionThenVariableThenSettings) {
         auto options = c.extra;
         options.emplace_back(L"--editor", c.editor);
         EXPECT_EQ(BuildCliContext(Args(options)).assetRoot, c.expected) << c.expected;
+    }
+}
+
+// The editor's settings file as a user writes it (code page) and as the editor keeps it
+// (UTF-16): the root reads as the editor reads it, every letter kept.
+TEST(BuildCliContext, ReadsTheRootFromASettingsFileInEitherEncoding) {
+    TempFolder temp;
+    const ScopedEnvironment variable(L"DIVOZE_ASSETS", std::nullopt);
+    const struct {
+        std::string bytes;
+        std::wstring root;
+    } cases[] = {
+        {"; mine\r\n[Project]\r\nMapRoot=D:\\h\xfctte\\vira work\r\n", L"D:\\h\u00fctte\\vira work"},
+        {"", L"D:\\root\u5730\u56fe\\vira work"},
+        {"", L"D:\\root\uff3cx\\vira work"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::wstring folder = temp / std::to_wstring(++index);
+        const std::wstring editor = WriteFakeEditor(folder);
+        std::string bytes = c.bytes;
+        if (bytes.empty()) {
+            const std::wstring text = L"\xFEFF; mine\r\n[Project]\r\nMapRoot=" + c.root + L"\r\n";
+            bytes.assign(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+        }
+        ASSERT_TRUE(WriteFileBytes(folder + L"\\DivozeMapEditor.ini", bytes));
+        EXPECT_EQ(BuildCliContext(Args({{L"--editor", editor}})).assetRoot, c.root);
     }
 }
 

@@ -26,11 +26,12 @@ TEST(TranslationTableContent, HasItsRowsAndKeys) {
     // The original 808 rows and 805 keys, three rows for the messages of a save that holds
     // back what it cannot write safely, two for the texture browser's folder moves, and 33 for
     // texts of the interface that had none (two of them English), one for a GR2 file whose
-    // path Granny cannot be given, and one for a skybox face the environment cannot name.
-    EXPECT_EQ(stats.rows, 808u + 3u + 2u + 33u + 1u + 1u);
-    EXPECT_EQ(stats.rowsOfEightFields, 578u + 3u + 2u + 31u + 1u + 1u);
+    // path Granny cannot be given, one for a skybox face the environment cannot name, and one
+    // for a folder the settings file cannot keep.
+    EXPECT_EQ(stats.rows, 808u + 3u + 2u + 33u + 1u + 1u + 1u);
+    EXPECT_EQ(stats.rowsOfEightFields, 578u + 3u + 2u + 31u + 1u + 1u + 1u);
     EXPECT_EQ(stats.rowsOfNineFields, 230u + 2u);
-    EXPECT_EQ(stats.distinctKeys, 805u + 3u + 2u + 33u + 1u + 1u);
+    EXPECT_EQ(stats.distinctKeys, 805u + 3u + 2u + 33u + 1u + 1u + 1u);
 
     std::size_t shortest = SIZE_MAX;
     std::size_t longest = 0;
@@ -72,6 +73,8 @@ TEST(TranslationTableContent, GivesTheEnglishTextsOfTheMessages) {
          L"The texture path cannot be stored in the ANSI code page: "},
         {L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: ",
          L"The skybox texture path cannot be stored in the ANSI code page: "},
+        {L"Der Ordner lässt sich nicht unverändert in der Einstellungsdatei speichern: ",
+         L"The folder cannot be stored unchanged in the settings file: "},
         {L" Sektor(en) nicht gespeichert. Backup: ", L" sector(s) not saved. Backup: "},
         {L"Keine Änderungen zu speichern.", L"No changes to save."},
         {L"Objektblock kann nicht sicher gespeichert werden; Original und Backup bleiben erhalten.",

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,5 +51,23 @@ std::string ReadFileBytes(const std::wstring& path) {
 }
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring ReadUtf16FileText(const std::wstring& path) {
+    const std::string bytes = ReadFileBytes(path);
+    if (bytes.compare(0, 2, "\xFF\xFE") != 0) return {};
+    std::wstring text((bytes.size() - 2) / sizeof(wchar_t), L'\0');
+    if (!text.empty()) std::memcpy(&text[0], bytes.data() + 2, text.size() * sizeof(wchar_t));
+    return text;
+}
+
+std::string ReadProfileFileText(const std::wstring& path) {
+    const std::wstring text = ReadUtf16FileText(path);
+    if (text.empty()) return ReadFileBytes(path);
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), size, &utf8[0], length, nullptr, nullptr);
+    return utf8;
+}
 
 }  // namespace qor::test

@@ -7,11 +7,14 @@
 
 #include "assets/WideText.h"
 #include "core/FileIo.h"
+#include "core/ProfileFiles.h"
 #include "core/Translation.h"
 #include "core/UserFiles.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/SettingsFile.h"
+#include "tests/support/CodePageNames.h"
 #include "tests/support/DeviceNames.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -254,6 +257,56 @@ TEST_F(SettingsFile, WithBothNamesTheCurrentFileIsUsedAndTheLegacyOneStays) {
     SaveSettingsToFolder(*app_, folder_.Path());
     EXPECT_EQ(app_->MapRoot, L"G:\\current");
     EXPECT_EQ(ReadFileBytes(folder_ / L"RevizerMapStudio.ini"), legacy);
+}
+
+// A settings file written by hand is in the code page: the first save converts it, so that
+// every folder reads back as the same folder, by the editor and by the console program's
+// reader, and the user's lines stay.
+TEST_F(SettingsFile, AHandWrittenFileKeepsItsLinesAndTakesFoldersOfEveryName) {
+    ASSERT_TRUE(WriteFileBytes(Ini(),
+                               "; written by hand\r\n[Project]\r\n; where the assets are\r\n"
+                               "MapRoot=D:\\h\xfctte\\vira work\r\n[Own]\r\nnote=kept\r\n"));
+    LoadSettingsFromFolder(*app_, folder_.Path());
+    EXPECT_EQ(app_->MapRoot, L"D:\\h\u00fctte\\vira work");
+
+    for (const test::CodePageName& name : test::kCodePageNames) {
+        app_->MapRoot = std::wstring(L"D:\\root ") + name.name + L"\\vira work";
+        app_->EnvironmentDirectory = std::wstring(L"E:\\env\\") + name.name;
+        app_->ClientRoot = std::wstring(L"F:\\") + name.name + L"\\client";
+        EXPECT_TRUE(SaveSettingsToFolder(*app_, folder_.Path()));
+        auto read = std::make_unique<EditorApp>();
+        LoadSettingsFromFolder(*read, folder_.Path());
+        EXPECT_EQ(read->MapRoot, app_->MapRoot);
+        EXPECT_EQ(ReadMapRootSetting(Ini()), app_->MapRoot);
+        EXPECT_EQ(read->EnvironmentDirectory, app_->EnvironmentDirectory);
+        EXPECT_EQ(read->ClientRoot, app_->ClientRoot);
+    }
+    EXPECT_TRUE(IsUnicodeProfileFile(Ini()));
+    const std::wstring text = test::ReadUtf16FileText(Ini());
+    EXPECT_NE(text.find(L"; written by hand\r\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"; where the assets are\r\n"), std::wstring::npos);
+    EXPECT_EQ(ReadKey(Ini(), L"Own", L"note"), L"kept");
+}
+
+// A file that cannot be converted (held open elsewhere) keeps what it held for a folder it
+// cannot store, and the save says so; a folder in the code page is still stored.
+TEST_F(SettingsFile, AFolderTheFileCannotHoldIsNotStoredChanged) {
+    ASSERT_TRUE(WriteFileBytes(Ini(), "; mine\r\n[Project]\r\nMapRoot=D:\\old\r\n"));
+    const test::HeldFile held(Ini(), FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(held.Held());
+    app_->MapRoot = L"D:\\root\u5730\u56fe\\vira work";
+    app_->EnvironmentDirectory = L"E:\\h\u00fctte";
+    EXPECT_FALSE(SaveSettingsToFolder(*app_, folder_.Path()));
+    EXPECT_EQ(ReadMapRootSetting(Ini()), L"D:\\old");
+    EXPECT_EQ(ReadKey(Ini(), L"Output", L"EnvironmentDirectory"), L"E:\\h\u00fctte");
+
+    std::wstring message;
+    EXPECT_FALSE(StoreSettingTextsInFolder(
+        folder_.Path(), {{L"Output", L"MinimapDirectory", L"E:\\x"}, {L"Project", L"MapRoot", app_->MapRoot}},
+        message));
+    EXPECT_EQ(message, L"Der Ordner lässt sich nicht unverändert in der Einstellungsdatei speichern: " + app_->MapRoot);
+    EXPECT_EQ(ReadKey(Ini(), L"Output", L"MinimapDirectory"), L"");  // put back
+    EXPECT_EQ(ReadMapRootSetting(Ini()), L"D:\\old");
 }
 
 // A start that fails before the settings are read must not replace them with the defaults.

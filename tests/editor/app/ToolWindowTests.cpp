@@ -19,6 +19,7 @@
 #include "editor/app/ToolWindows.h"
 #include "tests/editor/ui/InputHarness.h"
 #include "tests/editor/view/MapViewFixtures.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -716,6 +717,37 @@ TEST_F(SettingsWindow, EveryRefusalLeavesAllSettingsAsTheyWere) {
         EXPECT_EQ(SourceText(window, 1298), L"Übernehmen");
     }
     EXPECT_FALSE(test::FileExists(Ini()));
+}
+
+// A folder that the settings file cannot keep (a hand-written file in the code page that could
+// not be converted, as it is held open) is refused with its message, and nothing is taken over
+// or left in the file; once the file can be converted, the same folder is stored as it is.
+TEST_F(SettingsWindow, AFolderTheSettingsFileCannotKeepIsRefused) {
+    ASSERT_TRUE(test::WriteFileBytes(Ini(), "; mine\r\n[Project]\r\nMapRoot=D:\\old\r\n"));
+    const std::wstring environment = folder / L"env\u5730\u56fe";
+    SetDlgItemTextW(window, 1211, (folder / L"other").c_str());
+    SetDlgItemTextW(window, 1281, environment.c_str());
+    {
+        const test::HeldFile held(Ini(), FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(held.Held());
+        h.questions.clear();
+        Command(window, 1298);
+        ASSERT_EQ(h.questions.size(), 1u);
+        EXPECT_EQ(h.questions[0],
+                  L"Der Ordner lässt sich nicht unverändert in der Einstellungsdatei speichern: " + environment);
+        EXPECT_EQ(h.app->MapRoot, folder / L"assets");
+        EXPECT_EQ(h.app->EnvironmentDirectory, folder / L"env");
+        EXPECT_EQ(ReadMapRootSetting(Ini()), L"D:\\old");
+        EXPECT_EQ(SourceText(window, 1298), L"Übernehmen");
+    }
+    h.questions.clear();
+    Command(window, 1298);
+    EXPECT_TRUE(h.questions.empty());
+    EXPECT_EQ(h.app->EnvironmentDirectory, environment);
+    auto stored = std::make_unique<EditorApp>();
+    LoadSettingsFromFolder(*stored, folder.Path());
+    EXPECT_EQ(stored->EnvironmentDirectory, environment);
+    EXPECT_EQ(stored->MapRoot, folder / L"other");
 }
 
 TEST_F(SettingsWindow, AGoodApplyStoresEverythingAndReloadsOnlyForANewAssetFolder) {

@@ -150,7 +150,7 @@ TEST(CaptureScenario, LayoutSceneCollapsesBothPanels) {
     // Where the panels were, the view.
     EXPECT_NE(picture.At(static_cast<int>(expanded->LeftPanelRect.right) - 20, y), kPanel);
     EXPECT_NE(picture.At(static_cast<int>(expanded->RightPanelRect.left) + 20, y), kPanel);
-    const std::string settings = test::ReadFileBytes(run.Folder() + L"\\DivozeMapEditor.ini");
+    const std::string settings = test::ReadProfileFileText(run.Folder() + L"\\DivozeMapEditor.ini");
     EXPECT_NE(settings.find("LeftPanelExpanded=0"), std::string::npos) << settings;
     EXPECT_NE(settings.find("RightPanelExpanded=0"), std::string::npos) << settings;
 }

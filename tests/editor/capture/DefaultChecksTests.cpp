@@ -45,7 +45,8 @@ std::string UserSettings(const std::wstring& mapRoot, const std::wstring& attrib
 }
 
 void ExpectUserSettingsKept(const ScenarioRun& run, const std::wstring& attributes) {
-    const std::string settings = test::ReadFileBytes(run.Folder() + L"\\DivozeMapEditor.ini");
+    // The run's save converts the user's file, written in the code page, to UTF-16.
+    const std::string settings = test::ReadProfileFileText(run.Folder() + L"\\DivozeMapEditor.ini");
     for (const std::string& line : {"ServerAttrDirectory=" + WideToUtf8(attributes), std::string("LeftPanelExpanded=1"),
                                     std::string("RightPanelExpanded=0"), std::string("NoiseHoles=9")}) {
         EXPECT_NE(settings.find(line + "\r\n"), std::string::npos) << line << " lost:\n" << settings;

@@ -103,7 +103,7 @@ TEST(TerrainSeamChecks, SeamlessPreviewOnTheCaptureMap) {
         EXPECT_EQ(bytes, test::ReadFileBytes(fixed + name)) << WideToUtf8(name);
     }
 
-    const std::string ini = test::ReadFileBytes(folder + L"\\DivozeMapEditor.ini");
+    const std::string ini = test::ReadProfileFileText(folder + L"\\DivozeMapEditor.ini");
     EXPECT_NE(ini.find("TerrainSeamPreview=0"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("export"), std::string::npos) << ini;
 }
@@ -124,7 +124,7 @@ TEST(TerrainSeamChecks, OneSectorMapWithoutShadowsAndThePreviewOn) {
                                           test::Number("gpu_edge_samples").Is("0")},
                                      {}, test::Flag("legacy_preview_is_default").Is("0")));
 
-    const std::string ini = test::ReadFileBytes(run.Folder() + L"\\DivozeMapEditor.ini");
+    const std::string ini = test::ReadProfileFileText(run.Folder() + L"\\DivozeMapEditor.ini");
     EXPECT_NE(ini.find("TerrainSeamPreview=1"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("export"), std::string::npos) << ini;
 }

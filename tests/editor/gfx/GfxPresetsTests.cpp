@@ -12,6 +12,7 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/gfx/GfxPresets.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/TempFolder.h"
 
 namespace qor {
@@ -162,14 +163,47 @@ TEST_F(GfxPresetFixture, SavedPresetLoadsBackExactlyFromANewUnicodeFile) {
     EXPECT_EQ(ReadKey(File(), section, L"HairSkinTarget0"), L"i.dds");
 }
 
-TEST_F(GfxPresetFixture, AnExistingAnsiFileStillReadsAndKeepsItsOtherSections) {
-    ASSERT_TRUE(WriteFileBytes(File(), "[Other]\r\nx=1\r\n[Preset:t]\r\nRace=1\r\nBase=C:\\b.gr2\r\n"));
+// A presets file written by hand is in the code page: the save converts it (the backup keeps
+// its bytes), so that paths outside the code page load back as saved, and every line stays.
+TEST_F(GfxPresetFixture, AnExistingAnsiFileIsConvertedAndKeepsItsOtherSections) {
+    const std::string handWritten =
+        "; my presets\r\n[Other]\r\nx=1\r\n[Preset:t]\r\nRace=1\r\nBase=C:\\h\xfctte\\b.gr2\r\n";
+    ASSERT_TRUE(WriteFileBytes(File(), handWritten));
     LoadUnbuilt(L"t");
-    EXPECT_EQ(app_->Gfx.Base, L"C:\\b.gr2");
+    EXPECT_EQ(app_->Gfx.Base, L"C:\\h\u00fctte\\b.gr2");
     EXPECT_EQ(app_->Gfx.Race, 1);
+    app_->StatusText = L"Bereit";
     app_->SaveGfxPreset(L"neu");
+    EXPECT_EQ(app_->StatusText, L"Bereit");  // an automatic save reports only failures
     EXPECT_EQ(ReadKey(File(), L"Other", L"x"), L"1");
     EXPECT_EQ(ListGfxPresetNames(File()), (std::vector<std::wstring>{L"t", L"neu"}));
+    LoadUnbuilt(L"neu");
+    ExpectSameState(app_->Gfx, SampleState());
+    LoadUnbuilt(L"t");
+    EXPECT_EQ(app_->Gfx.Base, L"C:\\h\u00fctte\\b.gr2");
+    EXPECT_NE(test::ReadUtf16FileText(File()).find(L"; my presets\r\n"), std::wstring::npos);
+
+    // The backup holds the file as the user wrote it.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((File() + L".backup-*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_EQ(ReadFileBytes(folder_ / found.cFileName), handWritten);
+}
+
+// A file that cannot be converted (held open elsewhere) never gets a look-alike path: such a
+// key is left out and the save says it is incomplete.
+TEST_F(GfxPresetFixture, APathTheFileCannotHoldIsNotStoredChanged) {
+    ASSERT_TRUE(WriteFileBytes(File(), "[Other]\r\nx=1\r\n"));
+    const test::HeldFile held(File(), FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(held.Held());
+    OpenStudioWithName(L"mine");
+    app_->SaveGfxPreset(L"");
+    EXPECT_EQ(app_->StatusText, L"Preset konnte nicht vollständig geschrieben werden; Backup bleibt erhalten.");
+    EXPECT_EQ(ReadKey(File(), L"Preset:mine", L"Base"), SampleState().Base);
+    EXPECT_EQ(ReadKey(File(), L"Preset:mine", L"Armor"), L"");
+    EXPECT_EQ(ReadKey(File(), L"Preset:mine", L"ArmorSkinTarget0"), L"");
+    EXPECT_EQ(ReadKey(File(), L"Other", L"x"), L"1");
 }
 
 TEST_F(GfxPresetFixture, LoadingClampsAndFallsBack) {

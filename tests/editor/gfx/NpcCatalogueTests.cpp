@@ -18,6 +18,7 @@
 #include "editor/gfx/MsmRaceData.h"
 #include "editor/gfx/NpcCatalogue.h"
 #include "tests/editor/app/QuietApp.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/ReaderShapes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestShare.h"
@@ -295,6 +296,29 @@ TEST_F(NpcCatalogueFixture, RefusedFoldersChangeNothing) {
         EXPECT_EQ(app->NpcCatalogue.size(), 5u);
         EXPECT_EQ(app->GfxArmorParts.size(), 2u);
     }
+}
+
+// A client root the settings file cannot keep (a file in the code page held open, so not
+// converted) is refused with its message, as a folder that does not exist is.
+TEST_F(NpcCatalogueFixture, AClientRootTheSettingsFileCannotKeepIsRefused) {
+    ASSERT_TRUE(WriteFileBytes(folder / L"DivozeMapEditor.ini", "[Project]\r\nClientRoot=C:\\old\r\n"));
+    const std::wstring client = folder / L"client\u5730\u56fe";
+    ASSERT_TRUE(WriteFileBytes(client + L"\\npclist.txt", kNpcList));
+    OpenStudio();
+    {
+        const test::HeldFile held(folder / L"DivozeMapEditor.ini", FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(held.Held());
+        EXPECT_FALSE(app->ApplyGfxClientRoot(client));
+        const std::wstring refusal = L"Der Ordner lässt sich nicht unverändert in der Einstellungsdatei speichern: ";
+        EXPECT_EQ(app->StatusText.substr(0, refusal.size()), refusal);
+        EXPECT_NE(app->StatusText.find(L"client\u5730\u56fe"), std::wstring::npos);
+        EXPECT_EQ(StudioText(994), Translate(app->StatusText));
+        EXPECT_EQ(app->ClientRoot, L"");
+        EXPECT_EQ(SavedClientRoot(), L"C:\\old");
+    }
+    EXPECT_TRUE(app->ApplyGfxClientRoot(client));
+    EXPECT_NE(app->ClientRoot.find(L"client\u5730\u56fe"), std::wstring::npos);
+    EXPECT_EQ(SavedClientRoot(), app->ClientRoot);
 }
 
 TEST_F(NpcCatalogueFixture, AClientRootWithoutNpcListIsTakenWithAWarning) {
