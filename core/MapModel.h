@@ -111,7 +111,7 @@ struct TextureSlot {
     std::array<std::int32_t, 3> intParams{0, 0, 0};
     // The bytes between the quotes that TextureSet.txt named it by; none for a file the user
     // chose. A save writes them back while they still name texturePath.
-    std::optional<std::string> writtenText;
+    std::optional<std::string> writtenText = std::nullopt;
 };
 
 enum MapIssueLevel : std::int32_t { kIssueInfo = 0, kIssueWarning = 1, kIssueError = 2 };
