@@ -5,6 +5,7 @@
 
 #include "core/EnvironmentBlocks.h"
 #include "core/FileIo.h"
+#include "core/LexicalPath.h"
 #include "core/NarrowPaths.h"
 #include "core/NumberText.h"
 #include "core/TextHelpers.h"
@@ -45,14 +46,6 @@ std::wstring Comparable(std::wstring path) {
         if (c == L'/') c = L'\\';
     }
     return path;
-}
-
-// `path` below `root` as a relative name, or empty when it does not lie below it.
-std::wstring BelowRoot(const std::wstring& path, std::wstring root) {
-    if (root.empty()) return {};
-    if (!IsSeparator(root.back())) root += L'\\';
-    if (path.size() <= root.size() || Comparable(path.substr(0, root.size())) != Comparable(root)) return {};
-    return path.substr(root.size());
 }
 
 // Whether `text`, written into a script in `folder`, reads back there as `file`.
@@ -114,7 +107,7 @@ std::string EnvironmentFaceText(const std::wstring& file, const std::string& own
     // name, or a file beside the script).
     // A chosen file is written as its path; a name carried over from another folder prefers the
     // path below the root, which moves with the client.
-    std::array<std::wstring, 2> forms = {file, BelowRoot(file, root)};
+    std::array<std::wstring, 2> forms = {file, LexicallyBelow(file, root)};
     if (!own.empty()) std::swap(forms[0], forms[1]);
     for (const std::wstring& form : forms) {
         if (form.empty()) continue;

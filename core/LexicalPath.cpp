@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/AsciiCase.h"
 #include "core/DevicePaths.h"
 
 namespace qor {
@@ -66,9 +67,7 @@ public:
 private:
     // A later empty part ends the text in its separator; a first one (a drive part of the same
     // drive, "C:\\C:") adds nothing.
-    bool LastIsEmpty() const {
-        return count_ == 1 ? text_.size() == base_ : count_ > 1 && text_.back() == L'\\';
-    }
+    bool LastIsEmpty() const { return count_ == 1 ? text_.size() == base_ : count_ > 1 && text_.back() == L'\\'; }
     bool HasFileName() const { return count_ != 0 && !LastIsEmpty(); }
     // Whether the part that ends at `end` is "..".
     bool EndsWithDotDot(std::size_t end) const {
@@ -142,6 +141,15 @@ std::wstring LexicallyNormalPath(const std::wstring& path) {
         if (at == path.size() && end != path.size()) out.AppendSeparator();
     }
     return out.Finish();
+}
+
+std::wstring LexicallyBelow(const std::wstring& path, const std::wstring& root) {
+    if (root.empty()) return {};
+    std::wstring base = LexicallyNormalPath(root);
+    if (base.back() != L'\\') base += L'\\';
+    const std::wstring normal = LexicallyNormalPath(path);
+    if (normal.size() <= base.size() || FoldAscii(normal.substr(0, base.size())) != FoldAscii(base)) return {};
+    return normal.substr(base.size());
 }
 
 }  // namespace qor

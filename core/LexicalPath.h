@@ -23,4 +23,9 @@ inline constexpr std::size_t kLongestWindowsPathBytes = 3 * kLongestWindowsPath;
 // given back as it stands, so that it still names no file.
 std::wstring LexicallyNormalPath(const std::wstring& path);
 
+// `path` below `root` as a relative name, both made lexically normal and compared with ASCII
+// case ignored; empty when it does not lie below (or `root` is empty). A guess from the text:
+// a writer that takes it as a name for the file reads the name back before it uses it.
+std::wstring LexicallyBelow(const std::wstring& path, const std::wstring& root);
+
 }  // namespace qor

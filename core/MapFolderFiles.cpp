@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/AsciiCase.h"
 #include "core/ByteView.h"
 #include "core/CheckedFiles.h"
 #include "core/FileIo.h"
@@ -128,17 +127,6 @@ namespace {
 
 constexpr wchar_t kClientWorkFolder[] = L"d:\\vira work\\";
 
-// The path below the asset root, compared on the text of both (ASCII case ignored); empty when
-// it does not lie below. A near miss only costs a form: every form is read back before use.
-std::wstring PathBelowRoot(const std::wstring& path, const std::wstring& root) {
-    if (root.empty()) return {};
-    std::wstring base = LexicallyNormalPath(root);
-    if (base.back() != L'\\') base += L'\\';
-    const std::wstring normal = LexicallyNormalPath(path);
-    if (normal.size() <= base.size() || FoldAscii(normal.substr(0, base.size())) != FoldAscii(base)) return {};
-    return normal.substr(base.size());
-}
-
 // Whether the reader, given `narrow` and the asset root, finds the slot's file again.
 bool ReadsBackAs(std::string_view narrow, const WrittenPath& file, const std::wstring& assetRoot) {
     const WrittenPath read = TextureSlotFile(narrow, assetRoot);
@@ -159,7 +147,7 @@ bool NarrowSlotPath(const TextureSlot& slot, const std::wstring& assetRoot, std:
         narrow = std::move(form);
         return true;
     };
-    const std::wstring below = PathBelowRoot(file.Shown(), assetRoot);
+    const std::wstring below = LexicallyBelow(file.Shown(), assetRoot);
     return accept(NarrowNameForFile({file.Shown()})) ||
            (!below.empty() && accept(NarrowNameForFile({kClientWorkFolder + below}))) ||
            accept(NarrowShortPath(file.Openable()));
