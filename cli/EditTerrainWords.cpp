@@ -266,9 +266,7 @@ void RunEnvironmentOperation(EditContext& context, const EditOperation& operatio
     TakeEnvironmentText(document, relocated.text, root, relocated.refusedFaces);
     const std::wstring refused = document.FirstUnwritableSkyboxFace();
     if (!refused.empty()) {
-        ThrowCliErrorWide(
-            Message().Fixed(L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: ").Value(refused),
-            kExitFailed);
+        ThrowCliErrorWide(Message().Fixed(kUnwritableSkyboxFace).Value(refused), kExitFailed);
     }
     result.Set("environment", JsonValue::FromWide(AssetRootRelativeText(context.cli, file)));
 }

@@ -15,6 +15,11 @@ namespace qor {
 constexpr std::array<const char*, 6> kSkyboxFaceKeys = {"frontfacefilename", "backfacefilename", "leftfacefilename",
                                                         "rightfacefilename", "topfacefilename",  "bottomfacefilename"};
 
+// The message that refuses a save for a face that no text names where the script lies, before
+// the face's file.
+inline constexpr wchar_t kUnwritableSkyboxFace[] =
+    L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: ";
+
 // The face (0..5) that a lower-cased key of the "/skybox" block names; -1 for any other key.
 int SkyboxFaceOfKey(std::string_view key);
 

@@ -10,6 +10,7 @@
 #include "core/AreaDataBlocks.h"
 #include "core/AsciiCase.h"
 #include "core/CheckedFiles.h"
+#include "core/EnvironmentFaceNames.h"
 #include "core/FileIo.h"
 #include "core/MapFolderFiles.h"
 
@@ -296,7 +297,7 @@ bool SaveMap(MapDocument& document, std::wstring& message) {
     }
     const std::wstring unwritableFace = document.FirstUnwritableSkyboxFace();
     if (document.environmentChanged && !unwritableFace.empty()) {
-        message = L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " + unwritableFace;
+        message = kUnwritableSkyboxFace + unwritableFace;
         return false;
     }
 

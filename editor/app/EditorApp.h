@@ -601,6 +601,8 @@ public:
     // resolving from there; empty when no copy is made. False with the message, and nothing
     // written, when a face cannot be named from there: the save is refused before it starts.
     bool EnvironmentCopyText(const MapDocument& document, std::string& text, std::wstring& message) const;
+    // Writes a text made by EnvironmentCopyText (nothing for an empty one).
+    bool WriteEnvironmentCopy(const MapDocument& document, const std::string& text, std::wstring& message);
     bool ExportEnvironmentCopy(const MapDocument& document, std::wstring& message);
     // Takes an environment file into the active map's live environment, unsaved; the source
     // file is never changed, and a refused file changes nothing.

@@ -144,7 +144,7 @@ bool EditorApp::SaveMapWithEnvironment(MapDocument& document, std::wstring& mess
     // A copy that cannot be written refuses the save before anything is written.
     std::string copy;
     return EnvironmentCopyText(document, copy, message) && SaveMap(document, message) &&
-           ExportEnvironmentCopy(document, message);
+           WriteEnvironmentCopy(document, copy, message);
 }
 
 void EditorApp::StoreActiveMapTab() {

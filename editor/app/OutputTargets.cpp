@@ -154,19 +154,22 @@ bool EditorApp::EnvironmentCopyText(const MapDocument& document, std::string& te
                                                         JoinPath(EnvironmentDirectory, mapFolder));
     const std::wstring refused = copy.FirstRefused();
     if (!refused.empty()) {
-        message = L"Skybox-Texturpfad kann nicht in der ANSI-Codepage gespeichert werden: " + refused;
+        message = kUnwritableSkyboxFace + refused;
         return false;
     }
     text = std::move(copy.text);
     return true;
 }
 
-bool EditorApp::ExportEnvironmentCopy(const MapDocument& document, std::wstring& message) {
-    std::string text;
-    if (!EnvironmentCopyText(document, text, message)) return false;
+bool EditorApp::WriteEnvironmentCopy(const MapDocument& document, const std::string& text, std::wstring& message) {
     if (text.empty()) return true;
     return WriteIntoOutputFolder(EnvironmentDirectory, document.mapName, L"Environment.msenv", OutputPieces{text},
                                  LowercaseFileNames, message);
+}
+
+bool EditorApp::ExportEnvironmentCopy(const MapDocument& document, std::wstring& message) {
+    std::string text;
+    return EnvironmentCopyText(document, text, message) && WriteEnvironmentCopy(document, text, message);
 }
 
 }  // namespace qor
