@@ -1,6 +1,7 @@
 #include "core/EnvironmentFaceNames.h"
 
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
 #include "core/EnvironmentBlocks.h"
@@ -130,6 +131,7 @@ RelocatedEnvironment RelocateEnvironmentText(std::string_view text, const std::w
     RelocatedEnvironment relocated;
     relocated.text.reserve(text.size());
     EnvironmentBlocks blocks;
+    std::unordered_map<std::string, std::pair<std::wstring, std::string>> names;  // file and text of a name
     for (const TextLine& line : SplitLinesKeepingEnds(text)) {
         // The lines the environment reader takes a face from, and only those.
         std::istringstream words{CapNumberRuns(line.text)};
@@ -143,8 +145,15 @@ RelocatedEnvironment RelocateEnvironmentText(std::string_view text, const std::w
             continue;
         }
         const std::string own(line.text.substr(start, length));
-        const std::wstring file = ResolveEnvironmentFile(root, fromFolder, AnsiToWideWithFallback(own));
-        std::string written = file.empty() ? own : EnvironmentFaceText(file, own, root, toFolder);
+        // A script may name one file on many lines: each name asks the file system once.
+        auto known = names.find(own);
+        if (known == names.end()) {
+            std::wstring file = ResolveEnvironmentFile(root, fromFolder, AnsiToWideWithFallback(own));
+            std::string named = file.empty() ? own : EnvironmentFaceText(file, own, root, toFolder);
+            known = names.emplace(own, std::make_pair(std::move(file), std::move(named))).first;
+        }
+        const std::wstring& file = known->second.first;
+        const std::string& written = known->second.second;
         // The reader takes a face from its last line that names a file; a refusal stands until
         // such a line overrules it.
         if (!file.empty()) relocated.refusedFaces[static_cast<std::size_t>(face)] = written.empty() ? file : L"";
